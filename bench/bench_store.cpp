@@ -1,0 +1,126 @@
+// Builds the benchmark stores and the gettext twin (compiled with msgfmt).
+#include "bench/bench_store.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "host/class_registry.hpp"
+#include "host/environment.hpp"
+#include "host/testing/testing.hpp"
+
+namespace tlumacz::bench {
+namespace {
+
+using host::testing::write_native;
+
+std::string numbered(const char* prefix, int i) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%s %05d", prefix, i);
+  return buffer;
+}
+
+std::vector<std::string> numbered_list(const char* prefix, int from, int count) {
+  std::vector<std::string> list;
+  for (int i = from; i < from + count; ++i) list.push_back(numbered(prefix, i));
+  return list;
+}
+
+// "[section]" and key=value lines, CRLF, as the host writes them.
+std::string section_text(const std::string& section, const std::vector<std::string>& keys,
+                         const std::vector<std::string>& values) {
+  std::string text = "[" + section + "]\r\n";
+  for (std::size_t i = 0; i < keys.size(); ++i) text += keys[i] + "=" + values[i] + "\r\n";
+  return text + "\r\n";
+}
+
+std::string po_escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+void write_catalog(MainStore& store, const std::string& work_dir) {
+  std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  for (int i = 0; i < kPhrases; ++i) {
+    po += "msgid \"" + po_escape(store.translated[i]) + "\"\nmsgstr \"" +
+          po_escape(store.translations[i]) + "\"\n\n";
+  }
+  const std::string po_path = work_dir + "/faktura.po";
+  write_native(po_path, po);
+  store.gettext_dir = work_dir + "/locale";
+  std::filesystem::create_directories(store.gettext_dir + "/en/LC_MESSAGES");
+  const std::string command =
+      "msgfmt -o '" + store.gettext_dir + "/en/LC_MESSAGES/faktura.mo' '" + po_path + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("msgfmt failed");
+}
+
+// A fresh engine over the store of core_dir, unless it works there already.
+void activate(const std::string& core_dir) {
+  static std::string active;
+  if (active == core_dir) return;
+  host::ClassRegistry::process().reset_for_testing();
+  host::set_public_variable("KatalogOsnowy", Value(core_dir));
+  active = core_dir;
+}
+
+MainStore make_main_store(const host::testing::TempDir& dir) {
+  MainStore s;
+  s.core_dir = dir.path();
+  s.translated = numbered_list("Pozycja faktury numer", 0, kPhrases);
+  s.translations = numbered_list("Invoice line number", 0, kPhrases);
+  s.defaulted = numbered_list("Uwaga do pozycji", 0, kPhrases);
+  s.known_missing = "Fraza bez tlumaczenia";
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root + "/Bazowe");
+  const std::string language = section_text("Faktura", s.translated, s.translations);
+  write_native(root + "/angielski.ini", language);
+  write_native(root + "/bezdomyslnych.ini", language);
+  write_native(root + "/Bazowe/angielski.ini",
+               section_text("Faktura", s.defaulted, numbered_list("Note on line", 0, kPhrases)));
+  const std::vector<std::string> marks(kPhrases, "?");
+  write_native(root + "/Struktura.ini",
+               section_text("Faktura", {s.known_missing}, {"?"}) +
+                   section_text("Duzy", numbered_list("Stara fraza", 0, kPhrases - 1), marks));
+  write_catalog(s, dir.path());
+  return s;
+}
+
+// Language keys 0..n-1; default keys n/2..n/2+n-1; structure keys n..2n-1.
+void make_listing_store(const host::testing::TempDir& dir) {
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root + "/Bazowe");
+  std::string language, defaults, structure;
+  for (int n : {1'000, 10'000, 100'000}) {
+    const std::string document = "Lista" + std::to_string(n);
+    language += section_text(document, numbered_list("Fraza", 0, n), numbered_list("Phrase", 0, n));
+    defaults += section_text(document, numbered_list("Fraza", n / 2, n),
+                             numbered_list("Default", n / 2, n));
+    structure += section_text(document, numbered_list("Fraza", n, n), std::vector<std::string>(n, "?"));
+  }
+  write_native(root + "/angielski.ini", language);
+  write_native(root + "/Bazowe/angielski.ini", defaults);
+  write_native(root + "/Struktura.ini", structure);
+}
+
+}  // namespace
+
+MainStore& use_main_store() {
+  static host::testing::TempDir dir;
+  static MainStore store = make_main_store(dir);
+  activate(store.core_dir);
+  return store;
+}
+
+void use_listing_store() {
+  static host::testing::TempDir dir;
+  static bool made = (make_listing_store(dir), true);
+  (void)made;
+  activate(dir.path());
+}
+
+}  // namespace tlumacz::bench

@@ -1,0 +1,30 @@
+// Translation stores in temporary directories, made once per benchmark run.
+//
+// The main store holds the document "Faktura" with 10,000 translated phrases
+// and 10,000 phrases with a default translation only (and the same phrases in
+// a gettext catalog), and a structure file of 10,000 keys. The listing store
+// holds the documents "Lista1000", "Lista10000" and "Lista100000", each with
+// that many phrases in its language, default and structure sections.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tlumacz::bench {
+
+constexpr int kPhrases = 10'000;
+
+struct MainStore {
+  std::string core_dir;
+  std::vector<std::string> translated;    // in the language file
+  std::vector<std::string> translations;  // their translations
+  std::vector<std::string> defaulted;     // only in the default file
+  std::string known_missing;              // in no file, already in the structure file
+  std::string gettext_dir;                // bindtextdomain directory of domain "faktura"
+};
+
+// Each makes its store on first use and makes a fresh engine work on it.
+MainStore& use_main_store();
+void use_listing_store();
+
+}  // namespace tlumacz::bench

@@ -1,0 +1,187 @@
+// Translation benchmarks: the engine's translate and the exported
+// TXTTRANSLATE next to GNU gettext's dgettext on the same phrases, and next to
+// the floor of two hashed lookups; the cost of a newly missed phrase; the
+// phrase listing; the end of a batch.
+#include <benchmark/benchmark.h>
+#include <libintl.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include "bench/bench_store.hpp"
+#include "engine/txt_engine.hpp"
+#include "host/environment.hpp"
+#include "host/messages.hpp"
+#include "tlumacz/tlumacz.hpp"
+
+namespace tlumacz::bench {
+namespace {
+
+using engine::TXTENGINE;
+
+// Cycles through the phrases so that every lookup finds a different key.
+template <class Texts>
+const auto& next(const Texts& texts, std::size_t& i) {
+  const auto& text = texts[i];
+  i = (i + 1 == texts.size()) ? 0 : i + 1;
+  return text;
+}
+
+void BM_TranslateHitLanguageFile(benchmark::State& state) {
+  MainStore& store = use_main_store();
+  auto& engine = TXTENGINE();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine.translate("angielski", "Faktura", next(store.translated, i)));
+  }
+}
+BENCHMARK(BM_TranslateHitLanguageFile);
+
+void BM_TranslateHitDefaultFile(benchmark::State& state) {
+  MainStore& store = use_main_store();
+  auto& engine = TXTENGINE();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine.translate("angielski", "Faktura", next(store.defaulted, i)));
+  }
+}
+BENCHMARK(BM_TranslateHitDefaultFile);
+
+// A phrase in no file, already recorded: the lookup falls through every source.
+void BM_TranslateRepeatedMiss(benchmark::State& state, const char* language) {
+  MainStore& store = use_main_store();
+  auto& engine = TXTENGINE();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(engine.translate(language, "Faktura", store.known_missing));
+  }
+}
+BENCHMARK_CAPTURE(BM_TranslateRepeatedMiss, with_default_file, "angielski");
+// The default file does not exist, so it is looked for on disk every time.
+BENCHMARK_CAPTURE(BM_TranslateRepeatedMiss, without_default_file, "bezdomyslnych");
+
+void BM_TXTTRANSLATE_Hit(benchmark::State& state) {
+  MainStore& store = use_main_store();
+  std::vector<Value> labels;
+  for (const std::string& phrase : store.translated) labels.emplace_back(phrase + ":");
+  TXTDOCUMENT("Faktura");
+  TXTLANGUAGE("angielski");
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(TXTTRANSLATE(next(labels, i)));
+}
+BENCHMARK(BM_TXTTRANSLATE_Hit);
+
+void bind_catalog() {
+  MainStore& store = use_main_store();
+  setenv("LANGUAGE", "en", 1);
+  std::setlocale(LC_ALL, "C.UTF-8");
+  bindtextdomain("faktura", store.gettext_dir.c_str());
+  if (store.translations[7] != dgettext("faktura", store.translated[7].c_str())) {
+    throw std::runtime_error("the gettext catalog gives no translation");
+  }
+}
+
+void BM_DgettextHit(benchmark::State& state) {
+  bind_catalog();
+  MainStore& store = use_main_store();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dgettext("faktura", next(store.translated, i).c_str()));
+  }
+}
+BENCHMARK(BM_DgettextHit);
+
+void BM_DgettextMiss(benchmark::State& state) {
+  bind_catalog();
+  MainStore& store = use_main_store();
+  for (auto _ : state) benchmark::DoNotOptimize(dgettext("faktura", store.known_missing.c_str()));
+}
+BENCHMARK(BM_DgettextMiss);
+
+// The floor: a map of sections to hashed keys, two finds per lookup.
+void BM_FloorTwoHashedFinds(benchmark::State& state) {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  using Keys = std::unordered_map<std::string, std::string, Hash, std::equal_to<>>;
+  std::unordered_map<std::string, Keys, Hash, std::equal_to<>> sections;
+  MainStore& store = use_main_store();
+  for (int i = 0; i < kPhrases; ++i) sections["Faktura"][store.translated[i]] = store.translations[i];
+  std::size_t i = 0;
+  for (auto _ : state) {
+    auto section = sections.find(std::string_view("Faktura"));
+    auto key = section->second.find(std::string_view(next(store.translated, i)));
+    benchmark::DoNotOptimize(key->second.data());
+  }
+}
+BENCHMARK(BM_FloorTwoHashedFinds);
+
+// Discards what the library shows, so that notices cost only their making.
+class QuietSink : public host::MessageSink {
+ public:
+  void failure(std::string_view) override {}
+  bool question(std::string_view) override { return false; }
+  void notice(std::string_view heading, std::string_view message) override {
+    benchmark::DoNotOptimize(heading.data());
+    benchmark::DoNotOptimize(message.data());
+  }
+};
+
+// A phrase met for the first time in a document whose structure file section
+// holds 10,000 keys: one save of the whole structure file.
+void BM_NewMissedPhrase(benchmark::State& state) {
+  MainStore& store = use_main_store();
+  auto& engine = TXTENGINE();
+  benchmark::DoNotOptimize(store);
+  int n = 0;
+  for (auto _ : state) {
+    const std::string phrase = "Nowa fraza " + std::to_string(n++);
+    benchmark::DoNotOptimize(engine.translate("angielski", "Duzy", phrase));
+  }
+}
+BENCHMARK(BM_NewMissedPhrase)->Unit(benchmark::kMicrosecond);
+
+// The listing of a document whose language, default and structure sections
+// each hold n phrases, half of the default ones shared with the language file.
+void BM_PhraseListing(benchmark::State& state) {
+  use_listing_store();
+  const int n = static_cast<int>(state.range(0));
+  const std::string document = "Lista" + std::to_string(n);
+  auto& engine = TXTENGINE();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto listed = engine.translate("angielski", document);
+    rows = listed.size();
+    benchmark::DoNotOptimize(listed.data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_PhraseListing)
+    ->Arg(1'000)->Arg(10'000)->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_EndTranslation1000Missing(benchmark::State& state) {
+  use_main_store();
+  QuietSink quiet;
+  host::MessageSink* previous = host::set_message_sink(&quiet);
+  auto& engine = TXTENGINE();
+  engine.cLanguage = "angielski";
+  std::vector<std::string> phrases;
+  for (int i = 0; i < 1000; ++i) phrases.push_back("Brakująca fraza numer " + std::to_string(i));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const std::string& phrase : phrases) engine.aNotTranslated.add(phrase);
+    state.ResumeTiming();
+    engine.endTranslation();
+  }
+  engine.cLanguage.clear();
+  host::set_message_sink(previous);
+}
+BENCHMARK(BM_EndTranslation1000Missing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tlumacz::bench

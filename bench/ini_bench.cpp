@@ -1,0 +1,294 @@
+// IniFile benchmarks: loading a 50,000-key file next to a plain read of it
+// and the inih parser, get() next to a bare std::unordered_map find, and
+// saving a 10,000-key file with and without the flush to disk.
+#include <benchmark/benchmark.h>
+#include <ini.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/charset.hpp"
+#include "host/file_system.hpp"
+#include "host/ini_file.hpp"
+
+namespace {
+
+using tlumacz::host::file_system;
+using tlumacz::host::IniFile;
+using tlumacz::host::WriteOptions;
+
+constexpr int kLoadKeys = 50'000;
+constexpr int kSaveKeys = 10'000;
+
+// Words of printouts, with Polish letters, in the host character set.
+std::vector<std::string> polish_words() {
+  static const char* const kWords[] = {
+      "faktura", "wartość", "netto", "brutto", "podatek", "stawka", "razem", "do",
+      "zapłaty", "nabywca", "sprzedawca", "data", "wystawienia", "sprzedaży", "ilość",
+      "cena", "jednostkowa", "rabat", "płatność", "przelew", "gotówka", "termin",
+      "numer", "rachunku", "bank", "uwagi", "strona", "z", "towar", "usługa", "miejsce",
+      "odbiorca", "wydanie", "zewnętrzne", "korekta", "pozycji", "słownie", "złotych",
+      "groszy", "podpis", "osoby", "upoważnionej", "zamówienie", "dostawa", "łącznie"};
+  std::vector<std::string> words;
+  for (const char* word : kWords) words.push_back(tlumacz::host::literal(word));
+  return words;
+}
+
+const char* const kEnglishWords[] = {
+    "invoice", "value", "net", "gross", "tax", "rate", "total", "due", "buyer", "seller",
+    "date", "of", "issue", "sale", "quantity", "unit", "price", "discount", "payment",
+    "transfer", "cash", "number", "account", "notes", "page", "goods", "service",
+    "recipient", "delivery", "correction", "items", "in", "words", "signature", "order"};
+
+class PhraseMaker {
+ public:
+  explicit PhraseMaker(unsigned seed) : random_(seed), polish_(polish_words()) {}
+
+  std::string polish(int min_words, int max_words) {
+    return join(min_words, max_words, [&](std::size_t i) { return polish_[i % polish_.size()]; });
+  }
+  std::string english(int min_words, int max_words) {
+    return join(min_words, max_words,
+                [&](std::size_t i) { return std::string(kEnglishWords[i % std::size(kEnglishWords)]); });
+  }
+
+ private:
+  template <typename Word>
+  std::string join(int min_words, int max_words, Word word) {
+    std::string out;
+    for (int n = std::uniform_int_distribution<int>(min_words, max_words)(random_); n > 0; --n) {
+      if (!out.empty()) out += (random_() % 16 == 0) ? "^" : " ";
+      out += word(random_());
+    }
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+  }
+
+  std::mt19937 random_;
+  std::vector<std::string> polish_;
+};
+
+const char* const kSections[] = {"Ustawienia", "Faktura", "Paragon", "Zamowienie", "Korekta",
+                                 "Oferta", "WydanieZewnetrzne", "Przyjecie", "Raport", "Rachunek"};
+
+// A store file: phrases with their translations, spread over the sections.
+// Keys are unique over the whole file, so that one hash map can hold them.
+IniFile make_store(int keys, unsigned seed) {
+  PhraseMaker phrases(seed);
+  IniFile ini;
+  ini.trim = false;
+  std::set<std::string> used;
+  for (int i = 0; i < keys; ++i) {
+    std::string key;
+    do key = phrases.polish(2, 6);
+    while (!used.insert(key).second);
+    ini.update(kSections[i % std::size(kSections)], key, phrases.english(1, 8));
+  }
+  return ini;
+}
+
+// The files and lookups that every benchmark uses, made once.
+struct Setup {
+  std::string dir;
+  std::string load_path;
+  std::string load_bytes;
+  IniFile loaded;
+  IniFile to_save;
+  std::vector<std::pair<std::string, std::string>> hits, misses;  // section, key
+  std::unordered_map<std::string, std::string> bare_map;  // key -> value
+
+  Setup() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tlumacz-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    dir = pattern;
+    load_path = dir + "/store.ini";
+
+    load_bytes = make_store(kLoadKeys, 852).save_to_string();
+    if (!file_system().write_file(load_path, load_bytes)) std::abort();
+    to_save = make_store(kSaveKeys, 1250);
+
+    // Both lookup tables filled from the file, one after the other, so that
+    // their memory is laid out alike.
+    loaded.trim = false;
+    loaded.load_from_string(load_bytes);
+    for (const std::string& section : loaded.sections()) {
+      loaded.for_each(section, [&](std::string_view key, std::string_view value) {
+        bare_map.emplace(key, value);
+      });
+    }
+    // The queries in random order, their texts made in that order, so that
+    // reading them costs next to nothing beside the lookups.
+    const std::vector<std::string> sections = loaded.sections();
+    std::vector<std::pair<std::string_view, std::string_view>> keys;
+    for (const std::string& section : sections) {
+      loaded.for_each(section, [&](std::string_view key, std::string_view) {
+        keys.emplace_back(section, key);
+      });
+    }
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
+    for (const auto& [section, key] : keys) hits.emplace_back(section, key);
+    for (const auto& [section, key] : keys) misses.emplace_back(section, std::string(key) + "?");
+  }
+  ~Setup() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+Setup& setup() {
+  static Setup instance;
+  return instance;
+}
+
+void count_bytes(benchmark::State& state, std::size_t bytes) {
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["keys"] = kLoadKeys;
+}
+
+// --- Loading ---------------------------------------------------------------
+
+void BM_IniFileLoad(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    IniFile ini;
+    ini.trim = false;
+    if (!ini.load(s.load_path)) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(ini);
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_IniFileLoad)->Unit(benchmark::kMillisecond);
+
+void BM_IniFileLoadFromString(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    IniFile ini;
+    ini.trim = false;
+    ini.load_from_string(s.load_bytes);
+    benchmark::DoNotOptimize(ini);
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_IniFileLoadFromString)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    std::string content;
+    if (!file_system().read_file(s.load_path, content)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(content);
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
+
+int inih_no_op(void*, const char*, const char*, const char*) { return 1; }
+
+// Stores as inih's own C++ reader does: one map keyed by section "=" name.
+int inih_store(void* user, const char* section, const char* name, const char* value) {
+  auto& map = *static_cast<std::unordered_map<std::string, std::string>*>(user);
+  std::string key = section;
+  key += '=';
+  key += name;
+  map[std::move(key)] = value;
+  return 1;
+}
+
+void BM_InihParseFile_NoOp(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    if (ini_parse(s.load_path.c_str(), inih_no_op, nullptr) != 0) state.SkipWithError("inih");
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_InihParseFile_NoOp)->Unit(benchmark::kMillisecond);
+
+void BM_InihParseFile_Store(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    std::unordered_map<std::string, std::string> map;
+    if (ini_parse(s.load_path.c_str(), inih_store, &map) != 0) state.SkipWithError("inih");
+    benchmark::DoNotOptimize(map);
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_InihParseFile_Store)->Unit(benchmark::kMillisecond);
+
+void BM_InihParseString_NoOp(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    if (ini_parse_string(s.load_bytes.c_str(), inih_no_op, nullptr) != 0) state.SkipWithError("inih");
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_InihParseString_NoOp)->Unit(benchmark::kMillisecond);
+
+void BM_InihParseString_Store(benchmark::State& state) {
+  Setup& s = setup();
+  for (auto _ : state) {
+    std::unordered_map<std::string, std::string> map;
+    if (ini_parse_string(s.load_bytes.c_str(), inih_store, &map) != 0) state.SkipWithError("inih");
+    benchmark::DoNotOptimize(map);
+  }
+  count_bytes(state, s.load_bytes.size());
+}
+BENCHMARK(BM_InihParseString_Store)->Unit(benchmark::kMillisecond);
+
+// --- Lookups ------------------------------------------------------------------
+
+void run_gets(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>& queries) {
+  const IniFile& ini = setup().loaded;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto& [section, key] = queries[next];
+    benchmark::DoNotOptimize(ini.get(section, key));
+    if (++next == queries.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void run_finds(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>& queries) {
+  const auto& map = setup().bare_map;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(map.find(queries[next].second));
+    if (++next == queries.size()) next = 0;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_IniFileGet_Hit(benchmark::State& state) { run_gets(state, setup().hits); }
+void BM_IniFileGet_Miss(benchmark::State& state) { run_gets(state, setup().misses); }
+void BM_UnorderedMapFind_Hit(benchmark::State& state) { run_finds(state, setup().hits); }
+void BM_UnorderedMapFind_Miss(benchmark::State& state) { run_finds(state, setup().misses); }
+BENCHMARK(BM_IniFileGet_Hit);
+BENCHMARK(BM_UnorderedMapFind_Hit);
+BENCHMARK(BM_IniFileGet_Miss);
+BENCHMARK(BM_UnorderedMapFind_Miss);
+
+// --- Saving ------------------------------------------------------------------
+
+void BM_IniFileSave(benchmark::State& state) {
+  Setup& s = setup();
+  const std::string path = s.dir + "/saved.ini";
+  const WriteOptions options{.sync = state.range(0) != 0};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    if (!s.to_save.save(path, options)) state.SkipWithError("save failed");
+  }
+  bytes = s.to_save.save_to_string().size();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["keys"] = kSaveKeys;
+}
+BENCHMARK(BM_IniFileSave)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,30 @@
+# Build settings shared by every target of the project.
+
+function(tlumacz_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(TLUMACZ_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+if(TLUMACZ_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# tlumacz_add_library(name SOURCES...): one subsystem's library.
+function(tlumacz_add_library name)
+  add_library(${name} STATIC)
+  target_sources(${name} PRIVATE ${ARGN})
+  tlumacz_set_warnings(${name})
+endfunction()
+
+# tlumacz_add_test(name SOURCES... LIBS...): a GoogleTest executable registered with CTest.
+function(tlumacz_add_test name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name})
+  target_sources(${name} PRIVATE ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
+  tlumacz_set_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,50 @@
+// The engine's file cache: one row per language with the objects of its
+// language file and default file, each loaded at most once per process.
+// Rows are matched the way the host's file system matches file names (without
+// regard to case), so that one file never has two objects.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "host/ini_file.hpp"
+
+namespace tlumacz::engine {
+
+struct CacheRow {
+  std::string name;  // the trimmed name that created the row
+  std::unique_ptr<host::IniFile> language_file;  // null while not loaded
+  std::unique_ptr<host::IniFile> default_file;   // null while not loaded
+};
+
+class FileCache {
+ public:
+  // The row of a trimmed language name, or null. Rows are never removed, so
+  // the pointer stays valid for the life of the cache.
+  CacheRow* find(std::string_view name);
+  // Appends the row of a name that find() did not find.
+  CacheRow& add(std::string_view name);
+  std::size_t size() const { return rows_.size(); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  using Index = std::unordered_map<std::string, CacheRow*, Hash, std::equal_to<>>;
+
+  std::deque<CacheRow> rows_;
+  // The spelling found last and its row: a printout asks for one language
+  // again and again.
+  std::string last_spelling_;
+  CacheRow* last_row_ = nullptr;
+  Index by_folded_name_;
+  // Every spelling met so far, so that a repeated name costs one lookup and
+  // no case folding.
+  Index by_spelling_;
+};
+
+}  // namespace tlumacz::engine

@@ -1,0 +1,111 @@
+// The language registry: the language files of the store.
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/store_paths.hpp"
+#include "engine/txt_engine.hpp"
+#include "host/charset.hpp"
+#include "host/file_system.hpp"
+#include "host/helpers.hpp"
+#include "host/messages.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::engine {
+namespace {
+
+// Sorts host texts in Polish alphabetical order ("litewski" < "łotewski" <
+// "niemiecki"); texts that compare equal keep their byte order.
+void sort_polish(std::vector<std::string>& names) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale("pl"), status));
+  if (U_FAILURE(status)) {
+    std::sort(names.begin(), names.end());
+    return;
+  }
+  struct Keyed {
+    std::string utf8;
+    std::string name;
+  };
+  std::vector<Keyed> keyed;
+  for (auto& name : names) {
+    Keyed k{"", std::move(name)};
+    if (!host::to_utf8(k.name, k.utf8)) k.utf8 = k.name;
+    keyed.push_back(std::move(k));
+  }
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    UErrorCode s = U_ZERO_ERROR;
+    const auto order = collator->compareUTF8(a.utf8, b.utf8, s);
+    return order != UCOL_EQUAL ? order == UCOL_LESS : a.name < b.name;
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].name);
+}
+
+std::string refused_name_message(std::string_view verb, std::string_view name) {
+  return host::literal("Nie można ") + host::literal(verb) + host::literal(" języka o nazwie \"") +
+         std::string(name) + "\".";
+}
+
+// Returns false, with the failure message, when the name may not be a
+// language: the structure file's name, or a name that reaches no store file.
+bool accept_language_name(std::string_view name, std::string_view verb) {
+  if (is_structure_name(name)) {
+    host::Niepowodzenie(refused_name_message(verb, "Struktura"));
+    return false;
+  }
+  if (!is_safe_language_name(name)) {
+    host::Niepowodzenie(refused_name_message(verb, name) +
+                        host::literal(" Nazwa nie może zawierać znaków \\ / : ani znaków "
+                                      "sterujących, być nazwą \"..\" ani nazwą urządzenia."));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> TxtEngine::getLanguages() {
+  std::vector<std::string> names;
+  bool has_english = false;
+  for (std::string& file : host::file_system().list_files(language_mask())) {
+    const std::string lower = host::ascii_lower(file);
+    if (lower == "struktura.ini" || lower == ".ini" || file.size() < 4) continue;
+    file.resize(file.size() - 4);
+    if (!is_safe_language_name(file)) continue;
+    has_english = has_english || host::ascii_lower(host::trim(file)) == "angielski";
+    names.push_back(std::move(file));
+  }
+  if (!has_english) names.emplace_back("angielski");
+  sort_polish(names);
+  return names;
+}
+
+bool TxtEngine::addLanguage(std::string_view language) {
+  const std::string_view name = host::trim(language);
+  if (!accept_language_name(name, "dodać")) return false;
+  const std::string path = language_path(name);
+  // A file that exists already keeps its translations.
+  if (host::file_system().file_exists(path)) return true;
+  host::IniFile file;
+  file.trim = false;
+  file.update("Ustawienia", host::literal("Język"), name);
+  const host::Status saved = file.save(path, {.sync = true});
+  if (saved) return true;
+  host::Niepowodzenie(host::literal("Nie udało się utworzyć pliku języka \"") + std::string(name) +
+                      "\": " + host::literal(saved.cause()));
+  return false;
+}
+
+bool TxtEngine::deleteLanguage(std::string_view language) {
+  const std::string_view name = host::trim(language);
+  if (!accept_language_name(name, "usunąć")) return false;
+  const host::Status deleted = host::file_system().delete_file(language_path(name));
+  if (deleted) return true;
+  host::Niepowodzenie(host::literal("Nie udało się usunąć pliku języka \"") + std::string(name) +
+                      "\": " + host::literal(deleted.cause()));
+  return false;
+}
+
+}  // namespace tlumacz::engine

@@ -1,0 +1,67 @@
+// The phrase listing for the editor: three sections merged into rows.
+#include <unordered_map>
+
+#include "engine/txt_engine.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::engine {
+namespace {
+
+// Rows with a hash of each trimmed phrase to its first row, so that matching
+// a key costs one lookup instead of a search through the rows.
+class Rows {
+ public:
+  std::vector<PhraseRow> rows;
+
+  // The first row whose trimmed phrase equals the trimmed key, or null.
+  PhraseRow* match(std::string_view key) {
+    auto it = first_.find(host::trim(key));
+    return it == first_.end() ? nullptr : &rows[it->second];
+  }
+  void append(std::string_view phrase, std::string_view translation, std::string_view fallback) {
+    rows.push_back({std::string(phrase), std::string(translation), std::string(fallback)});
+    first_.emplace(std::string(host::trim(phrase)), rows.size() - 1);
+  }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> first_;
+};
+
+}  // namespace
+
+std::vector<PhraseRow> TxtEngine::translate(std::string_view language,
+                                            std::string_view document) {
+  document = host::trim(document);
+  language = host::trim(language);
+  if (host::is_empty(language)) return {};
+  host::IniFile* language_file = getTranslationFile(language);
+  if (!language_file) {
+    TXTENGINE().addLanguage(language);
+    language_file = getTranslationFile(language);
+    if (!language_file) return {};
+  }
+
+  Rows rows;
+  language_file->for_each(document, [&](std::string_view key, std::string_view value) {
+    rows.append(key, value, "");
+  });
+  if (host::IniFile* defaults = getDefaultFile(language)) {
+    defaults->for_each(document, [&](std::string_view key, std::string_view value) {
+      if (PhraseRow* row = rows.match(key)) {
+        row->default_translation = std::string(value);
+      } else {
+        rows.append(key, "", value);
+      }
+    });
+  }
+  oStructure.for_each(document, [&](std::string_view key, std::string_view) {
+    if (!host::is_empty(key) && !rows.match(key)) rows.append(key, "", "?");
+  });
+  return std::move(rows.rows);
+}
+
+}  // namespace tlumacz::engine

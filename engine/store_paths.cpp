@@ -1,0 +1,68 @@
+// Store paths are plain concatenations: the root joined with "/", everything
+// after it with "\", exactly as the host builds them.
+#include "engine/store_paths.hpp"
+
+#include <array>
+
+#include "host/environment.hpp"
+#include "host/helpers.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::engine {
+
+std::string store_root() { return host::public_text("KatalogOsnowy") + "/Tlumaczenie"; }
+
+std::string structure_path() { return store_root() + "\\Struktura.ini"; }
+
+std::string language_path(std::string_view name) {
+  return store_root() + "\\" + std::string(name) + ".ini";
+}
+
+std::string default_path(std::string_view name) {
+  return store_root() + "\\Bazowe\\" + std::string(name) + ".ini";
+}
+
+std::string language_mask() { return store_root() + "\\*.ini"; }
+
+namespace {
+
+bool has_forbidden_byte(std::string_view name) {
+  for (unsigned char c : name) {
+    if (c == '\\' || c == '/' || c == ':' || c < 0x20 || c == 0x7F) return true;
+  }
+  return false;
+}
+
+// The host platform treats a device name as the device whatever extension
+// follows it and whatever spaces end it.
+bool is_reserved_device(std::string_view name) {
+  std::string base = host::ascii_lower(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  static constexpr std::array<std::string_view, 6> plain = {"con", "prn", "aux", "nul",
+                                                             "conin$", "conout$"};
+  for (std::string_view device : plain) {
+    if (base == device) return true;
+  }
+  return base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) &&
+         base[3] >= '0' && base[3] <= '9';
+}
+
+}  // namespace
+
+bool is_safe_language_name(std::string_view name) {
+  if (name == "." || name == "..") return false;
+  return !has_forbidden_byte(name) && !is_reserved_device(name);
+}
+
+bool is_structure_name(std::string_view name) {
+  name = host::trim(name);
+  constexpr std::string_view structure = "struktura";
+  if (name.size() != structure.size()) return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != structure[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace tlumacz::engine

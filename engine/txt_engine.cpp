@@ -1,0 +1,82 @@
+// The engine's class function, start-up and file resolution.
+#include "engine/txt_engine.hpp"
+
+#include "engine/store_paths.hpp"
+#include "host/file_system.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::engine {
+
+TxtEngine& TXTENGINE() { return host::class_function<TxtEngine>("TxtEngine"); }
+
+void TxtEngine::initClass() {
+  aINIFiles = FileCache();
+  cLanguage.clear();
+  cDocument.clear();
+  cUILanguage.clear();
+  (void)host::file_system().create_directory(store_root());
+  oStructure = host::IniFile();
+  oStructure.trim = false;
+  const std::string path = structure_path();
+  if (!oStructure.load(path)) structure_writable_ = !host::file_system().file_exists(path);
+}
+
+host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {
+  language = host::trim(language);
+  if (is_structure_name(language)) return nullptr;
+  return cachedFile(language, &CacheRow::language_file, language_path);
+}
+
+host::IniFile* TxtEngine::getDefaultFile(std::string_view language) {
+  return cachedFile(host::trim(language), &CacheRow::default_file, default_path);
+}
+
+host::IniFile* TxtEngine::cachedFile(std::string_view language,
+                                     std::unique_ptr<host::IniFile> CacheRow::*slot,
+                                     std::string (*path_of)(std::string_view)) {
+  CacheRow* row = aINIFiles.find(language);
+  if (row && row->*slot) return (row->*slot).get();
+  if (!is_safe_language_name(language)) return nullptr;
+  const std::string path = path_of(language);
+  if (!host::file_system().file_exists(path)) return nullptr;
+  auto file = std::make_unique<host::IniFile>();
+  file->trim = false;
+  // A file that exists but cannot be read is treated as missing, so that no
+  // later save replaces it with an empty object.
+  if (!file->load(path)) return nullptr;
+  if (!row) row = &aINIFiles.add(language);
+  row->*slot = std::move(file);
+  return (row->*slot).get();
+}
+
+std::string to_stored(std::string_view text) {
+  std::string stored(text);
+  for (char& c : stored) {
+    if (c == '\r') c = '^';
+  }
+  return stored;
+}
+
+std::string from_stored(std::string_view stored, std::string_view suffix) {
+  std::string text;
+  text.reserve(stored.size() + suffix.size());
+  text.append(stored);
+  for (std::size_t at = text.find('^'); at != std::string::npos; at = text.find('^', at + 1)) {
+    text[at] = '\r';
+  }
+  text.append(suffix);
+  return text;
+}
+
+void MissingPhrases::reset() {
+  set_ = true;
+  phrases_.clear();
+  seen_.clear();
+}
+
+void MissingPhrases::add(std::string_view phrase) {
+  set_ = true;
+  if (seen_.emplace(phrase).second) phrases_.emplace_back(phrase);
+}
+
+}  // namespace tlumacz::engine

@@ -1,0 +1,140 @@
+// TxtEngine: the translation engine. One class object per process holds the
+// store's objects and the host's current settings; every part of the system
+// reaches it through TXTENGINE(). It is used from one thread at a time.
+//
+// Texts are byte strings in the host character set. Phrases and translations
+// are kept in stored form: every carriage return replaced by "^".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/file_cache.hpp"
+#include "host/class_registry.hpp"
+#include "host/ini_file.hpp"
+#include "tlumacz/value.hpp"
+
+namespace tlumacz::engine {
+
+using tlumacz::PhraseRow;
+
+// The missing-phrase list of a translation batch: phrases in stored form, each
+// once, in the order in which they were first missed. Before it is first set
+// it holds nothing (is_set() false).
+class MissingPhrases {
+ public:
+  bool is_set() const { return set_; }
+  const std::vector<std::string>& phrases() const { return phrases_; }
+  bool empty() const { return phrases_.empty(); }
+  // Makes it a new empty list.
+  void reset();
+  // Appends the phrase unless the list holds it already; sets the list.
+  void add(std::string_view phrase);
+
+ private:
+  bool set_ = false;
+  std::vector<std::string> phrases_;
+  std::unordered_set<std::string> seen_;
+};
+
+class TxtEngine : public host::ClassObject {
+ public:
+  // The host's current translation (printout) language, user-interface
+  // language and document; "" until set. Read and assigned by the function
+  // interface; the engine's own methods take language and document as
+  // arguments instead.
+  std::string cLanguage;
+  std::string cUILanguage;
+  std::string cDocument;
+  // Phrases missed since the list was last emptied.
+  MissingPhrases aNotTranslated;
+
+  // Creates the store directory and loads the structure file. Run once, by
+  // the class function.
+  void initClass() override;
+
+  // The text in the language: the language file's translation, else the
+  // default file's, else the text itself, which is then recorded as missing
+  // (in the structure file and in aNotTranslated). A text that begins with
+  // "!" comes back without the "!" ("!" alone stays "!") and is not looked up.
+  // Language and document are trimmed; the text is not.
+  std::string translate(std::string_view language, std::string_view document,
+                        std::string_view text);
+  // The same, followed by suffix, in one allocation.
+  std::string translate(std::string_view language, std::string_view document,
+                        std::string_view text, std::string_view suffix);
+
+  // The phrase listing of a document for the editor: the keys of the language
+  // file's section with their translations, then the default file's keys that
+  // matched no row, then the structure file's non-blank keys that matched no
+  // row (keys match when equal after trimming). A language without a language
+  // file gets one first; an empty language, or one whose file cannot be made,
+  // gives no rows.
+  std::vector<PhraseRow> translate(std::string_view language, std::string_view document);
+
+  // Records the phrase under the document in the structure file and saves it,
+  // unless the document is "ui" or the phrase is already there.
+  void addStructure(std::string_view document, std::string_view phrase);
+
+  // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
+  // in the language's file and saves the file. A language without a language
+  // file is left alone. A failed save is shown as a failure message; the
+  // change stays in memory.
+  void addTranslation(std::string_view language, std::string_view document,
+                      std::string_view phrase, std::string_view translation);
+  void deleteTranslation(std::string_view language, std::string_view document,
+                         std::string_view phrase);
+
+  // The languages of the store, in Polish alphabetical order, always with
+  // "angielski".
+  std::vector<std::string> getLanguages();
+  // Creates the language's file holding only its name. An existing file is
+  // left as it is. False, with a failure message, when the name is refused
+  // ("Struktura", or a name that may not reach a file) or the file cannot be
+  // written.
+  bool addLanguage(std::string_view language);
+  // Deletes the language's file (its default file and cached objects stay).
+  // True also when there was no file. False, with a failure message, when
+  // the name is refused or the file cannot be deleted.
+  bool deleteLanguage(std::string_view language);
+
+  // Starts a batch: empties the missing-phrase list.
+  void beginTranslation();
+  // Ends a batch: when the current language and the list are not empty, shows
+  // one notice listing the missing phrases, then empties the list.
+  void endTranslation();
+
+  // The number of rows of the file cache (for tests and diagnostics).
+  std::size_t cachedLanguages() const { return aINIFiles.size(); }
+
+ private:
+  friend class EngineInspector;
+
+  // The object of the language's language file or default file, loaded on
+  // first use; null when the file does not exist (looked for again next time)
+  // or the name may not reach a file.
+  host::IniFile* getTranslationFile(std::string_view language);
+  host::IniFile* getDefaultFile(std::string_view language);
+  void saveLanguageFile(host::IniFile& file, std::string_view language);
+  host::IniFile* cachedFile(std::string_view language,
+                            std::unique_ptr<host::IniFile> CacheRow::*slot,
+                            std::string (*path_of)(std::string_view));
+
+  host::IniFile oStructure;
+  // False when the structure file exists but could not be read: saving the
+  // empty object over it would lose the phrases it holds.
+  bool structure_writable_ = true;
+  FileCache aINIFiles;
+};
+
+// The engine's class function: creates and initialises the engine on the
+// first call in the process. Thread-safe.
+TxtEngine& TXTENGINE();
+
+// Stored form: carriage returns as "^", and back (followed by suffix).
+std::string to_stored(std::string_view text);
+std::string from_stored(std::string_view stored, std::string_view suffix = {});
+
+}  // namespace tlumacz::engine

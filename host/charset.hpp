@@ -1,0 +1,48 @@
+// The host character set: every text of the library is a byte string in it.
+//
+// Code page 852 by default, so that stores written by existing installations
+// load unchanged; UTF-8 as the alternative. Conversions use iconv, case
+// folding uses ICU.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/status.hpp"
+
+namespace tlumacz::host {
+
+enum class Charset { cp852, utf8 };
+
+// The process-wide host character set. Thread-safe.
+Charset host_charset();
+void set_host_charset(Charset charset);
+// "CP852" or "UTF-8".
+std::string_view charset_name(Charset charset);
+// Parses a name such as "cp852", "852", "utf-8" or "UTF8"; false when unknown.
+bool parse_charset(std::string_view name, Charset& charset);
+
+// Converts a text of the host character set to UTF-8, replacing utf8. Every
+// CP852 byte has a character, so this fails only for invalid UTF-8 (naming
+// its byte offset) when the host set is UTF-8. Thread-safe.
+Status to_utf8(std::string_view host_text, std::string& utf8);
+// Converts UTF-8 to the host character set, replacing host_text. Fails,
+// naming the character, when the host set cannot hold it, or naming the byte
+// offset when the input is not valid UTF-8. Thread-safe.
+//
+// The causes of failures are written in UTF-8.
+Status from_utf8(std::string_view utf8, std::string& host_text);
+
+// One of the library's own texts, written in UTF-8 in the source, in the host
+// character set. The literal must be representable there: a debug build
+// asserts, a release build returns the UTF-8 bytes.
+std::string literal(std::string_view utf8);
+
+// The text folded for comparisons without regard to case (Unicode full case
+// folding), as UTF-8. Used for file names and language names. A text that
+// cannot be read in the host set has only its ASCII letters folded.
+std::string fold_case(std::string_view host_text);
+// The same for a UTF-8 text, such as a native file name.
+std::string fold_case_utf8(std::string_view utf8);
+
+}  // namespace tlumacz::host

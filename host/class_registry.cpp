@@ -1,0 +1,52 @@
+// The class registry: classes by case-insensitive name, created under one lock.
+#include "host/class_registry.hpp"
+
+#include <map>
+#include <mutex>
+
+#include "host/helpers.hpp"
+#include <string>
+
+namespace tlumacz::host {
+namespace {
+
+// The class-creation lock and the classes it guards.
+std::mutex& creation_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+std::map<std::string, std::unique_ptr<ClassObject>, std::less<>>& classes() {
+  static std::map<std::string, std::unique_ptr<ClassObject>, std::less<>> registered;
+  return registered;
+}
+
+}  // namespace
+
+ClassRegistry& ClassRegistry::process() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+ClassObject& ClassRegistry::obtain(std::string_view name, Factory make) {
+  std::lock_guard lock(creation_lock());
+  auto& registered = classes();
+  const std::string key = ascii_lower(name);
+  if (auto it = registered.find(key); it != registered.end()) return *it->second;
+  ClassObject& created = *registered.emplace(key, make()).first->second;
+  created.initClass();
+  return created;
+}
+
+bool ClassRegistry::is_registered(std::string_view name) {
+  std::lock_guard lock(creation_lock());
+  return classes().contains(ascii_lower(name));
+}
+
+void ClassRegistry::reset_for_testing() {
+  std::lock_guard lock(creation_lock());
+  classes().clear();
+  generation_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+}  // namespace tlumacz::host

@@ -1,0 +1,19 @@
+// The host environment's named public variables, shared by the whole process.
+// Names are compared without regard to case, as the host's names are.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/value.hpp"
+
+namespace tlumacz::host {
+
+// The variable's value; absent when it was never assigned. Thread-safe.
+Value public_variable(std::string_view name);
+// The variable's value if it holds a text, else the empty text. Thread-safe.
+std::string public_text(std::string_view name);
+// Assigns the variable, creating it when it does not exist. Thread-safe.
+void set_public_variable(std::string_view name, Value value);
+
+}  // namespace tlumacz::host

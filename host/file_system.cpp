@@ -1,0 +1,78 @@
+// The file system in use and the host's file masks.
+#include "host/file_system.hpp"
+
+#include <unicode/utf8.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "host/charset.hpp"
+#include "host/posix_file_system.hpp"
+
+namespace tlumacz::host {
+namespace {
+
+std::atomic<FileSystem*> installed{nullptr};
+
+// Never destroyed, so that it outlives every static object that may use it.
+FileSystem& native_file_system() {
+  static FileSystem* const native = new PosixFileSystem();
+  return *native;
+}
+
+// The code points of a UTF-8 text; each ill-formed sequence becomes a value
+// above the Unicode range, so it matches only itself.
+std::u32string code_points(std::string_view utf8) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  std::u32string result;
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::uint8_t first = bytes[i];
+    UChar32 c;
+    U8_NEXT(bytes, i, utf8.size(), c);
+    result.push_back(c < 0 ? 0x110000 + first : static_cast<char32_t>(c));
+  }
+  return result;
+}
+
+// "*" matches any run, "?" one code point; on "*" a mismatch goes back to the
+// last star and lets it take one more code point, so the match is quadratic
+// at worst instead of exponential.
+bool glob_matches(std::u32string_view mask, std::u32string_view name) {
+  std::size_t m = 0, n = 0;
+  std::size_t star = std::u32string_view::npos, star_name = 0;
+  while (n < name.size()) {
+    if (m < mask.size() && mask[m] == U'*') {
+      star = m++;
+      star_name = n;
+    } else if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
+      ++m;
+      ++n;
+    } else if (star != std::u32string_view::npos) {
+      m = star + 1;
+      n = ++star_name;
+    } else {
+      return false;
+    }
+  }
+  while (m < mask.size() && mask[m] == U'*') ++m;
+  return m == mask.size();
+}
+
+}  // namespace
+
+FileSystem& file_system() {
+  FileSystem* fs = installed.load(std::memory_order_acquire);
+  return fs ? *fs : native_file_system();
+}
+
+FileSystem* set_file_system(FileSystem* fs) {
+  FileSystem* previous = installed.exchange(fs, std::memory_order_acq_rel);
+  return previous ? previous : &native_file_system();
+}
+
+bool mask_matches(std::string_view mask, std::string_view name) {
+  return glob_matches(code_points(fold_case(mask)), code_points(fold_case(name)));
+}
+
+}  // namespace tlumacz::host

@@ -1,0 +1,54 @@
+// The host's file system on a POSIX machine.
+//
+// Host paths are split at "\" and "/"; a path that starts with a separator is
+// absolute, any other is relative to the working directory. Empty and "."
+// components are skipped and ".." removes the component before it. Each
+// component is converted to UTF-8 for its native name and is found without
+// regard to case: the exact name first, otherwise the name in the directory
+// that is equal under case folding (the first in byte order when several
+// are). A file or directory that is created gets its name as given.
+//
+// write_file replaces the file atomically through a temporary file in the
+// same directory; the system calls it makes go through protected hooks, so
+// that tests can inject failures.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file_system.hpp"
+
+namespace tlumacz::host {
+
+// Thread-safe: it keeps no state.
+class PosixFileSystem : public FileSystem {
+ public:
+  Status create_directory(std::string_view path) override;
+  bool file_exists(std::string_view path) override;
+  // Sorted by native name; names that the host character set cannot hold are
+  // left out.
+  std::vector<std::string> list_files(std::string_view path_mask) override;
+  // On failure content is left empty.
+  Status read_file(std::string_view path, std::string& content) override;
+  // When a file with the name in another case exists, it is the one replaced.
+  // A failure leaves the old file as it was and no temporary file behind.
+  Status write_file(std::string_view path, std::string_view data,
+                    WriteOptions options = {}) override;
+  Status delete_file(std::string_view path) override;
+
+ protected:
+  // The system calls of write_file. Each behaves like the call it is named
+  // after and sets errno when it fails.
+  // write(2): may write fewer bytes than asked, or fail with EINTR.
+  virtual ssize_t write_some(int fd, const char* data, std::size_t size);
+  // fsync(2), of the temporary file and of its directory.
+  virtual bool sync_file(int fd);
+  // rename(2).
+  virtual bool rename_file(const std::string& from, const std::string& to);
+};
+
+}  // namespace tlumacz::host

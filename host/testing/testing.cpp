@@ -1,0 +1,95 @@
+// Test support: captured messages, temporary directories, injected faults.
+#include "host/testing/testing.hpp"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tlumacz::host::testing {
+
+CapturedMessages::CapturedMessages() : previous_(set_message_sink(this)) {}
+CapturedMessages::~CapturedMessages() { set_message_sink(previous_); }
+
+void CapturedMessages::failure(std::string_view message) { failures.emplace_back(message); }
+
+bool CapturedMessages::question(std::string_view question) {
+  questions.emplace_back(question);
+  if (answers.empty()) return false;
+  bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void CapturedMessages::notice(std::string_view heading, std::string_view message) {
+  notices.push_back({std::string(heading), std::string(message)});
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tlumacz-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::file(std::string_view relative) const {
+  return path_ + "/" + std::string(relative);
+}
+
+std::string read_native(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void write_native(const std::string& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+bool native_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+void make_native_dir(const std::string& path) { std::filesystem::create_directories(path); }
+
+FaultyFileSystem::FaultyFileSystem()
+    : real_(make_native_file_system()), previous_(set_file_system(this)) {}
+FaultyFileSystem::~FaultyFileSystem() { set_file_system(previous_); }
+
+Status FaultyFileSystem::create_directory(std::string_view path) {
+  if (fail_create_directory) return Status::Error("injected: cannot create directory");
+  return real_->create_directory(path);
+}
+
+bool FaultyFileSystem::file_exists(std::string_view path) { return real_->file_exists(path); }
+
+std::vector<std::string> FaultyFileSystem::list_files(std::string_view path_mask) {
+  return real_->list_files(path_mask);
+}
+
+Status FaultyFileSystem::read_file(std::string_view path, std::string& content) {
+  if (fail_reads) return Status::Error("injected: cannot read");
+  return real_->read_file(path, content);
+}
+
+Status FaultyFileSystem::write_file(std::string_view path, std::string_view data,
+                                    WriteOptions options) {
+  ++writes;
+  written_paths.emplace_back(path);
+  if (fail_writes) return Status::Error("injected: disk full");
+  return real_->write_file(path, data, options);
+}
+
+Status FaultyFileSystem::delete_file(std::string_view path) {
+  ++deletes;
+  if (fail_deletes) return Status::Error("injected: cannot delete");
+  return real_->delete_file(path);
+}
+
+}  // namespace tlumacz::host::testing

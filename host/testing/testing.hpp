@@ -1,0 +1,88 @@
+// Test support: a captured message sink, a temporary directory and a
+// fault-injecting file system. Each installs itself for its lifetime.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file_system.hpp"
+#include "host/messages.hpp"
+
+namespace tlumacz::host::testing {
+
+// Records every message shown; answers questions from a queue (no when empty).
+class CapturedMessages : public MessageSink {
+ public:
+  CapturedMessages();
+  ~CapturedMessages() override;
+
+  struct Notice {
+    std::string heading, message;
+  };
+  std::vector<std::string> failures;
+  std::vector<std::string> questions;
+  std::vector<Notice> notices;
+  std::deque<bool> answers;
+
+  void failure(std::string_view message) override;
+  bool question(std::string_view question) override;
+  void notice(std::string_view heading, std::string_view message) override;
+
+ private:
+  MessageSink* previous_;
+};
+
+// A fresh directory under the system's temporary directory, removed with all
+// it holds when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  // The directory's native path, without a trailing separator.
+  const std::string& path() const { return path_; }
+  // path() + "/" + relative.
+  std::string file(std::string_view relative) const;
+
+ private:
+  std::string path_;
+};
+
+// Native file helpers for tests (plain POSIX paths, no case folding).
+std::string read_native(const std::string& path);
+void write_native(const std::string& path, std::string_view content);
+bool native_exists(const std::string& path);
+void make_native_dir(const std::string& path);
+
+// Forwards to the native file system, failing the operations that a test
+// switches on. Installs itself as file_system() for its lifetime.
+class FaultyFileSystem : public FileSystem {
+ public:
+  FaultyFileSystem();
+  ~FaultyFileSystem() override;
+
+  bool fail_writes = false;
+  bool fail_deletes = false;
+  bool fail_create_directory = false;
+  bool fail_reads = false;
+  int writes = 0;   // write_file calls, failed or not
+  int deletes = 0;  // delete_file calls, failed or not
+  std::vector<std::string> written_paths;
+
+  Status create_directory(std::string_view path) override;
+  bool file_exists(std::string_view path) override;
+  std::vector<std::string> list_files(std::string_view path_mask) override;
+  Status read_file(std::string_view path, std::string& content) override;
+  Status write_file(std::string_view path, std::string_view data, WriteOptions options) override;
+  Status delete_file(std::string_view path) override;
+
+ private:
+  std::unique_ptr<FileSystem> real_;
+  FileSystem* previous_;
+};
+
+}  // namespace tlumacz::host::testing

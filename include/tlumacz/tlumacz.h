@@ -1,0 +1,95 @@
+/*
+ * The exported interface of tlumacz for C and every other host.
+ *
+ * Texts are NUL-terminated byte strings in the host character set (CP852
+ * unless tlumacz_set_charset chose UTF-8). NULL stands for an absent
+ * argument. Every text, list and row set that a function returns is newly
+ * allocated and belongs to the caller, who frees it with tlumacz_free,
+ * tlumacz_list_free or tlumacz_rows_free; NULL is returned only when the
+ * library ran out of memory or failed inside. No function lets an error or
+ * exception escape. The engine is used from one thread at a time.
+ */
+#ifndef TLUMACZ_H
+#define TLUMACZ_H
+
+#include <stddef.h>
+
+#include "tlumacz/export.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* A list of texts. */
+typedef struct tlumacz_list {
+  size_t count;
+  char** items;
+} tlumacz_list;
+
+/* Rows of the phrase listing: count rows of three texts each. */
+typedef struct tlumacz_rows {
+  size_t count;
+  char** phrase;
+  char** translation;
+  char** default_translation;
+} tlumacz_rows;
+
+/* The switch of TXTTRANSLATE. */
+enum { TLUMACZ_SWITCH_ABSENT = -1, TLUMACZ_SWITCH_OFF = 0, TLUMACZ_SWITCH_ON = 1 };
+
+/* Accessors: a non-NULL argument becomes the value. TXTDOCUMENT returns the
+ * document in force before the call, the others the value after it. */
+TLUMACZ_EXPORT char* TXTDOCUMENT(const char* document);
+TLUMACZ_EXPORT char* TXTLANGUAGE(const char* language);
+TLUMACZ_EXPORT char* TXTUILANGUAGE(const char* language);
+TLUMACZ_EXPORT void TXTBEGIN(void);
+TLUMACZ_EXPORT void TXTEND(void);
+TLUMACZ_EXPORT tlumacz_list* TXTLANGUAGES(void);
+/* One text of a printout; see tlumacz.hpp. translate is a TLUMACZ_SWITCH_*. */
+TLUMACZ_EXPORT char* TXTTRANSLATE(const char* text, int translate, const char* language,
+                                  const char* document);
+
+/* The engine's class methods. */
+TLUMACZ_EXPORT char* tlumacz_engine_translate(const char* language, const char* document,
+                                              const char* text);
+TLUMACZ_EXPORT tlumacz_rows* tlumacz_engine_phrases(const char* language, const char* document);
+TLUMACZ_EXPORT void tlumacz_engine_add_translation(const char* language, const char* document,
+                                                   const char* phrase, const char* translation);
+TLUMACZ_EXPORT void tlumacz_engine_delete_translation(const char* language,
+                                                      const char* document, const char* phrase);
+TLUMACZ_EXPORT tlumacz_list* tlumacz_engine_get_languages(void);
+/* 1 when done, 0 when refused or failed (a failure message was shown). */
+TLUMACZ_EXPORT int tlumacz_engine_add_language(const char* language);
+TLUMACZ_EXPORT int tlumacz_engine_delete_language(const char* language);
+TLUMACZ_EXPORT void tlumacz_engine_begin_translation(void);
+TLUMACZ_EXPORT void tlumacz_engine_end_translation(void);
+
+/* The host's public variables, such as "KatalogOsnowy" (the core directory
+ * under which the store lies) and "DrukarkaJezykWydruku". NULL value: nothing. */
+TLUMACZ_EXPORT void tlumacz_set_public_variable(const char* name, const char* value);
+/* The variable's text, or NULL when it holds no text. */
+TLUMACZ_EXPORT char* tlumacz_public_variable(const char* name);
+/* "CP852" (the default) or "UTF-8"; 1 when the name was known. */
+TLUMACZ_EXPORT int tlumacz_set_charset(const char* name);
+
+/* The host's handler of the library's messages and questions. Each callback
+ * gets the context pointer; question returns nonzero for yes. A NULL callback
+ * falls back to the default (standard error; questions answered no). */
+typedef struct tlumacz_message_handler {
+  void* context;
+  void (*failure)(void* context, const char* message);
+  int (*question)(void* context, const char* question);
+  void (*notice)(void* context, const char* heading, const char* message);
+} tlumacz_message_handler;
+/* Installs a copy of *handler; NULL restores the default. */
+TLUMACZ_EXPORT void tlumacz_set_message_handler(const tlumacz_message_handler* handler);
+
+TLUMACZ_EXPORT void tlumacz_free(void* text);
+TLUMACZ_EXPORT void tlumacz_list_free(tlumacz_list* list);
+TLUMACZ_EXPORT void tlumacz_rows_free(tlumacz_rows* rows);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

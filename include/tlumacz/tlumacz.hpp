@@ -1,0 +1,66 @@
+// The exported interface of tlumacz for C++ hosts.
+//
+// Texts are byte strings in the host character set (CP852 unless the host
+// chose UTF-8). Arguments and results are host values, so an absent argument,
+// nothing, a number or a logical behave as the host's own do. The engine is
+// created on first use; it is used from one thread at a time.
+#pragma once
+
+#include <string_view>
+
+#include "tlumacz/export.h"
+#include "tlumacz/value.hpp"
+
+namespace tlumacz {
+
+// The current document. A text argument (even "") becomes the document; any
+// other value changes nothing. Returns the document in force BEFORE the call.
+TLUMACZ_EXPORT Value TXTDOCUMENT(const Value& document = {});
+// The current translation language. A text argument becomes it; any other
+// value changes nothing. Returns the language in force AFTER the call.
+TLUMACZ_EXPORT Value TXTLANGUAGE(const Value& language = {});
+// The user-interface language, as TXTLANGUAGE; nothing else reads it.
+TLUMACZ_EXPORT Value TXTUILANGUAGE(const Value& language = {});
+// Starts a translation batch: forgets the phrases missed so far. Returns nothing.
+TLUMACZ_EXPORT Value TXTBEGIN();
+// Ends a batch: shows one notice listing the phrases missed since the list was
+// last emptied, if the current language is not empty. Returns nothing.
+TLUMACZ_EXPORT Value TXTEND();
+// The languages of the store (an array of texts), sorted, never empty.
+TLUMACZ_EXPORT Value TXTLANGUAGES();
+
+// One text of a printout in the language: a trailing run of colons and spaces
+// is looked up without that run and put back after the translation. The
+// switch (logical false turns translation off; any other value, or none,
+// means on), a non-empty language and a non-empty document apply to this
+// call only; the current language and document are put back however the call
+// ends. Without any document the text comes back unchanged. A first argument
+// that is not a text comes back unchanged.
+TLUMACZ_EXPORT Value TXTTRANSLATE(const Value& text, const Value& translate = {},
+                                  const Value& language = {}, const Value& document = {});
+
+// The engine's class methods, as TXTENGINE():method(...) reaches them.
+namespace txtengine {
+
+// With a text: its translation (a text). With anything else, or none: the
+// phrase listing of the document (an array of rows, each an array of three
+// texts: phrase, translation, default translation).
+TLUMACZ_EXPORT Value translate(const Value& language, const Value& document,
+                               const Value& text = {});
+TLUMACZ_EXPORT void addTranslation(std::string_view language, std::string_view document,
+                                   std::string_view phrase, std::string_view translation);
+TLUMACZ_EXPORT void deleteTranslation(std::string_view language, std::string_view document,
+                                      std::string_view phrase);
+// Array of language names, sorted in Polish alphabetical order.
+TLUMACZ_EXPORT Value getLanguages();
+// False, with a failure message, when the name is refused or the file cannot
+// be written; an existing file is left as it is.
+TLUMACZ_EXPORT bool addLanguage(std::string_view language);
+// False, with a failure message, when the name is refused or the file cannot
+// be deleted; true also when there was no file.
+TLUMACZ_EXPORT bool deleteLanguage(std::string_view language);
+TLUMACZ_EXPORT void beginTranslation();
+TLUMACZ_EXPORT void endTranslation();
+
+}  // namespace txtengine
+}  // namespace tlumacz

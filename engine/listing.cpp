@@ -13,6 +13,11 @@ class Rows {
  public:
   std::vector<PhraseRow> rows;
 
+  explicit Rows(std::size_t expected) {
+    rows.reserve(expected);
+    first_.reserve(expected);
+  }
+
   // The first row whose trimmed phrase equals the trimmed key, or null.
   PhraseRow* match(std::string_view key) {
     auto it = first_.find(host::trim(key));
@@ -45,11 +50,13 @@ std::vector<PhraseRow> TxtEngine::translate(std::string_view language,
     if (!language_file) return {};
   }
 
-  Rows rows;
+  host::IniFile* defaults = getDefaultFile(language);
+  Rows rows(language_file->size(document) + (defaults ? defaults->size(document) : 0) +
+            oStructure.size(document));
   language_file->for_each(document, [&](std::string_view key, std::string_view value) {
     rows.append(key, value, "");
   });
-  if (host::IniFile* defaults = getDefaultFile(language)) {
+  if (defaults) {
     defaults->for_each(document, [&](std::string_view key, std::string_view value) {
       if (PhraseRow* row = rows.match(key)) {
         row->default_translation = std::string(value);

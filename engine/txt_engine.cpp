@@ -22,9 +22,7 @@ void TxtEngine::initClass() {
 }
 
 host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {
-  language = host::trim(language);
-  if (is_structure_name(language)) return nullptr;
-  return cachedFile(language, &CacheRow::language_file, language_path);
+  return cachedFile(host::trim(language), &CacheRow::language_file, language_path);
 }
 
 host::IniFile* TxtEngine::getDefaultFile(std::string_view language) {
@@ -37,6 +35,8 @@ host::IniFile* TxtEngine::cachedFile(std::string_view language,
   CacheRow* row = aINIFiles.find(language);
   if (row && row->*slot) return (row->*slot).get();
   if (!is_safe_language_name(language)) return nullptr;
+  // The language file of "Struktura" would be the structure file itself.
+  if (slot == &CacheRow::language_file && is_structure_name(language)) return nullptr;
   const std::string path = path_of(language);
   if (!host::file_system().file_exists(path)) return nullptr;
   auto file = std::make_unique<host::IniFile>();

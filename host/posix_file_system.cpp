@@ -104,8 +104,10 @@ bool is_dot_entry(std::string_view name) { return name == "." || name == ".."; }
 // The name in directory that equals name under case folding; the first in
 // byte order when several do, so that the choice does not depend on the
 // order of the directory.
-std::optional<std::string> find_without_case(const std::string& directory, std::string_view name) {
+std::optional<std::string> find_without_case(const std::string& directory, std::string_view name,
+                                             bool* directory_opened = nullptr) {
   DirectoryStream stream = open_directory(directory);
+  if (directory_opened) *directory_opened = stream != nullptr;
   if (!stream) return std::nullopt;
   std::string folded = fold_case_utf8(name);
   std::optional<std::string> found;
@@ -145,8 +147,10 @@ bool resolve_quickly(const SplitPath& split, Resolved& resolved) {
   std::string parent = join_all(split, n - 1);
   std::string path = join(parent, split.components.back());
   if (!name_exists(path)) {
-    if (!name_exists(parent.empty() ? "." : parent)) return false;
-    if (std::optional<std::string> found = find_without_case(parent, split.components.back())) {
+    bool searched = false;
+    std::optional<std::string> found = find_without_case(parent, split.components.back(), &searched);
+    if (!searched) return false;
+    if (found) {
       path = join(parent, *found);
     } else {
       resolved.exists = false;

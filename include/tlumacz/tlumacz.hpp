@@ -3,7 +3,9 @@
 // Texts are byte strings in the host character set (CP852 unless the host
 // chose UTF-8). Arguments and results are host values, so an absent argument,
 // nothing, a number or a logical behave as the host's own do. The engine is
-// created on first use; it is used from one thread at a time.
+// created on first use; it is used from one thread at a time. Setting up the
+// host's side (public variables such as KatalogOsnowy, the character set, the
+// handler of messages and questions) is done through tlumacz.h.
 #pragma once
 
 #include <string_view>

@@ -94,7 +94,7 @@ bool TxtEngine::addLanguage(std::string_view language) {
   const host::Status saved = file.save(path, {.sync = true});
   if (saved) return true;
   host::Niepowodzenie(host::literal("Nie udało się utworzyć pliku języka \"") + std::string(name) +
-                      "\": " + host::literal(saved.cause()));
+                      "\": " + host::host_text_or_bytes(saved.cause()));
   return false;
 }
 
@@ -104,7 +104,7 @@ bool TxtEngine::deleteLanguage(std::string_view language) {
   const host::Status deleted = host::file_system().delete_file(language_path(name));
   if (deleted) return true;
   host::Niepowodzenie(host::literal("Nie udało się usunąć pliku języka \"") + std::string(name) +
-                      "\": " + host::literal(deleted.cause()));
+                      "\": " + host::host_text_or_bytes(deleted.cause()));
   return false;
 }
 

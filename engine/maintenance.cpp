@@ -31,7 +31,7 @@ void TxtEngine::saveLanguageFile(host::IniFile& file, std::string_view language)
   const host::Status saved = file.save(language_path(language), {.sync = true});
   if (saved) return;
   host::Niepowodzenie(host::literal("Nie udało się zapisać pliku języka \"") +
-                      std::string(language) + "\": " + host::literal(saved.cause()));
+                      std::string(language) + "\": " + host::host_text_or_bytes(saved.cause()));
 }
 
 }  // namespace tlumacz::engine

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "host/helpers.hpp"
+
 namespace tlumacz::host {
 namespace {
 
@@ -112,16 +114,6 @@ bool is_ascii(std::string_view text) {
   return true;
 }
 
-// Full case folding maps the ASCII letters to lower case and leaves every
-// other ASCII character alone.
-std::string ascii_lower(std::string_view text) {
-  std::string result(text);
-  for (char& ch : result) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return result;
-}
-
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return ascii_lower(a) == ascii_lower(b);
 }
@@ -182,6 +174,12 @@ Status from_utf8(std::string_view utf8, std::string& host_text) {
   return {};
 }
 
+std::string host_text_or_bytes(std::string_view utf8) {
+  std::string host_text;
+  if (!from_utf8(utf8, host_text)) return std::string(utf8);
+  return host_text;
+}
+
 std::string literal(std::string_view utf8) {
   std::string host_text;
   Status converted = from_utf8(utf8, host_text);
@@ -190,6 +188,8 @@ std::string literal(std::string_view utf8) {
   return host_text;
 }
 
+// Full case folding maps the ASCII letters to lower case and leaves every
+// other ASCII character alone, so ASCII texts need no ICU.
 std::string fold_case(std::string_view host_text) {
   if (is_ascii(host_text)) return ascii_lower(host_text);
   std::string utf8;

@@ -33,6 +33,10 @@ Status to_utf8(std::string_view host_text, std::string& utf8);
 // The causes of failures are written in UTF-8.
 Status from_utf8(std::string_view utf8, std::string& host_text);
 
+// A text that must reach the user whatever it holds, such as the cause of an
+// error: converted to the host character set when it can be, else unchanged.
+std::string host_text_or_bytes(std::string_view utf8);
+
 // One of the library's own texts, written in UTF-8 in the source, in the host
 // character set. The literal must be representable there: a debug build
 // asserts, a release build returns the UTF-8 bytes.

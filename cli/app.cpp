@@ -1,0 +1,286 @@
+// The command line of tlumacz: global options, one subcommand per command,
+// and the mapping of outcomes to exit statuses.
+#include "cli/app.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/options.hpp"
+#include "cli/po_commands.hpp"
+#include "cli/print.hpp"
+#include "cli/status.hpp"
+#include "cli/store_commands.hpp"
+#include "cli/terminal.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+constexpr const char* kFooter =
+    "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
+    "in its host character set (--charset).\n\n"
+    "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
+    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong.\n\n"
+    "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
+    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used (and created).";
+
+// The options of every command, and the command that the parse chose.
+struct Commands {
+  GlobalOptions global;
+  PrintOptions print;
+  TranslateOptions translate;
+  LanguagesOptions languages;
+  PhrasesOptions phrases;
+  SetOptions set;
+  SetOptions unset;
+  StatusOptions status;
+  ExportOptions export_po;
+  ImportOptions import_po;
+  std::function<void()> chosen;
+};
+
+// The text with its words on lines of at most 78 characters.
+std::string wrapped(const std::string& text) {
+  std::string out, line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > 78) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line;
+}
+
+// A command: its summary for the list of commands, the details for its own
+// help.
+CLI::App* add_command(CLI::App& parent, const std::string& name, const std::string& summary,
+                      const std::string& details) {
+  CLI::App* command = parent.add_subcommand(name, summary);
+  command->footer(wrapped(details));
+  return command;
+}
+
+// Runs action when the subcommand is the one given.
+void when_chosen(CLI::App* command, Commands& c, std::function<void()> action) {
+  command->callback([&c, action = std::move(action)] { c.chosen = action; });
+}
+
+// Stores an option that may be absent in an optional.
+CLI::Option* add_optional(CLI::App* command, const std::string& name,
+                          std::optional<std::string>& target, const std::string& help) {
+  return command->add_option_function<std::string>(
+      name, [&target](const std::string& value) { target = value; }, help);
+}
+
+void add_language(CLI::App* command, std::string& target) {
+  command->add_option("--language,-l", target, "translation language, such as angielski")
+      ->required();
+}
+
+void add_document(CLI::App* command, std::string& target) {
+  command->add_option("--document,-d", target, "document (dictionary), such as Faktura")
+      ->required();
+}
+
+void add_print(CLI::App& app, Commands& c) {
+  CLI::App* print = add_command(
+      app, "print", "translate a printout, as the host prints a document",
+      "Each line of FILE (standard input without FILE or with \"-\") is "
+      "one text, looked up as the host looks up the texts it prints; where a line holds a tab, "
+      "only the part before the first tab is a text and the rest is printed as it stands; a "
+      "blank text is printed as it stands. Line ends (LF or CRLF) are kept. The language must "
+      "be one that 'tlumacz languages' lists. The translated document goes to standard output, "
+      "the notice of missing phrases to standard error.");
+  add_language(print, c.print.language);
+  add_document(print, c.print.document);
+  print->add_option("FILE", c.print.file, "the printout, one text per line");
+  when_chosen(print, c, [&c] { run_print(c.print); });
+}
+
+void add_translate(CLI::App& app, Commands& c) {
+  CLI::App* translate = add_command(
+      app, "translate", "translate single texts",
+      "One result per line. A language or document given applies to "
+      "these texts only; without a document the texts come back unchanged.");
+  add_optional(translate, "--language,-l", c.translate.language, "translation language");
+  add_optional(translate, "--document,-d", c.translate.document, "document (dictionary)");
+  translate->add_flag("--no-translate", c.translate.no_translate,
+                      "switch translation off: the texts come back as they are");
+  translate->add_flag("--json", c.translate.json, "print a JSON array of {text, translation}");
+  translate->add_option("TEXT", c.translate.texts, "texts to translate")->required();
+  when_chosen(translate, c, [&c] { run_translate(c.translate); });
+}
+
+void add_languages(CLI::App& app, Commands& c) {
+  CLI::App* languages = add_command(
+      app, "languages", "list, add or delete languages",
+      "Without a subcommand the languages are listed. Adding a language creates its language "
+      "file; deleting one deletes that file, and its default file stays.");
+  languages->add_flag("--json", c.languages.json, "print the list as a JSON array");
+  languages->require_subcommand(0, 1);
+  languages->add_subcommand("list", "list the languages (the default)");
+  CLI::App* add = languages->add_subcommand("add", "add a language: create its language file");
+  add->add_option("NAME", c.languages.name, "language name")->required();
+  CLI::App* remove = languages->add_subcommand(
+      "delete", "delete a language's language file (its default file stays)");
+  remove->add_option("NAME", c.languages.name, "language name")->required();
+  when_chosen(languages, c, [&c, add, remove] {
+    if (add->parsed()) c.languages.action = LanguageAction::add;
+    if (remove->parsed()) c.languages.action = LanguageAction::remove;
+    run_languages(c.languages);
+  });
+}
+
+void add_phrases(CLI::App& app, Commands& c) {
+  CLI::App* phrases = add_command(
+      app, "phrases", "list the phrases of a document with their translations",
+      "The rows of the translation editor: phrase, translation "
+      "and default translation (\"?\" for a phrase met without any), separated by tabs; tabs, "
+      "line breaks and backslashes inside texts are written \\t, \\n, \\r and \\\\, and \"^\" "
+      "stands for a carriage return as in the store. A language without a language file gets "
+      "one, as in the editor.");
+  add_language(phrases, c.phrases.language);
+  add_document(phrases, c.phrases.document);
+  phrases->add_flag("--json", c.phrases.json,
+                    "print a JSON array of {phrase, translation, default}");
+  when_chosen(phrases, c, [&c] { run_phrases(c.phrases); });
+}
+
+void add_set_and_unset(CLI::App& app, Commands& c) {
+  CLI::App* set = add_command(
+      app, "set", "set the translation of a phrase",
+      "Carriage returns in PHRASE and "
+      "TRANSLATION are stored as \"^\", as the host stores them. The language must have a "
+      "language file.");
+  add_language(set, c.set.language);
+  add_document(set, c.set.document);
+  set->add_option("PHRASE", c.set.phrase, "the text as the host prints it")->required();
+  set->add_option("TRANSLATION", c.set.translation, "its translation")->required();
+  when_chosen(set, c, [&c] { run_set(c.set); });
+
+  CLI::App* unset = add_command(
+      app, "unset", "remove the translation of a phrase",
+      "The phrase is taken as set takes it. The language must have a language file; a phrase "
+      "met in a printout stays known, with no translation.");
+  add_language(unset, c.unset.language);
+  add_document(unset, c.unset.document);
+  unset->add_option("PHRASE", c.unset.phrase, "the text as the host prints it")->required();
+  when_chosen(unset, c, [&c] { run_unset(c.unset); });
+}
+
+void add_status(CLI::App& app, Commands& c) {
+  CLI::App* status = add_command(
+      app, "status", "show translation coverage per language and document",
+      "Phrases translated, with only a "
+      "default translation, and missing, in numbers and per cent. Without --language, every "
+      "language with a language file.");
+  add_optional(status, "--language,-l", c.status.language, "only this language");
+  status->add_flag("--json", c.status.json, "print a JSON array of the counts");
+  when_chosen(status, c, [&c] { run_status(c.status); });
+}
+
+void add_export_and_import(CLI::App& app, Commands& c) {
+  CLI::App* export_po = add_command(
+      app, "export", "write a language's translations as a GNU gettext PO file",
+      "One entry per phrase of each document: msgctxt is the "
+      "document, msgid the phrase, msgstr the translation, a comment the default translation. "
+      "A stored \"^\" is written as a carriage return (\\r) and a stored carriage return as "
+      "\"^\", so import gives every text back exactly.");
+  add_language(export_po, c.export_po.language);
+  add_optional(export_po, "--document,-d", c.export_po.document, "only this document");
+  export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
+  when_chosen(export_po, c, [&c] { run_export(c.export_po); });
+
+  CLI::App* import_po = add_command(
+      app, "import", "set the translations of a PO file",
+      "Sets every translated entry of a PO file (UTF-8, as export writes it) in the language "
+      "file; untranslated entries are skipped. Nothing is changed unless the whole file is "
+      "good.");
+  add_language(import_po, c.import_po.language);
+  import_po->add_option("FILE", c.import_po.file, "the PO file (standard input: -)")->required();
+  when_chosen(import_po, c, [&c] { run_import(c.import_po); });
+}
+
+void make_app(CLI::App& app, Commands& c) {
+  app.set_version_flag("--version", std::string("tlumacz ") + TLUMACZ_VERSION);
+  app.footer(kFooter);
+  app.fallthrough();
+  app.require_subcommand(1);
+  app.add_option("--dir", c.global.dir, "core directory (KatalogOsnowy) that holds Tlumaczenie/");
+  app.add_option("--charset", c.global.charset,
+                 "host character set of the store: cp852 (the default) or utf-8");
+  add_print(app, c);
+  add_translate(app, c);
+  add_languages(app, c);
+  add_phrases(app, c);
+  add_set_and_unset(app, c);
+  add_status(app, c);
+  add_export_and_import(app, c);
+}
+
+// "tlumacz print", for the command that the parse had reached.
+std::string command_path(const CLI::App& app) {
+  std::string path = app.get_name();
+  for (const CLI::App* command = &app; !command->get_subcommands().empty();) {
+    command = command->get_subcommands().front();
+    path += " " + command->get_name();
+  }
+  return path;
+}
+
+// CLI11 asks for a subcommand before it complains about an unknown word.
+std::string parse_error_message(const CLI::App& app, const CLI::ParseError& error) {
+  const std::vector<std::string> rest = app.remaining();
+  if (app.get_subcommands().empty() && !rest.empty() && !rest.front().starts_with("-")) {
+    return "unknown command \"" + rest.front() + "\" (see 'tlumacz --help')";
+  }
+  return std::string(error.what()) + " (see '" + command_path(app) + " --help')";
+}
+
+void print_error(const std::string& message) {
+  std::fprintf(stderr, "tlumacz: %s\n", message.c_str());
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  Commands commands;
+  CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
+               "tlumacz");
+  make_app(app, commands);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    print_error(parse_error_message(app, e));
+    return kUsage;
+  }
+  TerminalMessages messages;
+  try {
+    open_store(commands.global);
+    commands.chosen();
+    finish_output();
+  } catch (const CommandError& e) {
+    std::fflush(stdout);
+    print_error(e.what());
+    return e.status();
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    print_error(e.what());
+    return kFailure;
+  }
+  return messages.failures() > 0 ? kFailure : kSuccess;
+}
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,104 @@
+// Finding the store and checking names from the command line.
+#include "cli/options.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "cli/terminal.hpp"
+#include "host/charset.hpp"
+#include "host/environment.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string user_data_directory() {
+  if (std::string xdg = environment("XDG_DATA_HOME"); !xdg.empty()) return xdg + "/tlumacz";
+  if (std::string home = environment("HOME"); !home.empty()) {
+    return home + "/.local/share/tlumacz";
+  }
+  throw CommandError(kUsage, "no core directory: give --dir or set TLUMACZ_DIR or HOME");
+}
+
+void require_directory(const std::string& dir, std::string_view source) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(dir, error)) {
+    throw CommandError(kUsage, std::string(source) + ": directory " + in_quotes(dir) +
+                                   " does not exist");
+  }
+}
+
+void make_directory(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (error) {
+    throw CommandError(kFailure, "cannot create directory " + in_quotes(dir) + ": " + error.message());
+  }
+}
+
+std::string absolute(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(dir, error);
+  return error ? dir : path.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string core_directory(const GlobalOptions& options) {
+  if (!options.dir.empty()) {
+    require_directory(options.dir, "--dir");
+    return absolute(options.dir);
+  }
+  if (std::string dir = environment("TLUMACZ_DIR"); !dir.empty()) {
+    require_directory(dir, "TLUMACZ_DIR");
+    return absolute(dir);
+  }
+  std::string dir = user_data_directory();
+  make_directory(dir);
+  return absolute(dir);
+}
+
+void open_store(const GlobalOptions& options) {
+  host::Charset charset;
+  if (!host::parse_charset(options.charset, charset)) {
+    throw CommandError(kUsage, "--charset: unknown character set " + in_quotes(options.charset) +
+                                   " (use cp852 or utf-8)");
+  }
+  host::set_host_charset(charset);
+  const std::string dir = core_directory(options);
+  std::string dir_path = to_host(dir, "core directory " + in_quotes(dir));
+  if (dir_path.size() > 1 && dir_path.back() == '/') dir_path.pop_back();
+  host::set_public_variable("KatalogOsnowy", host::Value(dir_path));
+}
+
+std::string language_argument(std::string_view utf8, std::string_view what) {
+  const std::string_view name = trim_spaces(utf8);
+  const std::string bad_name = std::string(what) + ": " + in_quotes(utf8) + " is not a language name";
+  if (name == "." || name == "..") throw CommandError(kUsage, bad_name);
+  for (char c : name) {
+    if (c == '/' || c == '\\' || c == ':') {
+      throw CommandError(kUsage, bad_name + ": it may not contain " + in_quotes(std::string(1, c)));
+    }
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      throw CommandError(kUsage, bad_name + ": it may not contain control characters");
+    }
+  }
+  return to_host(utf8, what);
+}
+
+std::string_view trim_spaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool is_blank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,40 @@
+// The global options of the tlumacz command (where the store lies and its
+// character set) and the checks of the names given on the command line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tlumacz::cli {
+
+struct GlobalOptions {
+  // The core directory (KatalogOsnowy); empty: $TLUMACZ_DIR, else the
+  // per-user data directory.
+  std::string dir;
+  // The host character set of the store: "cp852" or "utf-8".
+  std::string charset = "cp852";
+};
+
+// Sets the host character set and the public variable KatalogOsnowy from the
+// options. A directory named by --dir or $TLUMACZ_DIR must exist; the
+// per-user one ($XDG_DATA_HOME/tlumacz, else ~/.local/share/tlumacz) is
+// created. Throws CommandError.
+void open_store(const GlobalOptions& options);
+
+// The core directory that open_store() would use (native path, UTF-8).
+// Throws CommandError when none can be found.
+std::string core_directory(const GlobalOptions& options);
+
+// A language name from the command line (option what) in the host character
+// set, unchanged. Throws CommandError(kUsage) when it cannot be a language
+// name: it holds "/", "\", ":" or a control character, or is "." or "..".
+// The library turns away the other names it does not accept.
+std::string language_argument(std::string_view utf8, std::string_view what = "--language");
+
+// The text with leading and trailing spaces removed, as the host trims.
+std::string_view trim_spaces(std::string_view text);
+// True for a text of nothing but spaces, tabs, carriage returns and line
+// feeds: the host's test for an empty text.
+bool is_blank(std::string_view text);
+
+}  // namespace tlumacz::cli

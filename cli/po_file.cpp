@@ -1,0 +1,134 @@
+// libgettextpo reports problems through a handler of plain C callbacks, so
+// they are collected in a process-wide list while one call runs.
+#include "cli/po_file.hpp"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/terminal.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+struct Problem {
+  bool located;      // the text begins with the file name and line
+  std::string text;
+};
+std::vector<Problem> problems;
+
+Problem located(const char* filename, size_t line, const char* text) {
+  std::string where;
+  if (filename) {
+    where = std::string_view(filename) == "<stdin>" ? "standard input" : filename;
+    if (line != static_cast<size_t>(-1)) where += ":" + std::to_string(line);
+    where += ": ";
+  }
+  std::string message = where + text;
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  return {filename != nullptr, message};
+}
+
+// Warnings are dropped: the writer warns about every "\r", which is how a
+// line break of the store is written on purpose. A fatal error must not
+// return, so it ends the command here, before the store has been changed.
+void xerror(int severity, po_message_t, const char* filename, size_t line, size_t,
+            int, const char* text) {
+  if (severity == PO_SEVERITY_WARNING) return;
+  problems.push_back(located(filename, line, text));
+  if (severity == PO_SEVERITY_FATAL_ERROR) {
+    std::fprintf(stderr, "tlumacz: %s\n", problems.front().text.c_str());
+    std::exit(kFailure);
+  }
+}
+
+void xerror2(int severity, po_message_t message1, const char* filename1, size_t line1,
+             size_t column1, int multiline1, const char* text1, po_message_t, const char*,
+             size_t, size_t, int, const char*) {
+  xerror(severity, message1, filename1, line1, column1, multiline1, text1);
+}
+
+const po_xerror_handler handler{xerror, xerror2};
+
+// Collects the problems of one call of libgettextpo.
+class Problems {
+ public:
+  Problems() { problems.clear(); }
+  ~Problems() { problems.clear(); }
+  void throw_first(const std::string& what) const {
+    if (problems.empty()) return;
+    const Problem& first = problems.front();
+    std::string message = first.located ? first.text : what + ": " + first.text;
+    if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
+    throw CommandError(kFailure, message);
+  }
+};
+
+// A file that the writer can write to, removed when the object goes.
+class TempFile {
+ public:
+  TempFile() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tlumacz-XXXXXX.po").string();
+    const int fd = mkstemps(pattern.data(), 3);
+    if (fd < 0) {
+      throw CommandError(kFailure, "cannot create a temporary file: " +
+                                       std::string(std::strerror(errno)));
+    }
+    close(fd);
+    path_ = pattern;
+  }
+  ~TempFile() { unlink(path_.c_str()); }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+PoFile::PoFile() : file_(po_file_create()) {}
+PoFile::PoFile(PoFile&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}
+PoFile::~PoFile() {
+  if (file_) po_file_free(file_);
+}
+
+PoFile PoFile::read(const std::string& path) {
+  const std::string name = path == "-" ? "standard input" : path;
+  // libgettextpo opens the file without saying why that failed.
+  if (path != "-") (void)read_input(path);
+  Problems problems_of_read;
+  errno = 0;
+  po_file_t file = po_file_read(path.c_str(), &handler);
+  PoFile result(file);
+  problems_of_read.throw_first(name);
+  if (!file) {
+    throw CommandError(kFailure, "cannot read " + in_quotes(name) + ": " + std::strerror(errno));
+  }
+  return result;
+}
+
+std::string PoFile::bytes() const {
+  const TempFile temp;
+  Problems problems_of_write;
+  po_file_write(file_, temp.path().c_str(), &handler);
+  problems_of_write.throw_first("cannot write the PO file");
+  return read_input(temp.path());
+}
+
+PoMessages::PoMessages(const PoFile& file, const char* domain)
+    : iterator_(po_message_iterator(file.get(), domain)) {}
+PoMessages::~PoMessages() { po_message_iterator_free(iterator_); }
+
+po_message_t PoMessages::next() { return po_next_message(iterator_); }
+void PoMessages::insert(po_message_t message) { po_message_insert(iterator_, message); }
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,97 @@
+// The swap of "^" and carriage return, comments, and the PO header.
+#include "cli/po_text.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <ctime>
+
+#include "cli/terminal.hpp"
+#include "host/charset.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+// Both characters are ASCII, so the swap means the same in CP852 and UTF-8.
+std::string swap_caret_and_cr(std::string text) {
+  for (char& c : text) {
+    if (c == '^') {
+      c = '\r';
+    } else if (c == '\r') {
+      c = '^';
+    }
+  }
+  return text;
+}
+
+std::string folded(std::string_view utf8) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())))
+      .foldCase()
+      .toUTF8String(out);
+  return out;
+}
+
+std::string revision_date() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M%z", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string po_text(std::string_view stored) { return to_terminal(swap_caret_and_cr(std::string(stored))); }
+
+host::Status stored_text(std::string_view po, std::string& stored) {
+  std::string host_text;
+  if (host::Status converted = host::from_utf8(po, host_text); !converted) return converted;
+  stored = swap_caret_and_cr(std::move(host_text));
+  return {};
+}
+
+std::string default_translation_comment(std::string_view stored_default) {
+  std::string text = to_terminal(stored_default);
+  for (char& c : text) {
+    if (c == '\r') c = '^';
+  }
+  std::string comment = "default translation: " + text;
+  if (comment.back() != '\n') comment.push_back('\n');
+  return comment;
+}
+
+bool line_feeds_differ(std::string_view msgid, std::string_view msgstr) {
+  if (msgid.empty() || msgstr.empty()) return false;
+  return (msgid.front() == '\n') != (msgstr.front() == '\n') ||
+         (msgid.back() == '\n') != (msgstr.back() == '\n');
+}
+
+std::string language_code(std::string_view language_utf8) {
+  const std::string wanted = folded(language_utf8);
+  if (wanted.empty()) return "";
+  const icu::Locale polish("pl");
+  for (const char* const* code = icu::Locale::getISOLanguages(); *code; ++code) {
+    icu::UnicodeString name;
+    icu::Locale(*code).getDisplayLanguage(polish, name);
+    std::string utf8;
+    name.foldCase().toUTF8String(utf8);
+    if (utf8 == wanted) return *code;
+  }
+  return "";
+}
+
+std::string po_header(std::string_view language_utf8) {
+  return "Project-Id-Version: tlumacz\n"
+         "PO-Revision-Date: " + revision_date() + "\n"
+         "Last-Translator: \n"
+         "Language-Team: \n"
+         "Language: " + language_code(language_utf8) + "\n"
+         "MIME-Version: 1.0\n"
+         "Content-Type: text/plain; charset=UTF-8\n"
+         "Content-Transfer-Encoding: 8bit\n"
+         "X-Tlumacz-Language: " + std::string(language_utf8) + "\n";
+}
+
+}  // namespace tlumacz::cli

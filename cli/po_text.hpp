@@ -1,0 +1,44 @@
+// How the texts of the store are written in GNU gettext PO files.
+//
+// The store holds texts in stored form, where "^" stands for a carriage
+// return; a raw carriage return can only get there by a direct write, and
+// prints the same. In a PO file a line break should be a real one, so the two
+// characters trade places: each stored "^" is written as a carriage return
+// ("\r" in the file) and each stored carriage return as "^". Import does the
+// same swap back, so every stored text returns byte for byte, and a
+// translator may write a line break either as "\r" or as "^". Line feeds and
+// all other characters stand for themselves. PO files are UTF-8; the store
+// is in the host character set.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/status.hpp"
+
+namespace tlumacz::cli {
+
+// A stored text (host character set) as a PO text (UTF-8). A text that is
+// not readable in the host set is taken as it is.
+std::string po_text(std::string_view stored);
+// The PO text (UTF-8) as a stored text, replacing stored. Fails, naming the
+// character, when the host character set cannot hold one of its characters.
+host::Status stored_text(std::string_view po, std::string& stored);
+
+// The extracted comment that shows a default translation to the translator:
+// "default translation: " and the text in stored form, one comment line per
+// line of the text, each ending in a line feed.
+std::string default_translation_comment(std::string_view stored_default);
+
+// True when a translated entry would fail msgfmt --check: msgid and msgstr
+// do not both begin, and both end, with a line feed.
+bool line_feeds_differ(std::string_view msgid, std::string_view msgstr);
+
+// The ISO 639 code of a language named in Polish ("angielski" gives "en"),
+// or "" when none is known.
+std::string language_code(std::string_view language_utf8);
+
+// The header entry of an exported file for the language (UTF-8), dated now.
+std::string po_header(std::string_view language_utf8);
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,107 @@
+// Printouts and single texts through the exported translation function.
+#include "cli/print.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "cli/json_output.hpp"
+#include "cli/options.hpp"
+#include "cli/store_view.hpp"
+#include "cli/terminal.hpp"
+#include "tlumacz/tlumacz.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+// One line of a printout: the text (host character set) and what follows it
+// as it stands: the value from the first tab on, and the line end.
+struct PrintLine {
+  std::string text;
+  std::string rest;
+};
+
+PrintLine split_line(std::string_view line, std::string_view end, std::string_view where) {
+  if (!line.empty() && line.back() == '\r') {
+    line.remove_suffix(1);
+    end = "\r\n";
+  }
+  const std::size_t tab = std::min(line.find('\t'), line.size());
+  PrintLine result;
+  result.text = to_host(line.substr(0, tab), where, kFailure);
+  result.rest.append(line.substr(tab)).append(end);
+  return result;
+}
+
+std::vector<PrintLine> read_printout(const std::string& file) {
+  const std::string input = read_input(file);
+  const std::string name = file == "-" ? "standard input" : file;
+  std::vector<PrintLine> lines;
+  std::size_t start = 0;
+  while (start < input.size()) {
+    const std::size_t newline = input.find('\n', start);
+    const bool last = newline == std::string::npos;
+    const std::size_t end = last ? input.size() : newline;
+    const std::string where = name + ":" + std::to_string(lines.size() + 1);
+    lines.push_back(split_line(std::string_view(input).substr(start, end - start),
+                               last ? "" : "\n", where));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string translated(const std::string& text) {
+  if (is_blank(text)) return to_terminal(text);
+  const Value result = TXTTRANSLATE(Value(text));
+  return to_terminal(result.is_text() ? result.text() : text);
+}
+
+Value optional_text(const std::optional<std::string>& utf8, std::string_view what, bool language) {
+  if (!utf8) return Value();
+  return Value(language ? language_argument(*utf8, what) : to_host(*utf8, what));
+}
+
+}  // namespace
+
+void run_print(const PrintOptions& options) {
+  const std::string language = language_argument(options.language);
+  const std::string document = to_host(options.document, "--document");
+  require_listed_language(language);
+  const std::vector<PrintLine> lines = read_printout(options.file);
+
+  TXTDOCUMENT(Value(document));
+  TXTLANGUAGE(Value(language));
+  TXTBEGIN();
+  std::string output;
+  for (const PrintLine& line : lines) output.append(translated(line.text)).append(line.rest);
+  write_out(output);
+  finish_output();
+  TXTEND();
+}
+
+void run_translate(const TranslateOptions& options) {
+  const Value language = optional_text(options.language, "--language", true);
+  const Value document = optional_text(options.document, "--document", false);
+  if (language.is_text()) require_listed_language(language.text());
+  const Value translate = options.no_translate ? Value(false) : Value();
+  std::vector<std::string> texts;
+  for (const std::string& text : options.texts) texts.push_back(to_host(text, "TEXT " + in_quotes(text)));
+
+  nlohmann::ordered_json json = nlohmann::ordered_json::array();
+  std::string output;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Value result = TXTTRANSLATE(Value(texts[i]), translate, language, document);
+    const std::string text = to_terminal(result.is_text() ? result.text() : texts[i]);
+    if (options.json) {
+      json.push_back({{"text", options.texts[i]}, {"translation", text}});
+    } else {
+      output.append(text).push_back('\n');
+    }
+  }
+  if (options.json) {
+    write_json(json);
+  } else {
+    write_out(output);
+  }
+}
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,128 @@
+// Coverage counts and their table.
+#include "cli/status.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "cli/json_output.hpp"
+#include "cli/options.hpp"
+#include "cli/store_view.hpp"
+#include "cli/terminal.hpp"
+#include "tlumacz/tlumacz.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+const std::string& element(const Value& row, std::size_t index) {
+  static const std::string none;
+  if (!row.is_array() || row.array().size() <= index || !row.array()[index].is_text()) return none;
+  return row.array()[index].text();
+}
+
+std::string cell(int count, int total) {
+  if (total == 0) return std::to_string(count);
+  char percent[16];
+  std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * count / total);
+  return std::to_string(count) + " (" + percent + ")";
+}
+
+// Width on the terminal: one column per character of the UTF-8 text.
+std::size_t width(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
+}
+
+constexpr std::size_t kColumns = 6;
+using Line = std::array<std::string, kColumns>;
+// The first two columns are names, aligned left; the counts align right.
+constexpr std::size_t kNameColumns = 2;
+
+std::string render(const std::vector<Line>& lines) {
+  std::array<std::size_t, kColumns> widths{};
+  for (const Line& line : lines) {
+    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], width(line[i]));
+  }
+  std::string out;
+  for (const Line& line : lines) {
+    std::string text;
+    for (std::size_t i = 0; i < kColumns; ++i) {
+      const std::string pad(widths[i] - width(line[i]), ' ');
+      if (i > 0) text += "  ";
+      text += i < kNameColumns ? line[i] + pad : pad + line[i];
+    }
+    out += std::string(trim_spaces(text)) + "\n";
+  }
+  return out;
+}
+
+std::vector<std::string> languages_to_show(const StatusOptions& options) {
+  if (options.language) {
+    std::string language = language_argument(*options.language);
+    require_language_file(language);
+    return {language};
+  }
+  std::vector<std::string> languages;
+  const Value listed = TXTLANGUAGES();
+  for (const Value& name : listed.array()) {
+    if (name.is_text() && has_language_file(name.text())) languages.push_back(name.text());
+  }
+  return languages;
+}
+
+}  // namespace
+
+Coverage count_listing(const Value& rows) {
+  Coverage coverage;
+  if (!rows.is_array()) return coverage;
+  for (const Value& row : rows.array()) {
+    const std::string& default_translation = element(row, 2);
+    if (!is_blank(element(row, 1))) {
+      ++coverage.translated;
+    } else if (!is_blank(default_translation) && default_translation != "?") {
+      ++coverage.default_only;
+    } else {
+      ++coverage.missing;
+    }
+  }
+  return coverage;
+}
+
+std::string coverage_table(const std::vector<Coverage>& rows) {
+  std::vector<Line> lines{{"Language", "Document", "Translated", "Default only", "Missing", "Total"}};
+  for (const Coverage& c : rows) {
+    const int total = c.total();
+    lines.push_back({to_terminal(c.language), to_terminal(c.document), cell(c.translated, total),
+                     cell(c.default_only, total), cell(c.missing, total), std::to_string(total)});
+  }
+  return render(lines);
+}
+
+void run_status(const StatusOptions& options) {
+  std::vector<Coverage> rows;
+  for (const std::string& language : languages_to_show(options)) {
+    for (const std::string& document : documents_of(language)) {
+      Coverage coverage = count_listing(txtengine::translate(Value(language), Value(document)));
+      coverage.language = language;
+      coverage.document = document;
+      rows.push_back(std::move(coverage));
+    }
+  }
+  if (!options.json) {
+    write_out(coverage_table(rows));
+    return;
+  }
+  nlohmann::ordered_json json = nlohmann::ordered_json::array();
+  for (const Coverage& c : rows) {
+    json.push_back({{"language", to_terminal(c.language)},
+                    {"document", to_terminal(c.document)},
+                    {"translated", c.translated},
+                    {"default_only", c.default_only},
+                    {"missing", c.missing},
+                    {"total", c.total()}});
+  }
+  write_json(json);
+}
+
+}  // namespace tlumacz::cli

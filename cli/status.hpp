@@ -1,0 +1,40 @@
+// Translation coverage per language and document, from the engine's phrase
+// listing: how many phrases have a translation, how many only a default
+// translation, and how many neither.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tlumacz/value.hpp"
+
+namespace tlumacz::cli {
+
+struct Coverage {
+  std::string language;  // host texts
+  std::string document;
+  int translated = 0;    // a translation that is not blank
+  int default_only = 0;  // no translation, a default translation that is not blank
+  int missing = 0;       // neither; also a phrase known only from the structure file
+  int total() const { return translated + default_only + missing; }
+};
+
+// Counts the rows of a phrase listing as the translation would find them.
+Coverage count_listing(const Value& rows);
+
+struct StatusOptions {
+  std::optional<std::string> language;  // UTF-8; none: every language with a language file
+  bool json = false;
+};
+
+// Coverage of each document of each language (the documents that its
+// language file, its default file and the structure file name), as an
+// aligned table or a JSON array. A language named by --language must have a
+// language file; nothing in the store is changed.
+void run_status(const StatusOptions& options);
+
+// The aligned table of the coverage rows, with a heading line.
+std::string coverage_table(const std::vector<Coverage>& rows);
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,52 @@
+// The commands that read and change the store through the engine: the
+// language list, the phrase listing, and setting and removing translations.
+#pragma once
+
+#include <string>
+
+namespace tlumacz::cli {
+
+// Texts of the command line are UTF-8.
+
+enum class LanguageAction { list, add, remove };
+
+struct LanguagesOptions {
+  LanguageAction action = LanguageAction::list;
+  std::string name;  // for add and remove
+  bool json = false;
+};
+
+// Lists the languages (one per line, or a JSON array), or adds or deletes
+// one through the engine, which shows a failure message for a name it
+// refuses.
+void run_languages(const LanguagesOptions& options);
+
+struct PhrasesOptions {
+  std::string language;
+  std::string document;
+  bool json = false;
+};
+
+// The editor's listing of the document: one row per line, phrase,
+// translation and default translation separated by tabs (a tab, line feed,
+// carriage return or backslash inside a text is written \t, \n, \r, \\), or
+// a JSON array of {phrase, translation, default}. Texts are in stored form,
+// "^" for a carriage return. As in the editor, a language without a language
+// file gets one.
+void run_phrases(const PhrasesOptions& options);
+
+struct SetOptions {
+  std::string language;
+  std::string document;
+  std::string phrase;
+  std::string translation;  // unused by unset
+};
+
+// Sets the translation of a phrase. Phrase and translation are taken as the
+// host would print them, so a carriage return is stored as "^". A language
+// without a language file is a CommandError(kFailure).
+void run_set(const SetOptions& options);
+// Removes the translation of a phrase, as run_set takes it.
+void run_unset(const SetOptions& options);
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,135 @@
+// Conversions at the terminal boundary, standard output, and the terminal
+// message sink.
+#include "cli/terminal.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "host/charset.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+// The library writes line breaks as CRLF, as the host's message boxes want.
+std::string terminal_lines(std::string_view host_text) {
+  std::string text = to_terminal(host_text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
+void write_err(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+bool is_yes(std::string answer) {
+  while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r' || answer.back() == ' '))
+    answer.pop_back();
+  for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return answer == "t" || answer == "tak" || answer == "y" || answer == "yes";
+}
+
+[[noreturn]] void output_failed() {
+  throw CommandError(kFailure, std::string("cannot write to standard output: ") +
+                                   std::strerror(errno));
+}
+
+}  // namespace
+
+std::string to_host(std::string_view utf8, std::string_view what, ExitStatus status) {
+  std::string host_text;
+  if (host::Status converted = host::from_utf8(utf8, host_text); !converted) {
+    throw CommandError(status, std::string(what) + ": " + converted.cause());
+  }
+  return host_text;
+}
+
+std::string to_terminal(std::string_view host_text) {
+  std::string utf8;
+  if (!host::to_utf8(host_text, utf8)) return std::string(host_text);
+  return utf8;
+}
+
+std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string read_input(const std::string& path) {
+  const bool from_stdin = path == "-";
+  const int fd = from_stdin ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::string content;
+  if (fd >= 0) {
+    char buffer[65536];
+    ssize_t count;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, std::size_t(count));
+    const int error = errno;
+    if (!from_stdin) close(fd);
+    errno = error;
+    if (count == 0) return content;
+  }
+  throw CommandError(kFailure, "cannot read " + in_quotes(from_stdin ? "standard input" : path) + ": " +
+                                   std::strerror(errno));
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = mkstemp(temp.data());
+  // mkstemp makes the file private; the new file gets the usual permissions.
+  const mode_t mask = umask(0);
+  umask(mask);
+  bool written = fd >= 0 && fchmod(fd, 0666 & ~mask) == 0;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
+    written = count > 0;
+    if (written) done += std::size_t(count);
+  }
+  written = written && fsync(fd) == 0;
+  const int error = errno;
+  if (fd >= 0) close(fd);
+  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return;
+  const int cause = written ? errno : error;
+  if (fd >= 0) unlink(temp.c_str());
+  throw CommandError(kFailure, "cannot write " + in_quotes(path) + ": " + std::strerror(cause));
+}
+
+void write_out(std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) output_failed();
+}
+
+void finish_output() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) output_failed();
+}
+
+TerminalMessages::TerminalMessages() : previous_(host::set_message_sink(this)) {}
+TerminalMessages::~TerminalMessages() { host::set_message_sink(previous_); }
+
+void TerminalMessages::failure(std::string_view message) {
+  ++failures_;
+  write_err("tlumacz: " + terminal_lines(message) + "\n");
+}
+
+bool TerminalMessages::question(std::string_view question) {
+  const bool interactive = isatty(STDIN_FILENO) != 0;
+  write_err("tlumacz: " + terminal_lines(question) + " [t/N] " + (interactive ? "" : "N\n"));
+  if (!interactive) return false;
+  std::string answer;
+  if (!std::getline(std::cin, answer)) return false;
+  return is_yes(answer);
+}
+
+void TerminalMessages::notice(std::string_view heading, std::string_view message) {
+  write_err(terminal_lines(heading) + "\n" + terminal_lines(message) + "\n");
+}
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,81 @@
+// The terminal side of the tlumacz command: exit statuses, the errors that
+// end a command, conversion between the terminal's UTF-8 and the host
+// character set, writing to standard output, and the message sink that shows
+// the library's messages and questions on standard error.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/messages.hpp"
+
+namespace tlumacz::cli {
+
+// Exit statuses of the command.
+enum ExitStatus : int {
+  kSuccess = 0,
+  kFailure = 1,  // the library reported a failure, or the work could not be done
+  kUsage = 2,    // the command line is wrong
+};
+
+// Ends a command: main prints "tlumacz: " + what() and exits with status().
+class CommandError : public std::runtime_error {
+ public:
+  CommandError(ExitStatus status, const std::string& message)
+      : std::runtime_error(message), status_(status) {}
+  ExitStatus status() const { return status_; }
+
+ private:
+  ExitStatus status_;
+};
+
+// A UTF-8 text in the host character set. Throws CommandError(status) that
+// names what ("--language", "TEXT") and the character the host set cannot
+// hold, or the offset of invalid UTF-8.
+std::string to_host(std::string_view utf8, std::string_view what, ExitStatus status = kUsage);
+// A host text in UTF-8. A text that cannot be read in the host set (invalid
+// UTF-8 in a UTF-8 store) is returned as it is.
+std::string to_terminal(std::string_view host_text);
+// The text between double quotes, for messages.
+std::string in_quotes(std::string_view text);
+
+// The whole content of the file, or of standard input for "-". Throws
+// CommandError(kFailure) naming the file and the cause when it cannot be read.
+std::string read_input(const std::string& path);
+
+// Replaces the file with bytes, atomically: a failed write leaves the old
+// file as it was. Throws CommandError(kFailure) naming the file and the cause.
+void write_file(const std::string& path, std::string_view bytes);
+
+// Writes bytes to standard output; throws CommandError(kFailure) when the
+// output cannot be written.
+void write_out(std::string_view bytes);
+// Flushes standard output; throws CommandError(kFailure) on a write error.
+void finish_output();
+
+// Shows the library's messages on standard error in UTF-8, with CRLF line
+// breaks as LF: failures as "tlumacz: message", notices as the heading line
+// followed by the message. A question is asked on the terminal when standard
+// input is one ("t"/"tak"/"y"/"yes" is yes) and answered no otherwise.
+// Installs itself for its lifetime.
+class TerminalMessages final : public host::MessageSink {
+ public:
+  TerminalMessages();
+  ~TerminalMessages() override;
+  TerminalMessages(const TerminalMessages&) = delete;
+  TerminalMessages& operator=(const TerminalMessages&) = delete;
+
+  void failure(std::string_view message) override;
+  bool question(std::string_view question) override;
+  void notice(std::string_view heading, std::string_view message) override;
+
+  // Failure messages shown so far.
+  int failures() const { return failures_; }
+
+ private:
+  int failures_ = 0;
+  host::MessageSink* previous_;
+};
+
+}  // namespace tlumacz::cli

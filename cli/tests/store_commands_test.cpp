@@ -1,0 +1,163 @@
+// The store commands end to end: languages, phrases, set, unset, status, and
+// where the command finds the store.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_fixture.hpp"
+
+namespace tlumacz::cli::testing {
+namespace {
+
+using nlohmann::json;
+using CliLanguages = SampleStoreTest;
+
+TEST_F(CliLanguages, AddsListsAndDeletes) {
+  EXPECT_EQ(tlumacz({"languages"}).out, "angielski\n");
+  EXPECT_EQ(tlumacz({"languages", "add", "francuski"}).status, 0);
+  EXPECT_EQ(read_store("francuski.ini"), "[Ustawienia]\r\nJ\xa9zyk=francuski\r\n");
+  EXPECT_EQ(tlumacz({"languages", "add", "włoski"}).status, 0);
+  EXPECT_TRUE(store_has("włoski.ini"));  // CP852 in the store, UTF-8 on disk
+
+  EXPECT_EQ(tlumacz({"languages", "list"}).out, "angielski\nfrancuski\nwłoski\n");
+  EXPECT_EQ(json::parse(tlumacz({"languages", "--json"}).out),
+            json({"angielski", "francuski", "włoski"}));
+
+  EXPECT_EQ(tlumacz({"languages", "delete", "francuski"}).status, 0);
+  EXPECT_FALSE(store_has("francuski.ini"));
+  EXPECT_EQ(tlumacz({"languages", "list", "--json"}).out, "[\n  \"angielski\",\n  \"włoski\"\n]\n");
+}
+
+TEST_F(CliLanguages, RefusedNameIsTheLibrarysFailure) {
+  const Outcome run = tlumacz({"languages", "add", "struktura"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tlumacz: Nie można dodać języka o nazwie \"Struktura\".\n");
+}
+
+using CliPhrases = SampleStoreTest;
+
+TEST_F(CliPhrases, ListsRowsAsTheEditorShowsThem) {
+  const Outcome run = tlumacz({"phrases", "-l", "angielski", "-d", "Faktura"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Razem\tTotal\tSum\n"
+            "Nabywca\tBuyer\t\n"
+            "Ilość\tQuantity\t\n"
+            "Dwie^linie\tTwo^lines\t\n"
+            "Sprzedawca\t\tSeller\n"
+            "Uwagi\t\t?\n");
+  const json rows = json::parse(tlumacz({"phrases", "--json", "-l", "angielski", "-d", "Faktura"}).out);
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0], json({{"phrase", "Razem"}, {"translation", "Total"}, {"default", "Sum"}}));
+}
+
+TEST_F(CliPhrases, LanguageWithoutFileGetsOneAsInTheEditor) {
+  const Outcome run = tlumacz({"phrases", "-l", "francuski", "-d", "Faktura"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Uwagi\t\t?\n");
+  EXPECT_TRUE(store_has("francuski.ini"));
+}
+
+using CliSet = SampleStoreTest;
+
+TEST_F(CliSet, SetAndUnsetChangeWhatTheHostPrints) {
+  auto translate = [&](const std::string& text) {
+    return tlumacz({"translate", "-l", "angielski", "-d", "Faktura", text}).out;
+  };
+  EXPECT_EQ(tlumacz({"set", "-l", "angielski", "-d", "Faktura", "Netto", "Net"}).status, 0);
+  EXPECT_EQ(tlumacz({"set", "-l", "angielski", "-d", " Faktura ", "Razem", "Grand total"}).status, 0);
+  EXPECT_EQ(translate("Netto:"), "Net:\n");
+  EXPECT_EQ(translate("Razem"), "Grand total\n");
+
+  EXPECT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Razem"}).status, 0);
+  EXPECT_EQ(translate("Razem"), "Sum\n");  // back to the default translation
+  EXPECT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Nic"}).status, 0);
+}
+
+TEST_F(CliSet, CarriageReturnsAreStoredAsCarets) {
+  ASSERT_EQ(tlumacz({"set", "-l", "angielski", "-d", "Faktura", "Dwa\rwiersze\nx", "Two\rrows"}).status,
+            0);
+  EXPECT_NE(read_store("angielski.ini").find("\"Dwa^wiersze\\nx\"=Two^rows\r\n"), std::string::npos);
+  EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "Faktura", "Dwa\rwiersze\nx"}).out,
+            "Two\rrows\n");
+  const std::string rows = tlumacz({"phrases", "-l", "angielski", "-d", "Faktura"}).out;
+  EXPECT_NE(rows.find("\nDwa^wiersze\\nx\tTwo^rows\t\n"), std::string::npos) << rows;
+}
+
+class CliStatus : public SampleStoreTest {
+ protected:
+  CliStatus() {
+    write_store("niemiecki.ini",
+                "[Ustawienia]\r\nJ\xa9zyk=niemiecki\r\n\r\n[Faktura]\r\nRazem=Summe\r\n\r\n"
+                "[Paragon]\r\nSuma=Summe\r\n");
+  }
+};
+
+TEST_F(CliStatus, AlignedTableOfCoverage) {
+  const Outcome run = tlumacz({"status"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Language   Document  Translated  Default only    Missing  Total\n"
+            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6\n"
+            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1\n");
+}
+
+TEST_F(CliStatus, JsonCountsForOneLanguage) {
+  const auto before = snapshot();
+  const Outcome run = tlumacz({"status", "--json", "-l", "angielski"});
+  EXPECT_EQ(json::parse(run.out), json::parse(R"([{"language": "angielski", "document": "Faktura",
+      "translated": 4, "default_only": 1, "missing": 1, "total": 6}])"));
+  EXPECT_EQ(snapshot(), before);
+}
+
+// Where the store is: --dir, else TLUMACZ_DIR, else the per-user data directory.
+TEST(CliCoreDirectory, OptionThenEnvironmentThenUserDataDirectory) {
+  host::testing::TempDir dir;
+  for (const char* sub : {"option", "environment", "home"}) host::testing::make_native_dir(dir.file(sub));
+  struct Case {
+    std::vector<std::string> args;
+    Environment env;
+    std::string store;
+  } cases[] = {
+      {{"--dir", dir.file("option")}, {{"TLUMACZ_DIR", dir.file("environment")}}, "option"},
+      {{}, {{"TLUMACZ_DIR", dir.file("environment")}, {"HOME", dir.file("home")}}, "environment"},
+      {{}, {{"XDG_DATA_HOME", dir.file("xdg")}, {"HOME", dir.file("home")}}, "xdg/tlumacz"},
+      {{}, {{"HOME", dir.file("home")}}, "home/.local/share/tlumacz"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"languages", "add", "czeski"});
+    const Outcome run = run_command(args, "", c.env);
+    EXPECT_EQ(run.status, 0) << c.store << ": " << run.err;
+    EXPECT_TRUE(host::testing::native_exists(dir.file(c.store + "/Tlumaczenie/czeski.ini")))
+        << c.store;
+  }
+}
+
+using CliUtf8Store = SampleStoreTest;
+
+TEST_F(CliUtf8Store, TakesEveryCharacter) {
+  write_store("angielski.ini", "[Faktura]\r\nIlość=Quantity\r\n");
+  const std::vector<std::string> utf8{"--charset", "utf-8"};
+  auto with_utf8 = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), utf8.begin(), utf8.end());
+    return tlumacz(args);
+  };
+  EXPECT_EQ(with_utf8({"translate", "-l", "angielski", "-d", "Faktura", "Ilość"}).out, "Quantity\n");
+  EXPECT_EQ(with_utf8({"set", "-l", "angielski", "-d", "Faktura", "Cena €", "Price €"}).status, 0);
+  EXPECT_EQ(read_store("angielski.ini"), "[Faktura]\r\nIlość=Quantity\r\nCena €=Price €\r\n");
+}
+
+TEST(CliCommandLine, HelpForEveryCommandAndVersion) {
+  for (const char* command : {"print", "translate", "languages", "phrases", "set", "unset",
+                              "status", "export", "import"}) {
+    const Outcome run = run_command({command, "--help"});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_NE(run.out.find(std::string("Usage: tlumacz ") + command), std::string::npos) << command;
+  }
+  EXPECT_NE(run_command({"--help"}).out.find("Exit status"), std::string::npos);
+  EXPECT_EQ(run_command({"--version"}).out, "tlumacz " TLUMACZ_VERSION "\n");
+}
+
+}  // namespace
+}  // namespace tlumacz::cli::testing

@@ -58,7 +58,7 @@ class PhraseMaker {
   }
   std::string english(int min_words, int max_words) {
     return join(min_words, max_words,
-                [&](std::size_t i) { return std::string(kEnglishWords[i % std::size(kEnglishWords)]); });
+                [&](std::size_t i) { return kEnglishWords[i % std::size(kEnglishWords)]; });
   }
 
  private:
@@ -107,7 +107,8 @@ struct Setup {
   std::unordered_map<std::string, std::string> bare_map;  // key -> value
 
   Setup() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tlumacz-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tlumacz-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     dir = pattern;
     load_path = dir + "/store.ini";
@@ -116,12 +117,15 @@ struct Setup {
     if (!file_system().write_file(load_path, load_bytes)) std::abort();
     to_save = make_store(kSaveKeys, 1250);
 
-    // Both lookup tables filled from the file, one after the other, so that
-    // their memory is laid out alike.
+    // The two lookup tables filled key by key side by side, so that the heap
+    // lays their nodes out alike and neither gains from where it landed.
+    IniFile file;
+    file.trim = false;
+    file.load_from_string(load_bytes);
     loaded.trim = false;
-    loaded.load_from_string(load_bytes);
-    for (const std::string& section : loaded.sections()) {
-      loaded.for_each(section, [&](std::string_view key, std::string_view value) {
+    for (const std::string& section : file.sections()) {
+      file.for_each(section, [&](std::string_view key, std::string_view value) {
+        loaded.update(section, key, value);
         bare_map.emplace(key, value);
       });
     }
@@ -161,7 +165,10 @@ void BM_IniFileLoad(benchmark::State& state) {
   for (auto _ : state) {
     IniFile ini;
     ini.trim = false;
-    if (!ini.load(s.load_path)) state.SkipWithError("load failed");
+    if (!ini.load(s.load_path)) {
+      state.SkipWithError("load failed");
+      break;
+    }
     benchmark::DoNotOptimize(ini);
   }
   count_bytes(state, s.load_bytes.size());
@@ -184,7 +191,10 @@ void BM_PlainRead(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
     std::string content;
-    if (!file_system().read_file(s.load_path, content)) state.SkipWithError("read failed");
+    if (!file_system().read_file(s.load_path, content)) {
+      state.SkipWithError("read failed");
+      break;
+    }
     benchmark::DoNotOptimize(content);
   }
   count_bytes(state, s.load_bytes.size());
@@ -193,7 +203,8 @@ BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond);
 
 int inih_no_op(void*, const char*, const char*, const char*) { return 1; }
 
-// Stores as inih's own C++ reader does: one map keyed by section "=" name.
+// Stores as inih's own C++ reader does (without its lowercasing): one map
+// keyed by section "=" name.
 int inih_store(void* user, const char* section, const char* name, const char* value) {
   auto& map = *static_cast<std::unordered_map<std::string, std::string>*>(user);
   std::string key = section;
@@ -206,7 +217,10 @@ int inih_store(void* user, const char* section, const char* name, const char* va
 void BM_InihParseFile_NoOp(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
-    if (ini_parse(s.load_path.c_str(), inih_no_op, nullptr) != 0) state.SkipWithError("inih");
+    if (ini_parse(s.load_path.c_str(), inih_no_op, nullptr) != 0) {
+      state.SkipWithError("inih failed");
+      break;
+    }
   }
   count_bytes(state, s.load_bytes.size());
 }
@@ -216,7 +230,10 @@ void BM_InihParseFile_Store(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
     std::unordered_map<std::string, std::string> map;
-    if (ini_parse(s.load_path.c_str(), inih_store, &map) != 0) state.SkipWithError("inih");
+    if (ini_parse(s.load_path.c_str(), inih_store, &map) != 0) {
+      state.SkipWithError("inih failed");
+      break;
+    }
     benchmark::DoNotOptimize(map);
   }
   count_bytes(state, s.load_bytes.size());
@@ -226,7 +243,10 @@ BENCHMARK(BM_InihParseFile_Store)->Unit(benchmark::kMillisecond);
 void BM_InihParseString_NoOp(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
-    if (ini_parse_string(s.load_bytes.c_str(), inih_no_op, nullptr) != 0) state.SkipWithError("inih");
+    if (ini_parse_string(s.load_bytes.c_str(), inih_no_op, nullptr) != 0) {
+      state.SkipWithError("inih failed");
+      break;
+    }
   }
   count_bytes(state, s.load_bytes.size());
 }
@@ -236,7 +256,10 @@ void BM_InihParseString_Store(benchmark::State& state) {
   Setup& s = setup();
   for (auto _ : state) {
     std::unordered_map<std::string, std::string> map;
-    if (ini_parse_string(s.load_bytes.c_str(), inih_store, &map) != 0) state.SkipWithError("inih");
+    if (ini_parse_string(s.load_bytes.c_str(), inih_store, &map) != 0) {
+      state.SkipWithError("inih failed");
+      break;
+    }
     benchmark::DoNotOptimize(map);
   }
   count_bytes(state, s.load_bytes.size());
@@ -245,35 +268,55 @@ BENCHMARK(BM_InihParseString_Store)->Unit(benchmark::kMillisecond);
 
 // --- Lookups ------------------------------------------------------------------
 
-void run_gets(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>& queries) {
-  const IniFile& ini = setup().loaded;
+using Queries = std::vector<std::pair<std::string, std::string>>;  // section, key
+
+// Runs lookup over the queries. Unchained, lookups overlap in the processor
+// as far as it can run ahead; chained, each query waits for the value found
+// before it, so that the figure is the time of one lookup.
+template <typename Lookup>
+void run_lookups(benchmark::State& state, const Queries& queries, bool chained, Lookup lookup) {
   std::size_t next = 0;
   for (auto _ : state) {
     const auto& [section, key] = queries[next];
-    benchmark::DoNotOptimize(ini.get(section, key));
-    if (++next == queries.size()) next = 0;
+    std::string_view value = lookup(section, key);
+    benchmark::DoNotOptimize(value);
+    // Never true, but the processor cannot know before it has the value.
+    if (chained && value.size() > queries.size()) ++next;
+    if (++next >= queries.size()) next = 0;
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void run_finds(benchmark::State& state, const std::vector<std::pair<std::string, std::string>>& queries) {
+void run_gets(benchmark::State& state, const Queries& queries, bool chained = false) {
+  const IniFile& ini = setup().loaded;
+  run_lookups(state, queries, chained, [&](const std::string& section, const std::string& key) {
+    return ini.get(section, key);
+  });
+}
+
+// What get() does, with a bare map of the keys: find, then view the value.
+void run_finds(benchmark::State& state, const Queries& queries, bool chained = false) {
   const auto& map = setup().bare_map;
-  std::size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(map.find(queries[next].second));
-    if (++next == queries.size()) next = 0;
-  }
-  state.SetItemsProcessed(state.iterations());
+  run_lookups(state, queries, chained, [&](const std::string&, const std::string& key) {
+    auto found = map.find(key);
+    return found == map.end() ? std::string_view() : std::string_view(found->second);
+  });
 }
 
 void BM_IniFileGet_Hit(benchmark::State& state) { run_gets(state, setup().hits); }
 void BM_IniFileGet_Miss(benchmark::State& state) { run_gets(state, setup().misses); }
+void BM_IniFileGet_HitChained(benchmark::State& state) { run_gets(state, setup().hits, true); }
 void BM_UnorderedMapFind_Hit(benchmark::State& state) { run_finds(state, setup().hits); }
 void BM_UnorderedMapFind_Miss(benchmark::State& state) { run_finds(state, setup().misses); }
+void BM_UnorderedMapFind_HitChained(benchmark::State& state) {
+  run_finds(state, setup().hits, true);
+}
 BENCHMARK(BM_IniFileGet_Hit);
 BENCHMARK(BM_UnorderedMapFind_Hit);
 BENCHMARK(BM_IniFileGet_Miss);
 BENCHMARK(BM_UnorderedMapFind_Miss);
+BENCHMARK(BM_IniFileGet_HitChained);
+BENCHMARK(BM_UnorderedMapFind_HitChained);
 
 // --- Saving ------------------------------------------------------------------
 
@@ -281,11 +324,13 @@ void BM_IniFileSave(benchmark::State& state) {
   Setup& s = setup();
   const std::string path = s.dir + "/saved.ini";
   const WriteOptions options{.sync = state.range(0) != 0};
-  std::size_t bytes = 0;
   for (auto _ : state) {
-    if (!s.to_save.save(path, options)) state.SkipWithError("save failed");
+    if (!s.to_save.save(path, options)) {
+      state.SkipWithError("save failed");
+      break;
+    }
   }
-  bytes = s.to_save.save_to_string().size();
+  const std::size_t bytes = s.to_save.save_to_string().size();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["keys"] = kSaveKeys;
 }

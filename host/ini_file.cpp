@@ -3,6 +3,7 @@
 #include "host/ini_file.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -11,52 +12,133 @@
 namespace tlumacz::host {
 namespace {
 
+// --- Storage ---------------------------------------------------------------
+
+std::size_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+struct Section;
+
+// Every value of the object sits in one hash map, under its section and key,
+// so that a lookup hashes both names side by side and probes once.
+struct EntryKey {
+  EntryKey(Section* owner, std::string_view text) : section(owner), key(text) {}
+  Section* section;
+  std::string key;
+};
+
+// What get() and the like look for.
+struct Probe {
+  std::string_view section;
+  std::string_view key;
+};
+
+using Entry = std::pair<const EntryKey, std::string>;
+
+struct Section {
+  std::string_view name;  // the key of its node in the section map
+  std::size_t name_hash = 0;
+  std::vector<Entry*> order;  // map nodes never move, so these stay valid
+};
+
+// A bijection of 64-bit words that spreads every input bit over the output.
+std::uint64_t mix(std::uint64_t word) {
+  word ^= word >> 32;
+  word *= 0xd6e8feb86659fd93;
+  return word ^ (word >> 32);
+}
+
+// The hash of a section name. Names of up to 16 bytes, which real ones are,
+// are mixed inline from words that together hold every byte, sparing a
+// library call on every lookup; longer names take the standard hash.
+std::size_t section_hash(std::string_view name) {
+  const std::size_t size = name.size();
+  if (size > 16) return text_hash(name);
+  std::uint64_t low = 0;
+  std::uint64_t high = 0;
+  if (size >= 8) {
+    std::memcpy(&low, name.data(), 8);
+    std::memcpy(&high, name.data() + size - 8, 8);
+  } else if (size >= 4) {
+    std::uint32_t first = 0;
+    std::uint32_t last = 0;
+    std::memcpy(&first, name.data(), 4);
+    std::memcpy(&last, name.data() + size - 4, 4);
+    low = first;
+    high = last;
+  } else if (size > 0) {
+    auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(name[i])); };
+    low = byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1);
+  }
+  return static_cast<std::size_t>(mix(mix(mix(size * 0x9e3779b97f4a7c15) ^ low) ^ high));
+}
+
+std::size_t combine(std::size_t section_hash, std::size_t key_hash) {
+  return key_hash ^ (section_hash + 0x9e3779b97f4a7c15 + (key_hash << 6) + (key_hash >> 2));
+}
+
 // Not noexcept on purpose: libstdc++ then keeps each node's hash code, so
 // that walking a bucket and rehashing never hash a key again.
-struct TextHash {
+struct EntryHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view text) const {
-    return std::hash<std::string_view>{}(text);
+  std::size_t operator()(const EntryKey& entry) const {
+    return combine(entry.section->name_hash, text_hash(entry.key));
+  }
+  std::size_t operator()(const Probe& probe) const {
+    return combine(section_hash(probe.section), text_hash(probe.key));
   }
 };
 
-using KeyMap = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
+struct EntryEqual {
+  using is_transparent = void;
+  bool operator()(const EntryKey& a, const EntryKey& b) const {
+    return a.section == b.section && a.key == b.key;
+  }
+  bool operator()(const Probe& probe, const EntryKey& entry) const {
+    return entry.key == probe.key && entry.section->name == probe.section;
+  }
+  bool operator()(const EntryKey& entry, const Probe& probe) const { return (*this)(probe, entry); }
+};
 
-// Map nodes never move, so pointers to them keep the first-added order.
-struct Section {
-  KeyMap values;
-  std::vector<KeyMap::value_type*> order;
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return text_hash(text); }
 };
 
 using SectionMap = std::unordered_map<std::string, Section, TextHash, std::equal_to<>>;
+using ValueMap = std::unordered_map<EntryKey, std::string, EntryHash, EntryEqual>;
 
-struct Sections {
-  SectionMap map;
-  std::vector<SectionMap::value_type*> order;
+struct Contents {
+  SectionMap sections;
+  std::vector<const Section*> section_order;
+  ValueMap values;
 
-  Section& add(std::string_view name) {
-    auto found = map.find(name);
-    if (found != map.end()) return found->second;
-    auto& entry = *map.emplace(name, Section()).first;
-    order.push_back(&entry);
-    return entry.second;
+  Section& add_section(std::string_view name) {
+    auto found = sections.find(name);
+    if (found != sections.end()) return found->second;
+    auto& [node_name, section] = *sections.emplace(name, Section()).first;
+    section.name = node_name;
+    section.name_hash = section_hash(node_name);
+    section_order.push_back(&section);
+    return section;
   }
 
-  const Section* find(std::string_view name) const {
-    auto found = map.find(name);
-    return found == map.end() ? nullptr : &found->second;
+  const Section* find_section(std::string_view name) const {
+    auto found = sections.find(name);
+    return found == sections.end() ? nullptr : &found->second;
+  }
+
+  // Stores the value; a key seen before keeps its place.
+  void put(Section& section, std::string_view key, std::string_view value) {
+    auto [entry, added] = values.emplace(std::piecewise_construct,
+                                         std::forward_as_tuple(&section, key),
+                                         std::forward_as_tuple(value));
+    if (added) {
+      section.order.push_back(&*entry);
+    } else {
+      entry->second.assign(value);
+    }
   }
 };
-
-// Stores the value; a key seen before keeps its place.
-void put(Section& section, std::string_view key, std::string_view value) {
-  auto [entry, added] = section.values.emplace(key, value);
-  if (added) {
-    section.order.push_back(&*entry);
-  } else {
-    entry->second.assign(value);
-  }
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -156,7 +238,7 @@ std::optional<std::string_view> read_quoted(std::string_view field, std::string&
 // One pass over the bytes, line by line; bad lines are skipped.
 class Parser {
  public:
-  Parser(Sections& sections, bool trim) : sections_(sections), trim_(trim) {}
+  Parser(Contents& contents, bool trim) : contents_(contents), trim_(trim) {}
 
   void parse(std::string_view bytes) {
     const char* next = bytes.data();
@@ -198,7 +280,7 @@ class Parser {
       name = rest.substr(0, close);
       if (trim_) name = drop_trailing_blanks(name);
     }
-    section_ = &sections_.add(name);
+    section_ = &contents_.add_section(name);
   }
 
   void parse_key_line(std::string_view line) {
@@ -212,7 +294,7 @@ class Parser {
       if (trim_) key = drop_trailing_blanks(key);
       value_field = line.substr(at + 1);
     }
-    put(*section_, key, read_value(value_field));
+    contents_.put(*section_, key, read_value(value_field));
   }
 
   bool split_quoted_key(std::string_view line, std::string_view& key,
@@ -233,17 +315,22 @@ class Parser {
     return trim_ ? drop_trailing_blanks(field) : field;
   }
 
-  Sections& sections_;
+  Contents& contents_;
   bool trim_;
   Section* section_ = nullptr;
   std::string key_buffer_;
   std::string value_buffer_;
 };
 
+// The name as the trim setting has the calls take it.
+std::string_view argument(std::string_view text, bool trim) {
+  return trim ? trim_blanks(text) : text;
+}
+
 }  // namespace
 
 struct IniFile::Data {
-  Sections sections;
+  Contents contents;
 };
 
 IniFile::IniFile() : data_(std::make_unique<Data>()) {}
@@ -260,8 +347,8 @@ Status IniFile::load(std::string_view path) {
 }
 
 void IniFile::load_from_string(std::string_view bytes) {
-  data_->sections = Sections();
-  Parser(data_->sections, trim).parse(bytes);
+  data_->contents = Contents();
+  Parser(data_->contents, trim).parse(bytes);
 }
 
 Status IniFile::save(std::string_view path, WriteOptions options) const {
@@ -270,13 +357,14 @@ Status IniFile::save(std::string_view path, WriteOptions options) const {
 
 std::string IniFile::save_to_string() const {
   std::string out;
-  for (const auto* section : data_->sections.order) {
+  for (const Section* section : data_->contents.section_order) {
     if (!out.empty()) out += "\r\n";
     out += '[';
-    append_field(out, section->first, section_needs_quotes(section->first));
+    append_field(out, section->name, section_needs_quotes(section->name));
     out += "]\r\n";
-    for (const auto* entry : section->second.order) {
-      append_field(out, entry->first, key_needs_quotes(entry->first));
+    for (const Entry* entry : section->order) {
+      const std::string& key = entry->first.key;
+      append_field(out, key, key_needs_quotes(key));
       out += '=';
       append_field(out, entry->second, value_needs_quotes(entry->second));
       out += "\r\n";
@@ -286,81 +374,77 @@ std::string IniFile::save_to_string() const {
 }
 
 std::string_view IniFile::get(std::string_view section, std::string_view key) const {
-  const Section* found = data_->sections.find(trim ? trim_blanks(section) : section);
-  if (!found) return {};
-  auto entry = found->values.find(trim ? trim_blanks(key) : key);
-  return entry == found->values.end() ? std::string_view() : std::string_view(entry->second);
+  const ValueMap& values = data_->contents.values;
+  auto entry = values.find(Probe{argument(section, trim), argument(key, trim)});
+  return entry == values.end() ? std::string_view() : std::string_view(entry->second);
 }
 
 bool IniFile::contains(std::string_view section, std::string_view key) const {
-  const Section* found = data_->sections.find(trim ? trim_blanks(section) : section);
-  return found && found->values.contains(trim ? trim_blanks(key) : key);
+  return data_->contents.values.contains(
+      Probe{argument(section, trim), argument(key, trim)});
 }
 
 void IniFile::update(std::string_view section, std::string_view key, std::string_view value) {
-  if (trim) {
-    section = trim_blanks(section);
-    key = trim_blanks(key);
-    value = trim_blanks(value);
-  }
-  Section& target = data_->sections.add(section);
-  auto entry = target.values.find(key);
-  if (entry == target.values.end()) {
-    put(target, key, value);
+  section = argument(section, trim);
+  key = argument(key, trim);
+  value = argument(value, trim);
+  Contents& contents = data_->contents;
+  auto entry = contents.values.find(Probe{section, key});
+  if (entry == contents.values.end()) {
+    contents.put(contents.add_section(section), key, value);
   } else {
     entry->second.assign(value);
   }
 }
 
 void IniFile::delete_key(std::string_view section, std::string_view key) {
-  auto found = data_->sections.map.find(trim ? trim_blanks(section) : section);
-  if (found == data_->sections.map.end()) return;
-  Section& target = found->second;
-  auto entry = target.values.find(trim ? trim_blanks(key) : key);
-  if (entry == target.values.end()) return;
-  std::erase(target.order, &*entry);
-  target.values.erase(entry);
+  ValueMap& values = data_->contents.values;
+  auto entry = values.find(Probe{argument(section, trim), argument(key, trim)});
+  if (entry == values.end()) return;
+  std::erase(entry->first.section->order, &*entry);
+  values.erase(entry);
 }
 
 std::vector<std::string> IniFile::browse(std::string_view section) const {
   std::vector<std::string> keys;
-  const Section* found = data_->sections.find(trim ? trim_blanks(section) : section);
+  const Section* found = data_->contents.find_section(argument(section, trim));
   if (!found) return keys;
   keys.reserve(found->order.size());
-  for (const auto* entry : found->order) keys.push_back(entry->first);
+  for (const Entry* entry : found->order) keys.push_back(entry->first.key);
   return keys;
 }
 
 void IniFile::for_each(
     std::string_view section,
     const std::function<void(std::string_view, std::string_view)>& visit) const {
-  const Section* found = data_->sections.find(trim ? trim_blanks(section) : section);
+  const Section* found = data_->contents.find_section(argument(section, trim));
   if (!found) return;
-  for (const auto* entry : found->order) visit(entry->first, entry->second);
+  for (const Entry* entry : found->order) visit(entry->first.key, entry->second);
 }
 
 std::vector<std::string> IniFile::sections() const {
   std::vector<std::string> names;
-  names.reserve(data_->sections.order.size());
-  for (const auto* section : data_->sections.order) names.push_back(section->first);
+  names.reserve(data_->contents.section_order.size());
+  for (const Section* section : data_->contents.section_order) names.emplace_back(section->name);
   return names;
 }
 
 std::size_t IniFile::size(std::string_view section) const {
-  const Section* found = data_->sections.find(trim ? trim_blanks(section) : section);
+  const Section* found = data_->contents.find_section(argument(section, trim));
   return found ? found->order.size() : 0;
 }
 
 bool IniFile::operator==(const IniFile& other) const {
-  const auto& mine = data_->sections.order;
-  const auto& theirs = other.data_->sections.order;
-  return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
-                    [](const auto* a, const auto* b) {
-                      return a->first == b->first &&
-                             std::equal(a->second.order.begin(), a->second.order.end(),
-                                        b->second.order.begin(), b->second.order.end(),
-                                        [](const auto* x, const auto* y) { return *x == *y; });
-                    });
+  auto same_entry = [](const Entry* a, const Entry* b) {
+    return a->first.key == b->first.key && a->second == b->second;
+  };
+  auto same_section = [&](const Section* a, const Section* b) {
+    return a->name == b->name && std::equal(a->order.begin(), a->order.end(),
+                                            b->order.begin(), b->order.end(), same_entry);
+  };
+  const auto& mine = data_->contents.section_order;
+  const auto& theirs = other.data_->contents.section_order;
+  return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(), same_section);
 }
 
 }  // namespace tlumacz::host

@@ -39,7 +39,7 @@ class RandomContent {
     IniFile ini;
     ini.trim = trim;
     for (int s = number(0, 6); s > 0; --s) {
-      std::string section = text(8);
+      std::string section = text(20);
       for (int k = number(0, 15); k > 0; --k) {
         std::string key = text(12);
         ini.update(section, key, text(20));

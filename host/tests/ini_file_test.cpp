@@ -110,7 +110,7 @@ std::string section_line(std::string_view name) {
   for (const auto& [section, line] : kQuoted) {
     if (section == name) return std::string(line);
   }
-  return "[" + std::string(name) + "]";
+  return std::string("[").append(name).append("]");
 }
 
 TEST(IniFileFormat, WritesPlainWhatPlainIniHoldsAndQuotesTheRest) {
@@ -279,7 +279,7 @@ const TrimCase kTrimCases[] = {
 
 TEST(IniFileTrim, LoadTrimsPlainFieldsOnlyWhenTrimIsOn) {
   for (const TrimCase& c : kTrimCases) {
-    IniFile ini = loaded("[S]\n" + c.line + "\n", c.trim);
+    IniFile ini = loaded(std::string("[S]\n").append(c.line).append("\n"), c.trim);
     ASSERT_EQ(ini.size("S"), 1u) << c;
     EXPECT_EQ(visible(ini.browse("S")[0]), visible(c.key)) << c;
     ini.trim = false;
@@ -358,6 +358,30 @@ TEST(IniFileKeys, MissingSectionOrKeyGivesEmptyResults) {
   ini.delete_key("Missing", "k");
   ini.delete_key("S", "missing");
   EXPECT_EQ(ini.save_to_string(), "[S]\r\nk=v\r\n");
+}
+
+TEST(IniFileKeys, SameKeyInSectionsOfEveryLengthStaysApart) {
+  // Names that differ in one byte only, at each place, for lengths 0 to 20.
+  std::vector<std::string> names{""};
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string name(length, 'a');
+      name[at] = 'b';
+      names.push_back(name);
+    }
+    names.push_back(std::string(length, 'a'));
+  }
+  IniFile ini;
+  ini.trim = false;
+  for (const std::string& name : names) ini.update(name, "Razem", name + " value");
+  ASSERT_EQ(ini.sections(), names);
+  for (const std::string& name : names) {
+    EXPECT_EQ(ini.get(name, "Razem"), name + " value") << name;
+    EXPECT_EQ(ini.size(name), 1u) << name;
+  }
+  ini.delete_key("aaaaaaaabaaaaaaaa", "Razem");
+  EXPECT_FALSE(ini.contains("aaaaaaaabaaaaaaaa", "Razem"));
+  EXPECT_TRUE(ini.contains("aaaaaaaaaaaaaaaaa", "Razem"));
 }
 
 TEST(IniFileKeys, DeletingTheLastKeyKeepsTheSection) {

@@ -18,9 +18,11 @@ namespace {
 class StoredKey {
  public:
   explicit StoredKey(std::string_view text) : key_(text) {
-    if (text.find('\r') != std::string_view::npos) {
+    for (char c : text) {
+      if (c != '\r') continue;
       converted_ = to_stored(text);
       key_ = converted_;
+      return;
     }
   }
   std::string_view view() const { return key_; }

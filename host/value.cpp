@@ -4,7 +4,10 @@
 namespace tlumacz::host {
 
 bool is_empty(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  }
+  return true;
 }
 
 bool is_empty(const Value& value) {

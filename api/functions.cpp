@@ -58,8 +58,9 @@ class CallSettings {
 
 // The trailing run of colons and spaces of a label.
 std::size_t suffix_start(std::string_view text) {
-  const std::size_t last = text.find_last_not_of(": ");
-  return last == std::string_view::npos ? 0 : last + 1;
+  std::size_t start = text.size();
+  while (start > 0 && (text[start - 1] == ':' || text[start - 1] == ' ')) --start;
+  return start;
 }
 
 }  // namespace

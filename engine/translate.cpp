@@ -18,11 +18,9 @@ namespace {
 class StoredKey {
  public:
   explicit StoredKey(std::string_view text) : key_(text) {
-    for (char c : text) {
-      if (c != '\r') continue;
+    if (text.find('\r') != std::string_view::npos) {
       converted_ = to_stored(text);
       key_ = converted_;
-      return;
     }
   }
   std::string_view view() const { return key_; }

@@ -57,13 +57,14 @@ std::string to_stored(std::string_view text) {
   return stored;
 }
 
-// A plain loop: the texts are short, and it makes one pass over them.
 std::string from_stored(std::string_view stored, std::string_view suffix) {
   std::string text;
-  text.resize(stored.size() + suffix.size());
-  char* out = text.data();
-  for (char c : stored) *out++ = c == '^' ? '\r' : c;
-  suffix.copy(out, suffix.size());
+  text.reserve(stored.size() + suffix.size());
+  text.append(stored);
+  for (std::size_t at = text.find('^'); at != std::string::npos; at = text.find('^', at + 1)) {
+    text[at] = '\r';
+  }
+  text.append(suffix);
   return text;
 }
 

@@ -77,7 +77,7 @@ void open_store(const GlobalOptions& options) {
 }
 
 std::string language_argument(std::string_view utf8, std::string_view what) {
-  const std::string_view name = trim_spaces(utf8);
+  const std::string_view name = host::trim(utf8);
   const std::string bad_name = std::string(what) + ": " + in_quotes(utf8) + " is not a language name";
   if (name == "." || name == "..") throw CommandError(kUsage, bad_name);
   for (char c : name) {
@@ -90,15 +90,4 @@ std::string language_argument(std::string_view utf8, std::string_view what) {
   }
   return to_host(utf8, what);
 }
-
-std::string_view trim_spaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool is_blank(std::string_view text) {
-  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
-}
-
 }  // namespace tlumacz::cli

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/value.hpp"
+
 namespace tlumacz::cli {
 
 struct GlobalOptions {
@@ -30,11 +32,5 @@ std::string core_directory(const GlobalOptions& options);
 // name: it holds "/", "\", ":" or a control character, or is "." or "..".
 // The library turns away the other names it does not accept.
 std::string language_argument(std::string_view utf8, std::string_view what = "--language");
-
-// The text with leading and trailing spaces removed, as the host trims.
-std::string_view trim_spaces(std::string_view text);
-// True for a text of nothing but spaces, tabs, carriage returns and line
-// feeds: the host's test for an empty text.
-bool is_blank(std::string_view text);
 
 }  // namespace tlumacz::cli

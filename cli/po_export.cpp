@@ -62,9 +62,9 @@ void run_export(const ExportOptions& options) {
   PoFile file;
   {
     PoMessages messages(file, nullptr);
-    messages.insert(header_entry(to_terminal(trim_spaces(language))));
+    messages.insert(header_entry(to_terminal(host::trim(language))));
     for (const std::string& document : documents) {
-      const std::string document_utf8 = to_terminal(trim_spaces(document));
+      const std::string document_utf8 = to_terminal(host::trim(document));
       const Value rows = txtengine::translate(Value(language), Value(document));
       for (const Value& row : rows.array()) messages.insert(phrase_entry(document_utf8, row));
     }

@@ -50,7 +50,7 @@ std::vector<PrintLine> read_printout(const std::string& file) {
 }
 
 std::string translated(const std::string& text) {
-  if (is_blank(text)) return to_terminal(text);
+  if (host::is_empty(text)) return to_terminal(text);
   const Value result = TXTTRANSLATE(Value(text));
   return to_terminal(result.is_text() ? result.text() : text);
 }

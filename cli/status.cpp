@@ -52,7 +52,7 @@ std::string render(const std::vector<Line>& lines) {
       if (i > 0) text += "  ";
       text += i < kNameColumns ? line[i] + pad : pad + line[i];
     }
-    out += std::string(trim_spaces(text)) + "\n";
+    out += std::string(host::trim(text)) + "\n";
   }
   return out;
 }
@@ -78,9 +78,9 @@ Coverage count_listing(const Value& rows) {
   if (!rows.is_array()) return coverage;
   for (const Value& row : rows.array()) {
     const std::string& default_translation = element(row, 2);
-    if (!is_blank(element(row, 1))) {
+    if (!host::is_empty(element(row, 1))) {
       ++coverage.translated;
-    } else if (!is_blank(default_translation) && default_translation != "?") {
+    } else if (!host::is_empty(default_translation) && default_translation != "?") {
       ++coverage.default_only;
     } else {
       ++coverage.missing;

@@ -43,7 +43,7 @@ const std::string& row_text(const Value& row, std::size_t index) {
 // A document that translations are written to: the host looks texts up only
 // in a document that is not blank.
 std::string document_argument(const std::string& utf8) {
-  if (is_blank(utf8)) throw CommandError(kUsage, "--document: the document name is empty");
+  if (host::is_empty(utf8)) throw CommandError(kUsage, "--document: the document name is empty");
   return to_host(utf8, "--document");
 }
 

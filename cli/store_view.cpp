@@ -7,6 +7,7 @@
 
 #include "cli/options.hpp"
 #include "cli/terminal.hpp"
+#include "engine/store_paths.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/ini_file.hpp"
@@ -15,23 +16,21 @@
 namespace tlumacz::cli {
 namespace {
 
-std::string store_root() { return host::public_text("KatalogOsnowy") + "/Tlumaczenie"; }
-
 std::string language_file(std::string_view language) {
-  return store_root() + "\\" + std::string(trim_spaces(language)) + ".ini";
+  return engine::language_path(host::trim(language));
 }
 
 std::string default_file(std::string_view language) {
-  return store_root() + "\\Bazowe\\" + std::string(trim_spaces(language)) + ".ini";
+  return engine::default_path(host::trim(language));
 }
 
-std::string structure_file() { return store_root() + "\\Struktura.ini"; }
+std::string structure_file() { return engine::structure_path(); }
 
 bool listed(std::string_view language) {
-  const std::string wanted = host::fold_case(trim_spaces(language));
+  const std::string wanted = host::fold_case(host::trim(language));
   const Value languages = txtengine::getLanguages();
   return std::any_of(languages.array().begin(), languages.array().end(), [&](const Value& name) {
-    return name.is_text() && host::fold_case(trim_spaces(name.text())) == wanted;
+    return name.is_text() && host::fold_case(host::trim(name.text())) == wanted;
   });
 }
 
@@ -42,8 +41,8 @@ void add_sections(const std::string& path, std::vector<std::string>& documents) 
   // The engine trims document names, and looks texts up only in a document
   // that is not blank.
   for (const std::string& section : file.sections()) {
-    const std::string name(trim_spaces(section));
-    if (name == "Ustawienia" || is_blank(name)) continue;
+    const std::string name(host::trim(section));
+    if (name == "Ustawienia" || host::is_empty(name)) continue;
     if (std::find(documents.begin(), documents.end(), name) == documents.end()) {
       documents.push_back(name);
     }
@@ -60,20 +59,20 @@ bool has_language_file(std::string_view language) {
 
 void require_language_file(std::string_view language) {
   if (has_language_file(language)) return;
-  const std::string name = to_terminal(trim_spaces(language));
+  const std::string name = to_terminal(host::trim(language));
   throw CommandError(kFailure, "language " + in_quotes(name) + " has no language file in " +
-                                   to_terminal(store_root()) +
+                                   to_terminal(engine::store_root()) +
                                    " (add it with: tlumacz languages add " + name + ")");
 }
 
 void require_listed_language(std::string_view language) {
-  if (trim_spaces(language).empty() || listed(language)) return;
+  if (host::trim(language).empty() || listed(language)) return;
   std::string names;
   const Value languages = txtengine::getLanguages();
   for (const Value& name : languages.array()) {
     if (name.is_text()) names += (names.empty() ? "" : ", ") + to_terminal(name.text());
   }
-  throw CommandError(kFailure, "language " + in_quotes(to_terminal(trim_spaces(language))) +
+  throw CommandError(kFailure, "language " + in_quotes(to_terminal(host::trim(language))) +
                                    " is not in the store; its languages are " + names);
 }
 

@@ -12,12 +12,6 @@
 namespace tlumacz::cli {
 namespace {
 
-const std::string& element(const Value& row, std::size_t index) {
-  static const std::string none;
-  if (!row.is_array() || row.array().size() <= index || !row.array()[index].is_text()) return none;
-  return row.array()[index].text();
-}
-
 po_message_t header_entry(std::string_view language_utf8) {
   po_message_t header = po_message_create();
   po_message_set_msgid(header, "");
@@ -27,9 +21,9 @@ po_message_t header_entry(std::string_view language_utf8) {
 
 // The listing marks a phrase known only from the structure file with "?".
 po_message_t phrase_entry(const std::string& document_utf8, const Value& row) {
-  const std::string msgid = po_text(element(row, 0));
-  const std::string msgstr = po_text(element(row, 1));
-  const std::string& default_translation = element(row, 2);
+  const std::string msgid = po_text(row_text(row, 0));
+  const std::string msgstr = po_text(row_text(row, 1));
+  const std::string& default_translation = row_text(row, 2);
   std::string comments;
   if (!default_translation.empty() && default_translation != "?") {
     comments = default_translation_comment(default_translation);

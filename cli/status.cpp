@@ -14,12 +14,6 @@
 namespace tlumacz::cli {
 namespace {
 
-const std::string& element(const Value& row, std::size_t index) {
-  static const std::string none;
-  if (!row.is_array() || row.array().size() <= index || !row.array()[index].is_text()) return none;
-  return row.array()[index].text();
-}
-
 std::string cell(int count, int total) {
   if (total == 0) return std::to_string(count);
   char percent[16];
@@ -77,8 +71,8 @@ Coverage count_listing(const Value& rows) {
   Coverage coverage;
   if (!rows.is_array()) return coverage;
   for (const Value& row : rows.array()) {
-    const std::string& default_translation = element(row, 2);
-    if (!host::is_empty(element(row, 1))) {
+    const std::string& default_translation = row_text(row, 2);
+    if (!host::is_empty(row_text(row, 1))) {
       ++coverage.translated;
     } else if (!host::is_empty(default_translation) && default_translation != "?") {
       ++coverage.default_only;

@@ -34,12 +34,6 @@ std::string field(std::string_view host_text) {
   return out;
 }
 
-const std::string& row_text(const Value& row, std::size_t index) {
-  static const std::string none;
-  if (!row.is_array() || row.array().size() <= index || !row.array()[index].is_text()) return none;
-  return row.array()[index].text();
-}
-
 // A document that translations are written to: the host looks texts up only
 // in a document that is not blank.
 std::string document_argument(const std::string& utf8) {

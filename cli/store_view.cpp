@@ -51,6 +51,12 @@ void add_sections(const std::string& path, std::vector<std::string>& documents) 
 
 }  // namespace
 
+const std::string& row_text(const Value& row, std::size_t index) {
+  static const std::string none;
+  if (!row.is_array() || row.array().size() <= index || !row.array()[index].is_text()) return none;
+  return row.array()[index].text();
+}
+
 bool has_language_file(std::string_view language) {
   if (!listed(language)) return false;
   host::IniFile file;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "api/tests/api_fixture.hpp"
+#include "host/testing/testing.hpp"
+#include "tlumacz/tlumacz.h"
 
 namespace tlumacz {
 namespace {
@@ -74,6 +78,38 @@ TEST_F(TranslateFunctionTest, MissingLabelIsRecordedWithoutItsSuffix) {
 TEST_F(TranslateFunctionTest, FirstArgumentThatIsNotATextComesBack) {
   EXPECT_EQ(TXTTRANSLATE(Value(5)), Value(5));
   EXPECT_EQ(TXTTRANSLATE(Value()), Value());
+}
+
+}  // namespace
+}  // namespace tlumacz
+
+namespace tlumacz {
+namespace {
+
+// A file system whose writes throw, as an allocation failure deep in a save
+// would; everything else goes to the real one.
+class ThrowingFileSystem : public host::testing::FaultyFileSystem {
+ public:
+  host::Status write_file(std::string_view, std::string_view, host::WriteOptions) override {
+    throw std::runtime_error("injected");
+  }
+};
+
+TEST_F(TranslateFunctionTest, CallSettingsAreRestoredWhenTheCallThrows) {
+  ThrowingFileSystem fs;
+  EXPECT_THROW(TXTTRANSLATE("Brak", Value(), "niemiecki", "Paragon"), std::runtime_error);
+  EXPECT_EQ(TXTLANGUAGE(), Value("angielski"));
+  EXPECT_EQ(TXTDOCUMENT(), Value("Faktura"));
+}
+
+TEST_F(TranslateFunctionTest, NoExceptionCrossesTheCInterface) {
+  ThrowingFileSystem fs;
+  EXPECT_EQ(::TXTTRANSLATE("Brak", TLUMACZ_SWITCH_ON, "niemiecki", "Paragon"), nullptr);
+  EXPECT_EQ(::tlumacz_engine_add_language("czeski"), 0);
+  char* language = ::TXTLANGUAGE(nullptr);
+  ASSERT_NE(language, nullptr);
+  EXPECT_STREQ(language, "angielski");
+  ::tlumacz_free(language);
 }
 
 }  // namespace

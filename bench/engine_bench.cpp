@@ -133,9 +133,8 @@ class QuietSink : public host::MessageSink {
 // A phrase met for the first time in a document whose structure file section
 // holds 10,000 keys: one save of the whole structure file.
 void BM_NewMissedPhrase(benchmark::State& state) {
-  MainStore& store = use_main_store();
+  use_main_store();
   auto& engine = TXTENGINE();
-  benchmark::DoNotOptimize(store);
   int n = 0;
   for (auto _ : state) {
     const std::string phrase = "Nowa fraza " + std::to_string(n++);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "host/helpers.hpp"
 #include "host/ini_file.hpp"
 
 namespace tlumacz::engine {
@@ -30,21 +30,12 @@ class FileCache {
   std::size_t size() const { return rows_.size(); }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  using Index = std::unordered_map<std::string, CacheRow*, Hash, std::equal_to<>>;
-
   std::deque<CacheRow> rows_;
+  host::TextMap<CacheRow*> by_folded_name_;
   // The spelling found last and its row: a printout asks for one language
-  // again and again.
+  // again and again, and this spares it the case folding.
   std::string last_spelling_;
   CacheRow* last_row_ = nullptr;
-  Index by_folded_name_;
-  // Every spelling met so far, so that a repeated name costs one lookup and
-  // no case folding.
-  Index by_spelling_;
 };
 
 }  // namespace tlumacz::engine

@@ -1,7 +1,6 @@
 // The phrase listing for the editor: three sections merged into rows.
-#include <unordered_map>
-
 #include "engine/txt_engine.hpp"
+#include "host/helpers.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
@@ -29,11 +28,7 @@ class Rows {
   }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-  };
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> first_;
+  host::TextMap<std::size_t> first_;
 };
 
 }  // namespace

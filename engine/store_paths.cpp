@@ -55,14 +55,7 @@ bool is_safe_language_name(std::string_view name) {
 }
 
 bool is_structure_name(std::string_view name) {
-  name = host::trim(name);
-  constexpr std::string_view structure = "struktura";
-  if (name.size() != structure.size()) return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != structure[i]) return false;
-  }
-  return true;
+  return host::ascii_lower(host::trim(name)) == "struktura";
 }
 
 }  // namespace tlumacz::engine

@@ -110,8 +110,6 @@ class TxtEngine : public host::ClassObject {
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
 
  private:
-  friend class EngineInspector;
-
   // The object of the language's language file or default file, loaded on
   // first use; null when the file does not exist (looked for again next time)
   // or the name may not reach a file.

@@ -1,8 +1,10 @@
 // Small text and file helpers of the host's helper library.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tlumacz::host {
@@ -17,5 +19,15 @@ void DeleteFile(std::string_view path);
 // The text with ASCII capitals made small; other bytes unchanged. For the
 // host's own names (variables, classes), which ignore case.
 std::string ascii_lower(std::string_view text);
+
+// Hashes texts, so that maps keyed by std::string can be searched with a
+// std::string_view without a copy. Not noexcept on purpose: libstdc++ then
+// keeps each node's hash code and never hashes a key twice.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <class Mapped>
+using TextMap = std::unordered_map<std::string, Mapped, TextHash, std::equal_to<>>;
 
 }  // namespace tlumacz::host

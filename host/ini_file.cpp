@@ -2,6 +2,8 @@
 // fills them from one buffer, and the writer of the byte format.
 #include "host/ini_file.hpp"
 
+#include "host/helpers.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +16,7 @@ namespace {
 
 // --- Storage ---------------------------------------------------------------
 
-std::size_t text_hash(std::string_view text) { return std::hash<std::string_view>{}(text); }
+std::size_t text_hash(std::string_view text) { return TextHash{}(text); }
 
 struct Section;
 
@@ -99,12 +101,7 @@ struct EntryEqual {
   bool operator()(const EntryKey& entry, const Probe& probe) const { return (*this)(probe, entry); }
 };
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return text_hash(text); }
-};
-
-using SectionMap = std::unordered_map<std::string, Section, TextHash, std::equal_to<>>;
+using SectionMap = TextMap<Section>;
 using ValueMap = std::unordered_map<EntryKey, std::string, EntryHash, EntryEqual>;
 
 struct Contents {

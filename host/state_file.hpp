@@ -1,0 +1,19 @@
+// The stand-in host's own state between runs (not the store): a small INI
+// file under $XDG_STATE_HOME/tlumacz (else ~/.local/state/tlumacz), such as
+// the notices the user chose to hide and the last printout language. A state
+// that cannot be read or written is treated as empty; nothing is reported.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tlumacz::host {
+
+// The native path of the state file.
+std::string state_file_path();
+// The value under section and key (UTF-8); "" when there is none.
+std::string state_value(std::string_view section, std::string_view key);
+// Sets the value and saves the file at once (atomically).
+void set_state_value(std::string_view section, std::string_view key, std::string_view value);
+
+}  // namespace tlumacz::host

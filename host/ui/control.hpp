@@ -1,0 +1,79 @@
+// The base of every control of the window layer, and the drawing area.
+//
+// A control belongs to the window on which it is made and goes when that
+// window is destroyed. Its parent is the drawing area or another control (a
+// frame, or the field that an info button stands beside). The model holds
+// every state a person can see; a backend only shows it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ui/callback.hpp"
+#include "host/ui/geometry.hpp"
+
+namespace tlumacz::ui {
+
+class Window;
+
+class Control : public Living {
+ public:
+  virtual ~Control() = default;
+
+  // The core library class this control is ("Napis", "PoleTekstowe", ...).
+  virtual std::string_view kind() const = 0;
+  // Its own class: the kind, or the name of a derived class ("PoleJezyka").
+  virtual std::string_view class_name() const { return kind(); }
+
+  // The window it belongs to and its parent (null: the drawing area).
+  Window& window() const { return *window_; }
+  Control* parent() const { return parent_; }
+  // Numbered from 1 in creation order across the whole process; never reused.
+  int id() const { return id_; }
+
+  // No value where none was given (a frame or the base layout places it).
+  const std::optional<Point>& position() const { return position_; }
+  const std::optional<Size>& size() const { return size_; }
+  // The size it has now ({0, 0} when none was given or laid out).
+  Size currentSize() const { return size_.value_or(Size{}); }
+  void setPos(Point position, bool redraw = true);
+  void setSize(Size size, bool redraw = true);
+
+  bool enabled() const { return enabled_; }
+  // Whether the control takes the input focus (fields, buttons, browsers).
+  virtual bool focusable() const { return false; }
+  // Gives this control the input focus of its window.
+  void setFocus();
+  bool has_focus() const;
+
+  // The help topic number or hint text handed over by the caller, kept as given.
+  Value help;
+
+ protected:
+  Control() = default;
+  // Places the control on parent; run by the initialiser of each kind.
+  void attach(Control& parent, std::optional<Point> position, std::optional<Size> size);
+  void set_enabled(bool enabled);
+  // Tells the screen that something a person can see has changed.
+  void changed();
+
+ private:
+  friend class Window;
+  Window* window_ = nullptr;
+  Control* parent_ = nullptr;
+  int id_ = 0;
+  std::optional<Point> position_;
+  std::optional<Size> size_;
+  bool enabled_ = true;
+};
+
+// A window's drawing area: the parent of its top-level controls. Its size is
+// the window's size less 10 in each direction.
+class DrawingArea final : public Control {
+ public:
+  std::string_view kind() const override { return "DrawingArea"; }
+};
+
+}  // namespace tlumacz::ui

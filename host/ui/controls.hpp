@@ -1,0 +1,280 @@
+// The core library's controls: labels, frames, button rows, buttons, info
+// buttons, text fields, drop-down lists, the browser and the picker field.
+//
+// Every class is made through its class object (class_of<T>().new_(...),
+// see screen.hpp), whose new_ runs the class's initialiser with the creator's
+// arguments: init, or Init for the picker field and the classes derived from
+// it. Operations marked "as the user" are a person's input: they are refused
+// while a modal window blocks this one or when the control is disabled, and
+// they run the control's callbacks. Operations in code never run callbacks.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ui/control.hpp"
+
+namespace tlumacz::ui {
+
+// A label.
+class Napis : public Control {
+ public:
+  static constexpr std::string_view kClassName = "Napis";
+  static void initClass() {}
+  std::string_view kind() const override { return "Napis"; }
+  void init(Control& parent, std::optional<Point> position, std::string_view text);
+  const std::string& caption() const { return caption_; }
+
+ private:
+  std::string caption_;
+};
+
+// A frame that holds controls.
+class Ramka : public Control {
+ public:
+  static constexpr std::string_view kClassName = "Ramka";
+  static void initClass() {}
+  std::string_view kind() const override { return "Ramka"; }
+  void init(Control& parent, std::optional<Point> position, std::optional<Size> size);
+};
+
+// A push button with a caption and a picture number.
+class PrzyciskZIkona : public Control {
+ public:
+  static constexpr std::string_view kClassName = "PrzyciskZIkona";
+  static void initClass() {}
+  std::string_view kind() const override { return "PrzyciskZIkona"; }
+  bool focusable() const override { return true; }
+  void init(Control& parent, std::optional<Point> position, std::optional<Size> size,
+            std::string_view caption, int picture);
+
+  // Run when the button is pressed.
+  Callback activate;
+  // The hint: a help topic number or a text. (Control::help is the same value.)
+  Value& helpLink = help;
+
+  // The key (65536 + virtual-key code) that presses the button while its
+  // window has the focus; 0 for none.
+  void ustawSkrotKlawiszowy(int key_code);
+  void skrotKlawiszowy(int key_code) { ustawSkrotKlawiszowy(key_code); }
+  int shortcut() const { return shortcut_; }
+  void SetSize(Size size, bool redraw = true) { setSize(size, redraw); }
+  void SetPos(Point position, bool redraw = true) { setPos(position, redraw); }
+
+  const std::string& caption() const { return caption_; }
+  int picture() const { return picture_; }
+
+ private:
+  std::string caption_;
+  int picture_ = 0;
+  int shortcut_ = 0;
+};
+
+// A row of buttons, laid out by the base layout (Plan) or by rozmiesc().
+class RamkaPrzyciskow : public Control {
+ public:
+  static constexpr std::string_view kClassName = "RamkaPrzyciskow";
+  static void initClass() {}
+  std::string_view kind() const override { return "RamkaPrzyciskow"; }
+  void init(Control& parent);
+  // Adds a button at the end of the row; returns it (owned by the window).
+  PrzyciskZIkona* dodaj(std::string_view caption, int picture, const Value& help_number,
+                        Callback action);
+  // Places the buttons side by side, in the order added, within the frame.
+  void rozmiesc();
+  const std::vector<PrzyciskZIkona*>& buttons() const { return buttons_; }
+
+ private:
+  std::vector<PrzyciskZIkona*> buttons_;
+};
+
+// A one-line text field. Its stored value and its edit buffer (what is typed
+// now) are apart until the value is set again.
+class PoleTekstowe : public Control {
+ public:
+  static constexpr std::string_view kClassName = "PoleTekstowe";
+  static void initClass() {}
+  std::string_view kind() const override { return "PoleTekstowe"; }
+  bool focusable() const override { return enabled(); }
+  void init(Control& parent, std::optional<Point> position, std::optional<Size> size,
+            const Value& length);
+  PoleTekstowe* create(const Value& help_number = {});
+  // Marks the field required; returns it.
+  PoleTekstowe* wymagane();
+  // Makes the field read-only (it still shows its value).
+  void disable();
+  bool required() const { return required_; }
+
+  // Sets the stored value and the edit buffer.
+  void setData(std::string_view text);
+  void ustawDana(std::string_view text) { setData(text); }
+  // The stored value: the last value set, or what the user typed when the
+  // field was last left or its window confirmed.
+  std::string getData() const;
+  std::string pobierzDana() const { return getData(); }
+  // The text in the field now.
+  const std::string& editBuffer() const { return edit_buffer_; }
+
+  // As the user: replaces the text in the field.
+  void type(std::string_view text);
+
+ private:
+  std::string value_;
+  std::string edit_buffer_;
+  bool required_ = false;
+};
+
+// A drop-down list.
+class PoleZwijane : public Control {
+ public:
+  static constexpr std::string_view kClassName = "PoleZwijane";
+  static void initClass() {}
+  std::string_view kind() const override { return "PoleZwijane"; }
+  bool focusable() const override { return true; }
+  void init(Control& parent, std::optional<Point> position, std::optional<Size> size);
+  PoleZwijane* create();
+  // Appends an entry.
+  void addItem(std::string_view text);
+  // Makes text the content; a text that is not an entry is shown all the same.
+  void ustawZawartosc(std::string_view text);
+  // The content: the chosen entry (or the text set with ustawZawartosc).
+  const std::string& pobierzZawartosc() const { return content_; }
+  const std::vector<std::string>& items() const { return items_; }
+
+  // Run after the user picks an entry.
+  Callback itemSelected;
+  // As the user: picks the entry; false when there is no such entry.
+  bool pick(std::string_view entry);
+
+ private:
+  std::vector<std::string> items_;
+  std::string content_;
+};
+
+// A button beside a field that shows a text when pressed. Its parent is the field.
+class PrzyciskInfo : public Control {
+ public:
+  static constexpr std::string_view kClassName = "PrzyciskInfo";
+  static void initClass() {}
+  std::string_view kind() const override { return "PrzyciskInfo"; }
+  bool focusable() const override { return true; }
+  void init(Control& field, std::string_view text);
+  const std::string& text() const { return text_; }
+  // As the user: shows the text (as a notice of the message sink).
+  void press();
+
+ private:
+  std::string text_;
+};
+
+// A browser: shows the rows of aArray in the columns added with addColumn.
+class Przegladarka : public Control {
+ public:
+  static constexpr std::string_view kClassName = "Przegladarka";
+  static void initClass() {}
+  std::string_view kind() const override { return "Przegladarka"; }
+  bool focusable() const override { return true; }
+  void init(Control& parent, std::optional<Point> position,
+            std::optional<Size> size = std::nullopt);
+
+  struct Column {
+    Callback value;       // the cell of the current row wiersz
+    double width = 0;
+    std::string heading;  // a carriage return splits it into two lines
+    int number = 0;
+    std::string type;     // "C"
+  };
+
+  // Rows shown per record (kept as given).
+  double nWiersze = 1;
+  // The rows: each an array of texts.
+  host::Array aArray;
+  // The current row (an element of aArray), or nothing when there are no rows.
+  Value wiersz;
+  // Run when the user picks a row (a double click, Enter, or a script's row).
+  Callback itemSelected;
+
+  void addColumn(Callback value, double width, std::string_view heading, const Value& = {},
+                 const Value& = {}, int number = 0, std::string_view type = "C");
+  Przegladarka* create();
+  // Shows aArray anew; the current row stays in range.
+  void refreshAll();
+
+  const std::vector<Column>& columns() const { return columns_; }
+  // The cells as shown: one text per column for each row (the value
+  // callbacks run with each row as wiersz in turn; wiersz is put back).
+  std::vector<std::vector<std::string>> cells();
+  // 1-based; 0 when there are no rows.
+  std::size_t current_row() const { return current_row_; }
+  // Element n (1-based) of wiersz as a text; "" when there is none.
+  std::string element(std::size_t n) const;
+
+  // As the user: moves to row index (1-based), without picking it.
+  bool select(std::size_t index);
+  // As the user: picks row index (1-based): selects it and runs itemSelected.
+  bool pick(std::size_t index);
+
+ private:
+  std::vector<Column> columns_;
+  std::size_t current_row_ = 0;
+};
+
+// A field whose value is picked from the records of a table (Plik): the
+// list shows the fields Pola with headings Opis and widths Dlugosc; the value
+// is the field at PozycjaPowrotu (1-based) of the record picked. Before it
+// shows the list it makes its table current and has the table filled afresh
+// (host/records.hpp). The list offers "Nowy" when bNowy is set and "Usuń"
+// when bUsun is set.
+class PolePrzegladarki : public Control {
+ public:
+  static constexpr std::string_view kClassName = "PolePrzegladarki";
+  static void initClass() {}
+  std::string_view kind() const override { return "PolePrzegladarki"; }
+  bool focusable() const override { return true; }
+  // The initialiser; derived fields replace it and call it first.
+  PolePrzegladarki* Init(Control& parent, std::optional<Point> position, std::optional<Size> size);
+
+  std::string Plik;
+  std::vector<std::string> Pola;
+  std::vector<std::string> Opis;
+  std::vector<double> Dlugosc;
+  host::Array Rekord;
+  int PozycjaPowrotu = 1;
+  // Run by the list's command for a new entry, with the table current.
+  Callback bNowy;
+  // Run by the list's command for deleting the chosen entry, with that
+  // entry's record current.
+  Callback bUsun;
+  // The list's browser (owned by the field; made by create).
+  ui::Przegladarka* Przegladarka = nullptr;
+  // Run after the user picks an entry.
+  Callback itemSelected;
+
+  PolePrzegladarki* create(const Value& help_number = {});
+  // Takes the value of the first record of the table (after filling it);
+  // empty when the table has none.
+  void ustawPierwszy();
+  void ustawDana(std::string_view value);
+  const std::string& pobierzDana() const { return value_; }
+
+  // As the user: opens the list: makes the table current, has it filled
+  // afresh, and shows its records in the list's browser. Returns the entries
+  // (the field at PozycjaPowrotu of each record, in table order).
+  std::vector<std::string> open_list();
+  // As the user: picks the entry (by its value, else false), sets the value
+  // and runs itemSelected.
+  bool pick(std::string_view entry);
+  // As the user: the list's "Nowy" command (false when bNowy is not set).
+  bool command_new();
+  // As the user: the list's "Usuń" command on the entry (the first record
+  // with that value; by default the field's value), that record made current
+  // first (false when bUsun is not set or there is no such entry).
+  bool command_delete(std::optional<std::string> entry = std::nullopt);
+
+ private:
+  std::string value_;
+};
+
+}  // namespace tlumacz::ui

@@ -1,13 +1,8 @@
 // The language registry: the language files of the store.
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-
-#include <algorithm>
-#include <memory>
-
 #include "engine/store_paths.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
+#include "host/collation.hpp"
 #include "host/file_system.hpp"
 #include "host/helpers.hpp"
 #include "host/messages.hpp"
@@ -15,33 +10,6 @@
 
 namespace tlumacz::engine {
 namespace {
-
-// Sorts host texts in Polish alphabetical order ("litewski" < "łotewski" <
-// "niemiecki"); texts that compare equal keep their byte order.
-void sort_polish(std::vector<std::string>& names) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale("pl"), status));
-  if (U_FAILURE(status)) {
-    std::sort(names.begin(), names.end());
-    return;
-  }
-  struct Keyed {
-    std::string utf8;
-    std::string name;
-  };
-  std::vector<Keyed> keyed;
-  for (auto& name : names) {
-    Keyed k{"", std::move(name)};
-    if (!host::to_utf8(k.name, k.utf8)) k.utf8 = k.name;
-    keyed.push_back(std::move(k));
-  }
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    UErrorCode s = U_ZERO_ERROR;
-    const auto order = collator->compareUTF8(a.utf8, b.utf8, s);
-    return order != UCOL_EQUAL ? order == UCOL_LESS : a.name < b.name;
-  });
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].name);
-}
 
 std::string refused_name_message(std::string_view verb, std::string_view name) {
   return host::literal("Nie można ") + host::literal(verb) + host::literal(" języka o nazwie \"") +
@@ -78,7 +46,7 @@ std::vector<std::string> TxtEngine::getLanguages() {
     names.push_back(std::move(file));
   }
   if (!has_english) names.emplace_back("angielski");
-  sort_polish(names);
+  host::sort_polish(names);
   return names;
 }
 

@@ -1,93 +1,24 @@
-// The host character set: the process-wide choice, conversions through iconv
-// and case folding through ICU.
+// The host character set: the process-wide choice, validation, literals and
+// the portable half of conversions and case folding; the platform does the
+// code page and Unicode work (charset_platform.hpp).
 #include "host/charset.hpp"
-
-#include <iconv.h>
-#include <unicode/stringoptions.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <atomic>
 #include <cassert>
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <optional>
 
+#include "host/charset_platform.hpp"
 #include "host/helpers.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::host {
 namespace {
 
 std::atomic<Charset> current_charset{Charset::cp852};
 
-// One iconv descriptor, opened on first use in a thread and kept for the
-// thread's life: opening one costs far more than a short conversion.
-class Converter {
- public:
-  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~Converter() {
-    if (ok()) iconv_close(cd_);
-  }
-  Converter(const Converter&) = delete;
-  Converter& operator=(const Converter&) = delete;
+Status no_converter() { return Status::Error("no converter between CP852 and UTF-8"); }
 
-  bool ok() const { return cd_ != invalid(); }
-
-  // Converts in, appending to out. On failure returns the offset of the first
-  // byte that could not be converted.
-  std::optional<std::size_t> run(std::string_view in, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    char* in_next = const_cast<char*>(in.data());
-    std::size_t in_left = in.size();
-    std::size_t done = out.size();
-    out.resize(done + in.size() + 16);
-    while (in_left > 0) {
-      char* out_next = out.data() + done;
-      std::size_t out_left = out.size() - done;
-      std::size_t result = iconv(cd_, &in_next, &in_left, &out_next, &out_left);
-      done = out.size() - out_left;
-      if (result != static_cast<std::size_t>(-1)) break;
-      if (errno != E2BIG) {
-        out.resize(done);
-        return in.size() - in_left;
-      }
-      out.resize(out.size() * 2);
-    }
-    out.resize(done);
-    return std::nullopt;
-  }
-
- private:
-  static iconv_t invalid() { return reinterpret_cast<iconv_t>(static_cast<std::intptr_t>(-1)); }
-  iconv_t cd_;
-};
-
-Converter& cp852_to_utf8() {
-  thread_local Converter converter("UTF-8", "CP852");
-  return converter;
-}
-
-Converter& utf8_to_cp852() {
-  thread_local Converter converter("CP852", "UTF-8");
-  return converter;
-}
-
-Status no_converter() { return Status::Error("iconv cannot convert between CP852 and UTF-8"); }
-
-// The offset of the first byte that does not start a well-formed UTF-8
-// character, or nothing when the whole text is well formed.
-std::optional<std::size_t> invalid_utf8_offset(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    UChar32 c;
-    U8_NEXT(bytes, i, text.size(), c);
-    if (c < 0) return start;
-  }
-  return std::nullopt;
-}
+bool well_formed(std::string_view text) { return utf8::first_ill_formed(text) == text.size(); }
 
 Status invalid_utf8(std::size_t offset) {
   return Status::Error("invalid UTF-8 at byte " + std::to_string(offset));
@@ -96,10 +27,8 @@ Status invalid_utf8(std::size_t offset) {
 // `character "€" (U+20AC) cannot be written in CP852`, for the character
 // that starts at offset of the well-formed text utf8.
 Status unrepresentable(std::string_view utf8, std::size_t offset) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
   std::size_t end = offset;
-  UChar32 c;
-  U8_NEXT(bytes, end, utf8.size(), c);
+  const char32_t c = utf8::next(utf8, end);
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   return Status::Error("character \"" + std::string(utf8.substr(offset, end - offset)) + "\" (" +
@@ -146,31 +75,39 @@ bool parse_charset(std::string_view name, Charset& charset) {
 
 Status to_utf8(std::string_view host_text, std::string& utf8) {
   utf8.clear();
-  if (!is_ascii(host_text) && host_charset() == Charset::utf8) {
-    if (auto bad = invalid_utf8_offset(host_text)) return invalid_utf8(*bad);
-  }
-  if (is_ascii(host_text) || host_charset() == Charset::utf8) {
+  if (is_ascii(host_text)) {
     utf8.assign(host_text);
     return {};
   }
-  Converter& converter = cp852_to_utf8();
-  if (!converter.ok()) return no_converter();
-  if (auto bad = converter.run(host_text, utf8)) {
-    return Status::Error("byte " + std::to_string(*bad) + " cannot be read as CP852");
+  if (host_charset() == Charset::utf8) {
+    if (std::size_t bad = utf8::first_ill_formed(host_text); bad != host_text.size()) {
+      return invalid_utf8(bad);
+    }
+    utf8.assign(host_text);
+    return {};
+  }
+  const platform::Converted converted = platform::cp852_to_utf8(host_text, utf8);
+  if (converted.result == platform::Converted::no_converter) return no_converter();
+  if (converted.result == platform::Converted::stopped) {
+    utf8.clear();
+    return Status::Error("byte " + std::to_string(converted.offset) + " cannot be read as CP852");
   }
   return {};
 }
 
 Status from_utf8(std::string_view utf8, std::string& host_text) {
   host_text.clear();
-  if (auto bad = invalid_utf8_offset(utf8)) return invalid_utf8(*bad);
+  if (std::size_t bad = utf8::first_ill_formed(utf8); bad != utf8.size()) return invalid_utf8(bad);
   if (host_charset() == Charset::utf8 || is_ascii(utf8)) {
     host_text.assign(utf8);
     return {};
   }
-  Converter& converter = utf8_to_cp852();
-  if (!converter.ok()) return no_converter();
-  if (auto bad = converter.run(utf8, host_text)) return unrepresentable(utf8, *bad);
+  const platform::Converted converted = platform::utf8_to_cp852(utf8, host_text);
+  if (converted.result == platform::Converted::no_converter) return no_converter();
+  if (converted.result == platform::Converted::stopped) {
+    host_text.clear();
+    return unrepresentable(utf8, converted.offset);
+  }
   return {};
 }
 
@@ -189,7 +126,7 @@ std::string literal(std::string_view utf8) {
 }
 
 // Full case folding maps the ASCII letters to lower case and leaves every
-// other ASCII character alone, so ASCII texts need no ICU.
+// other ASCII character alone, so ASCII texts need no platform call.
 std::string fold_case(std::string_view host_text) {
   if (is_ascii(host_text)) return ascii_lower(host_text);
   std::string utf8;
@@ -198,12 +135,8 @@ std::string fold_case(std::string_view host_text) {
 }
 
 std::string fold_case_utf8(std::string_view utf8) {
-  if (is_ascii(utf8) || invalid_utf8_offset(utf8)) return ascii_lower(utf8);
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(utf8.data(), static_cast<std::int32_t>(utf8.size())));
-  std::string folded;
-  text.foldCase(U_FOLD_CASE_DEFAULT).toUTF8String(folded);
-  return folded;
+  if (is_ascii(utf8) || !well_formed(utf8)) return ascii_lower(utf8);
+  return platform::fold_case(utf8);
 }
 
 }  // namespace tlumacz::host

@@ -1,8 +1,8 @@
 // The host character set: every text of the library is a byte string in it.
 //
 // Code page 852 by default, so that stores written by existing installations
-// load unchanged; UTF-8 as the alternative. Conversions use iconv, case
-// folding uses ICU.
+// load unchanged; UTF-8 as the alternative. The platform converts and folds:
+// iconv and ICU on POSIX, the national language support on Windows.
 #pragma once
 
 #include <string>

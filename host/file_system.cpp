@@ -1,13 +1,10 @@
 // The file system in use and the host's file masks.
 #include "host/file_system.hpp"
 
-#include <unicode/utf8.h>
-
 #include <atomic>
-#include <cstdint>
 
 #include "host/charset.hpp"
-#include "host/posix_file_system.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::host {
 namespace {
@@ -16,21 +13,19 @@ std::atomic<FileSystem*> installed{nullptr};
 
 // Never destroyed, so that it outlives every static object that may use it.
 FileSystem& native_file_system() {
-  static FileSystem* const native = new PosixFileSystem();
+  static FileSystem* const native = make_native_file_system().release();
   return *native;
 }
 
 // The code points of a UTF-8 text; each ill-formed sequence becomes a value
 // above the Unicode range, so it matches only itself.
-std::u32string code_points(std::string_view utf8) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(utf8.data());
+std::u32string code_points(std::string_view text) {
   std::u32string result;
   std::size_t i = 0;
-  while (i < utf8.size()) {
-    std::uint8_t first = bytes[i];
-    UChar32 c;
-    U8_NEXT(bytes, i, utf8.size(), c);
-    result.push_back(c < 0 ? 0x110000 + first : static_cast<char32_t>(c));
+  while (i < text.size()) {
+    const auto first = static_cast<unsigned char>(text[i]);
+    const char32_t c = utf8::next(text, i);
+    result.push_back(c == utf8::kIllFormed ? 0x110000 + first : c);
   }
   return result;
 }

@@ -1,10 +1,9 @@
 // Test support: captured messages, temporary directories, injected faults.
 #include "host/testing/testing.hpp"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -27,10 +26,20 @@ void CapturedMessages::notice(std::string_view heading, std::string_view message
   notices.push_back({std::string(heading), std::string(message)});
 }
 
+// A name that no other directory has: creating it fails when it exists.
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tlumacz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path candidate = base / ("tlumacz-" + std::to_string(random()));
+    std::error_code error;
+    if (std::filesystem::create_directory(candidate, error)) {
+      path_ = candidate.string();
+      return;
+    }
+    if (error) throw std::runtime_error("cannot create a temporary directory: " + error.message());
+  }
+  throw std::runtime_error("cannot create a temporary directory");
 }
 
 TempDir::~TempDir() {

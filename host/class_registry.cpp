@@ -4,15 +4,18 @@
 #include <map>
 #include <mutex>
 
-#include "host/helpers.hpp"
 #include <string>
+
+#include "host/helpers.hpp"
 
 namespace tlumacz::host {
 namespace {
 
-// The class-creation lock and the classes it guards.
-std::mutex& creation_lock() {
-  static std::mutex lock;
+// The class-creation lock and the classes it guards. Recursive: a derived
+// class's initClass runs its base class's class function, which takes the
+// lock again on the same thread.
+std::recursive_mutex& creation_lock() {
+  static std::recursive_mutex lock;
   return lock;
 }
 

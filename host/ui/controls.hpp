@@ -66,7 +66,13 @@ class PrzyciskZIkona : public Control {
   const std::string& caption() const { return caption_; }
   int picture() const { return picture_; }
 
+  // As the user: a click on the button: it takes the focus and runs activate.
+  bool press();
+
  private:
+  friend class Window;
+  // Runs activate as one event (the focused field's typing is kept first).
+  void run_action();
   std::string caption_;
   int picture_ = 0;
   int shortcut_ = 0;
@@ -117,10 +123,13 @@ class PoleTekstowe : public Control {
   // The text in the field now.
   const std::string& editBuffer() const { return edit_buffer_; }
 
-  // As the user: replaces the text in the field.
+  // As the user: replaces the text in the field (which takes the focus).
   void type(std::string_view text);
 
  private:
+  friend class Window;
+  // Keeps what was typed as the stored value.
+  void commit() { value_ = edit_buffer_; }
   std::string value_;
   std::string edit_buffer_;
   bool required_ = false;
@@ -217,6 +226,9 @@ class Przegladarka : public Control {
   bool pick(std::size_t index);
 
  private:
+  friend class PolePrzegladarki;
+  // Makes row index (1-based, in range) current, in code.
+  void set_row(std::size_t index);
   std::vector<Column> columns_;
   std::size_t current_row_ = 0;
 };
@@ -272,6 +284,13 @@ class PolePrzegladarki : public Control {
   // with that value; by default the field's value), that record made current
   // first (false when bUsun is not set or there is no such entry).
   bool command_delete(std::optional<std::string> entry = std::nullopt);
+
+  // The entries of the list (the field at PozycjaPowrotu of each record of
+  // the table as it stands, not filled afresh).
+  std::vector<std::string> entries() const;
+  // Fills the list's browser from the table afresh, in code (after a record
+  // was added in an edit window opened from the list).
+  void reload_list();
 
  private:
   std::string value_;

@@ -1,9 +1,11 @@
 // The headless backend and its driver: a person's input, performed in code.
 //
 // The backend shows nothing. Its event loop takes its input from a queue of
-// steps that the driver fills; a loop that finds the queue empty closes the
-// window on top with its close box. Messages are recorded; questions are
-// answered from a queue of answers (no when it is empty). Tests use Driver;
+// steps that the driver fills (or asks its feed for more); a loop that finds
+// no more input closes the window on top with its close box (and destroys it
+// if the close box left it open). Messages are recorded; questions are
+// answered from a queue of answers (no when it is empty); a notice whose
+// heading the person chose to hide (state file) is not shown. Tests use Driver;
 // `tlumacz ui --script` feeds the same backend from JSON lines.
 #pragma once
 
@@ -38,8 +40,15 @@ class HeadlessBackend final : public Backend, public host::MessageSink {
 
   // Input waiting for an event loop: each step runs as one event.
   std::deque<std::function<void()>> steps;
+  // Called by an event loop that finds no step waiting: it may queue steps,
+  // and returns false when no more input will come (then the window on top
+  // is closed). Unset: no more input.
+  std::function<bool()> feed;
   // Answers to the questions to come, in order.
   std::deque<bool> answers;
+  // While true, the person chooses "do not show this again" on every
+  // notice shown (it is then remembered in the state file per heading).
+  bool hide_notices = false;
   // Messages shown since take_messages() was last called.
   std::vector<ShownMessage> take_messages();
 

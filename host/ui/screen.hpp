@@ -44,8 +44,11 @@ class Screen {
 
   Backend& backend();
   // Puts backend in place (the caller keeps ownership; nullptr: headless).
-  // Installs its message sink as the host's message sink.
+  // Installs its message sink as the host's message sink (nullptr puts back
+  // the sink that was in place before the first backend was set).
   void set_backend(Backend* backend);
+  // The backend set with set_backend, or null.
+  Backend* selected_backend() const { return backend_; }
 
   // Open windows in the order opened (destroyed ones are gone from it).
   std::vector<Window*> windows() const;
@@ -71,11 +74,21 @@ class Screen {
   // For tests: the next Plan::init fails.
   bool fail_next_plan_init = false;
 
+  // Brings a shown window to the front (a person clicks it).
+  void raise(Window& window);
+  // Whether an event is being handled now.
+  bool dispatching() const { return dispatch_depth_ > 0; }
+
  private:
   friend class Window;
   Screen() = default;
   int open(Window& window);
   void closed(Window& window);
+
+  // Shown windows, the front one last.
+  std::vector<Window*> raised_;
+  host::MessageSink* saved_sink_ = nullptr;
+  bool sink_saved_ = false;
 
   std::vector<std::unique_ptr<Window>> open_;
   std::vector<std::unique_ptr<Window>> destroyed_;

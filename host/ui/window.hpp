@@ -55,6 +55,9 @@ class Window : public Living {
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
   // The control with the input focus, or null.
   Control* focus() const;
+  // Keeps what was typed into the focused text field as its value (as
+  // leaving the field does); run before a button's action.
+  void commit_focused_field();
 
   // As the user: the close box, a resize of the drawing area to new_size, a
   // key (65536 + virtual-key code). Each returns "" when done, else why not.
@@ -69,6 +72,9 @@ class Window : public Living {
   // Takes a new control made on this window.
   template <class T>
   T* adopt(std::unique_ptr<T> control);
+  // Gives the drawing area a new size (the window is 10 larger each way)
+  // and calls drawingAreaResize when it changed.
+  void set_drawing_area(Size new_size);
 
  private:
   friend class Control;
@@ -76,7 +82,9 @@ class Window : public Living {
   template <class T>
   friend class UiClass;
   Control* add_control(std::unique_ptr<Control> control);
-  void set_drawing_area(Size new_size);
+  // Moves the input focus of this window to control (null: none); a text
+  // field that loses it keeps what was typed as its value.
+  void set_focus(Control* control);
 
   int id_ = 0;
   std::string title_;
@@ -145,7 +153,8 @@ class OknoEdycji : public Window {
 
   // The window's fields, 1-based for NieprawidlowePole.
   std::vector<Control*> Pole;
-  // The size of the fields' area (the drawing area above the buttons).
+  // The size of the drawing area, set by TworzPola; "OK" and "Anuluj" stand
+  // in a row at its bottom (y = 5), so fields belong above y = 35.
   Size Rozmiar{250, 60};
   Value Poruszanie = false;
   Value WorkSpace;
@@ -166,5 +175,10 @@ class OknoEdycji : public Window {
  private:
   Ref<ui::Przegladarka> browser_;
 };
+
+template <class T>
+T* Window::adopt(std::unique_ptr<T> control) {
+  return static_cast<T*>(add_control(std::move(control)));
+}
 
 }  // namespace tlumacz::ui

@@ -1,0 +1,76 @@
+// The stand-in host's state file: an INI file read and written whole, on the
+// native file system (the path and the texts are UTF-8, not host texts).
+#include "host/state_file.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "host/ini_file.hpp"
+
+namespace tlumacz::host {
+namespace {
+
+IniFile load_state() {
+  IniFile ini;
+  ini.trim = false;
+  std::ifstream in(state_file_path(), std::ios::binary);
+  if (!in) return ini;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  ini.load_from_string(bytes.str());
+  return ini;
+}
+
+// Writes a temporary file beside the state file and renames it over it.
+void save_state(const IniFile& ini) {
+  const std::filesystem::path path = state_file_path();
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  const std::filesystem::path temporary =
+      path.string() + ".tmp." + std::to_string(static_cast<long>(::getpid()));
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return;
+    const std::string bytes = ini.save_to_string();
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      out.close();
+      std::filesystem::remove(temporary, error);
+      return;
+    }
+  }
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+}
+
+}  // namespace
+
+std::string state_file_path() {
+  const char* state_home = std::getenv("XDG_STATE_HOME");
+  std::string directory;
+  if (state_home && *state_home == '/') {
+    directory = state_home;
+  } else {
+    const char* home = std::getenv("HOME");
+    directory = std::string(home && *home ? home : ".") + "/.local/state";
+  }
+  return directory + "/tlumacz/state.ini";
+}
+
+std::string state_value(std::string_view section, std::string_view key) {
+  return std::string(load_state().get(section, key));
+}
+
+void set_state_value(std::string_view section, std::string_view key, std::string_view value) {
+  IniFile ini = load_state();
+  ini.trim = false;
+  ini.update(section, key, value);
+  save_state(ini);
+}
+
+}  // namespace tlumacz::host

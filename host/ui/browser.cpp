@@ -1,0 +1,76 @@
+// The browser: rows of aArray in columns, the current row and row picks.
+#include <algorithm>
+
+#include "host/ui/controls.hpp"
+#include "host/ui/input.hpp"
+#include "host/ui/screen.hpp"
+
+namespace tlumacz::ui {
+
+void Przegladarka::init(Control& parent, std::optional<Point> position,
+                        std::optional<Size> size) {
+  attach(parent, position, size);
+}
+
+void Przegladarka::addColumn(Callback value, double width, std::string_view heading,
+                             const Value&, const Value&, int number, std::string_view type) {
+  columns_.push_back(Column{std::move(value), width, std::string(heading), number, std::string(type)});
+  changed();
+}
+
+Przegladarka* Przegladarka::create() {
+  refreshAll();
+  return this;
+}
+
+void Przegladarka::refreshAll() {
+  if (aArray.empty()) {
+    current_row_ = 0;
+    wiersz = host::Nothing{};
+  } else {
+    current_row_ = std::clamp<std::size_t>(current_row_, 1, aArray.size());
+    wiersz = aArray[current_row_ - 1];
+  }
+  changed();
+}
+
+std::vector<std::vector<std::string>> Przegladarka::cells() {
+  std::vector<std::vector<std::string>> shown;
+  const Value kept = wiersz;
+  for (const Value& row : aArray) {
+    wiersz = row;
+    std::vector<std::string> line;
+    for (const Column& column : columns_) line.push_back(detail::shown_text(column.value()));
+    shown.push_back(std::move(line));
+  }
+  wiersz = kept;
+  return shown;
+}
+
+std::string Przegladarka::element(std::size_t n) const {
+  if (!wiersz.is_array() || n < 1 || n > wiersz.array().size()) return {};
+  return detail::shown_text(wiersz.array()[n - 1]);
+}
+
+void Przegladarka::set_row(std::size_t index) {
+  current_row_ = index;
+  wiersz = aArray[index - 1];
+  changed();
+}
+
+bool Przegladarka::select(std::size_t index) {
+  if (index < 1 || index > aArray.size()) return false;
+  if (!detail::begin_input(*this)) return false;
+  setFocus();
+  set_row(index);
+  return true;
+}
+
+bool Przegladarka::pick(std::size_t index) {
+  if (!select(index)) return false;
+  const Callback selected = itemSelected;
+  Screen::instance().dispatch(selected);
+  return true;
+}
+
+}  // namespace tlumacz::ui

@@ -1,0 +1,148 @@
+// Labels, frames, buttons, button rows, text fields, drop-down lists and
+// info buttons.
+#include "host/ui/controls.hpp"
+
+#include <algorithm>
+
+#include "host/messages.hpp"
+#include "host/ui/input.hpp"
+#include "host/ui/screen.hpp"
+
+namespace tlumacz::ui {
+namespace {
+
+constexpr Size kButtonSize{100, 25};
+constexpr double kButtonPitch = 110;
+
+}  // namespace
+
+void Napis::init(Control& parent, std::optional<Point> position, std::string_view text) {
+  caption_ = std::string(text);
+  attach(parent, position, std::nullopt);
+}
+
+void Ramka::init(Control& parent, std::optional<Point> position, std::optional<Size> size) {
+  attach(parent, position, size);
+}
+
+void PrzyciskZIkona::init(Control& parent, std::optional<Point> position,
+                          std::optional<Size> size, std::string_view caption, int picture) {
+  caption_ = std::string(caption);
+  picture_ = picture;
+  attach(parent, position, size);
+}
+
+void PrzyciskZIkona::ustawSkrotKlawiszowy(int key_code) {
+  shortcut_ = key_code;
+  changed();
+}
+
+bool PrzyciskZIkona::press() {
+  if (!detail::begin_input(*this)) return false;
+  setFocus();
+  run_action();
+  return true;
+}
+
+void PrzyciskZIkona::run_action() {
+  window().commit_focused_field();
+  // A copy: the action may destroy the window, and with it this button.
+  const Callback action = activate;
+  Screen::instance().dispatch(action);
+}
+
+void RamkaPrzyciskow::init(Control& parent) { attach(parent, std::nullopt, std::nullopt); }
+
+PrzyciskZIkona* RamkaPrzyciskow::dodaj(std::string_view caption, int picture,
+                                       const Value& help_number, Callback action) {
+  PrzyciskZIkona* button =
+      class_of<PrzyciskZIkona>().new_(*this, std::nullopt, kButtonSize, caption, picture);
+  button->help = help_number;
+  button->activate = std::move(action);
+  buttons_.push_back(button);
+  return button;
+}
+
+void RamkaPrzyciskow::rozmiesc() {
+  // Centred in the frame's height when it has one, else 10 above its bottom.
+  const double y = size() ? std::max(0.0, (size()->height - kButtonSize.height) / 2) : 10;
+  for (std::size_t i = 0; i < buttons_.size(); ++i) {
+    buttons_[i]->setPos({10 + static_cast<double>(i) * kButtonPitch, y});
+    if (!buttons_[i]->size()) buttons_[i]->setSize(kButtonSize);
+  }
+}
+
+void PoleTekstowe::init(Control& parent, std::optional<Point> position, std::optional<Size> size,
+                        const Value&) {
+  attach(parent, position, size);
+}
+
+PoleTekstowe* PoleTekstowe::create(const Value& help_number) {
+  help = help_number;
+  changed();
+  return this;
+}
+
+PoleTekstowe* PoleTekstowe::wymagane() {
+  required_ = true;
+  changed();
+  return this;
+}
+
+void PoleTekstowe::disable() { set_enabled(false); }
+
+void PoleTekstowe::setData(std::string_view text) {
+  value_ = std::string(text);
+  edit_buffer_ = value_;
+  changed();
+}
+
+std::string PoleTekstowe::getData() const { return value_; }
+
+void PoleTekstowe::type(std::string_view text) {
+  if (!detail::begin_input(*this)) return;
+  setFocus();
+  edit_buffer_ = std::string(text);
+  changed();
+}
+
+void PoleZwijane::init(Control& parent, std::optional<Point> position, std::optional<Size> size) {
+  attach(parent, position, size);
+}
+
+PoleZwijane* PoleZwijane::create() { return this; }
+
+void PoleZwijane::addItem(std::string_view text) {
+  items_.emplace_back(text);
+  changed();
+}
+
+void PoleZwijane::ustawZawartosc(std::string_view text) {
+  content_ = std::string(text);
+  changed();
+}
+
+bool PoleZwijane::pick(std::string_view entry) {
+  if (std::find(items_.begin(), items_.end(), entry) == items_.end()) return false;
+  if (!detail::begin_input(*this)) return false;
+  setFocus();
+  content_ = std::string(entry);
+  changed();
+  const Callback selected = itemSelected;
+  Screen::instance().dispatch(selected);
+  return true;
+}
+
+void PrzyciskInfo::init(Control& field, std::string_view text) {
+  text_ = std::string(text);
+  attach(field, Point{field.currentSize().width + 5, 0}, Size{20, 20});
+}
+
+void PrzyciskInfo::press() {
+  if (!detail::begin_input(*this)) return;
+  setFocus();
+  const std::string text = text_;
+  Screen::instance().dispatch([text] { host::message_sink().notice("", text); });
+}
+
+}  // namespace tlumacz::ui

@@ -1,0 +1,16 @@
+// The notices that the person chose not to see again, remembered per heading
+// in the stand-in host's state file (not in the store). Every backend asks
+// here before it shows a notice. Headings are host texts; an empty heading
+// (an info button's text) is never hidden.
+#pragma once
+
+#include <string_view>
+
+namespace tlumacz::ui {
+
+// True when notices with this heading are not to be shown.
+bool notice_hidden(std::string_view heading);
+// Remembers that notices with this heading are not to be shown again.
+void hide_notice(std::string_view heading);
+
+}  // namespace tlumacz::ui

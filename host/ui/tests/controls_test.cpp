@@ -1,0 +1,249 @@
+// Fields, lists, the browser, the picker field and buttons, driven as a
+// person drives them on the headless backend.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/records.hpp"
+#include "host/ui/tests/ui_fixture.hpp"
+
+namespace tlumacz::ui {
+namespace {
+
+using testing::UiTest;
+
+// A shown modal dialog to put controls on.
+class ControlsTest : public UiTest {
+ protected:
+  ControlsTest() {
+    dialog_ = class_of<OknoModalne>().new_(Size{540, 300}, "Okno")->create();
+    area_ = dialog_->drawingArea;
+  }
+  void show() { dialog_->show(); }
+
+  OknoModalne* dialog_;
+  DrawingArea* area_;
+};
+
+TEST_F(ControlsTest, TextFieldKeepsTypingApartUntilItIsLeft) {
+  PoleTekstowe* field = class_of<PoleTekstowe>().new_(*area_, Point{100, 40.5}, Size{150, 20}, 20);
+  EXPECT_EQ(field->create(1441)->wymagane(), field);
+  EXPECT_TRUE(field->required());
+  EXPECT_EQ(field->position(), (Point{100, 40.5}));
+  PrzyciskZIkona* ok = class_of<PrzyciskZIkona>().new_(*area_, Point{10, 5}, Size{100, 25}, "OK", 1);
+  std::string seen_on_ok;
+  ok->activate = [field, &seen_on_ok] { seen_on_ok = field->pobierzDana(); };
+  show();
+
+  field->ustawDana("stare");
+  EXPECT_EQ(field->getData(), "stare");
+  EXPECT_EQ(field->editBuffer(), "stare");
+  ASSERT_EQ(driver_.type(*field, "nowe"), "");
+  EXPECT_EQ(field->editBuffer(), "nowe");
+  EXPECT_EQ(field->getData(), "stare");
+  EXPECT_TRUE(field->has_focus());
+  // A button's action sees what was typed as the field's value.
+  ASSERT_EQ(driver_.press(*ok), "");
+  EXPECT_EQ(seen_on_ok, "nowe");
+  EXPECT_EQ(field->getData(), "nowe");
+}
+
+TEST_F(ControlsTest, DisabledFieldShowsItsValueAndRefusesTyping) {
+  PoleTekstowe* field = class_of<PoleTekstowe>().new_(*area_, Point{10, 40}, Size{150, 20}, 20);
+  field->create();
+  field->setData("fraza");
+  field->disable();
+  show();
+  EXPECT_FALSE(field->enabled());
+  EXPECT_NE(driver_.type(*field, "inna").find("disabled"), std::string::npos);
+  EXPECT_EQ(field->editBuffer(), "fraza");
+  EXPECT_EQ(field->getData(), "fraza");
+  EXPECT_EQ(dialog_->focus(), nullptr);  // a disabled field never takes the focus
+}
+
+TEST_F(ControlsTest, DropDownListShowsATextThatIsNoEntry) {
+  PoleZwijane* list = class_of<PoleZwijane>().new_(*area_, Point{250, -70}, Size{250, 140})->create();
+  int picks = 0;
+  list->itemSelected = [&picks] { ++picks; };
+  for (const char* entry : {"polski", "angielski"}) list->addItem(entry);
+  list->ustawZawartosc("niemiecki");
+  EXPECT_EQ(list->pobierzZawartosc(), "niemiecki");
+  list->ustawZawartosc("polski");
+  EXPECT_EQ(picks, 0);  // set in code: no callback
+  show();
+  EXPECT_NE(driver_.pick(*list, "niemiecki"), "");
+  EXPECT_EQ(list->pobierzZawartosc(), "polski");
+  ASSERT_EQ(driver_.pick(*list, "angielski"), "");
+  EXPECT_EQ(list->pobierzZawartosc(), "angielski");
+  EXPECT_EQ(picks, 1);
+  EXPECT_EQ(list->position(), (Point{250, -70}));
+}
+
+TEST_F(ControlsTest, BrowserShowsRowsKeepsTheCurrentRowInRangeAndPicks) {
+  Przegladarka* browser = class_of<Przegladarka>().new_(*area_, Point{10, 65});
+  browser->nWiersze = 2;
+  browser->aArray = {host::Array{"a", "1"}, host::Array{"b", "2"}, host::Array{"c", "3"}};
+  browser->addColumn([browser] { return browser->element(1); }, 30, "Fraza", {}, {}, 1, "C");
+  browser->addColumn([browser] { return browser->element(2); }, 30.5, "Domyślne\rtłumaczenie", {},
+                     {}, 2, "C");
+  browser->create();
+  std::vector<std::string> picked;
+  browser->itemSelected = [browser, &picked] { picked.push_back(browser->element(1)); };
+  show();
+
+  EXPECT_EQ(browser->columns()[1].heading, "Domyślne\rtłumaczenie");
+  EXPECT_EQ(browser->columns()[1].width, 30.5);
+  EXPECT_EQ(browser->current_row(), 1u);
+  EXPECT_EQ(browser->cells(), (std::vector<std::vector<std::string>>{{"a", "1"}, {"b", "2"}, {"c", "3"}}));
+  EXPECT_EQ(browser->wiersz, Value(host::Array{"a", "1"}));  // cells() puts wiersz back
+
+  ASSERT_EQ(driver_.row(*browser, 3), "");
+  EXPECT_EQ(picked, std::vector<std::string>{"c"});
+  EXPECT_EQ(driver_.row(*browser, 4), "no row 4");
+  EXPECT_EQ(driver_.row(*browser, 0), "no row 0");
+
+  // Enter on the focused browser picks the current row.
+  ASSERT_EQ(driver_.key(key::kEnter), "");
+  EXPECT_EQ(picked, (std::vector<std::string>{"c", "c"}));
+
+  browser->aArray = {host::Array{"x", "9"}};
+  browser->refreshAll();
+  EXPECT_EQ(browser->current_row(), 1u);
+  EXPECT_EQ(browser->wiersz, Value(host::Array{"x", "9"}));
+  browser->aArray.clear();
+  browser->refreshAll();
+  EXPECT_EQ(browser->current_row(), 0u);
+  EXPECT_EQ(browser->element(1), "");
+}
+
+TEST_F(ControlsTest, ShortcutPressesItsButtonAndInfoButtonShowsItsText) {
+  RamkaPrzyciskow* row = class_of<RamkaPrzyciskow>().new_(*area_);
+  std::vector<std::string> pressed;
+  for (const char* caption : {"Dodaj", "Tłumacz", "Usuń"}) {
+    row->dodaj(caption, 6, 1442, [&pressed, caption] { pressed.push_back(caption); });
+  }
+  row->buttons()[0]->skrotKlawiszowy(key::F(2));
+  row->buttons()[2]->skrotKlawiszowy(key::F(8));
+  row->rozmiesc();
+  PoleZwijane* list = class_of<PoleZwijane>().new_(*area_, Point{250, 50}, Size{250, 20});
+  PrzyciskInfo* info = class_of<PrzyciskInfo>().new_(*list, "Język możesz wprowadzić");
+  show();
+
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(row->buttons()[i]->position(), (Point{10 + 110.0 * i, 10})) << i;
+    EXPECT_EQ(row->buttons()[i]->parent(), row);
+  }
+  EXPECT_EQ(key::F(2), 65649);
+  ASSERT_EQ(driver_.key(65649), "");
+  ASSERT_EQ(driver_.key(key::F(8)), "");
+  EXPECT_NE(driver_.key(key::F(4)), "");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Dodaj", "Usuń"}));
+
+  EXPECT_EQ(info->parent(), list);
+  ASSERT_EQ(driver_.press(*info), "");
+  const std::vector<ShownMessage> shown = driver_.take_messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, ShownMessage::Kind::kNotice);
+  EXPECT_EQ(shown[0].text, "Język możesz wprowadzić");
+}
+
+TEST_F(ControlsTest, FindSearchesByKindClassAndCaptionInCreationOrder) {
+  class_of<Napis>().new_(*area_, Point{10, 40}, "Język");
+  class_of<Napis>().new_(*area_, Point{10, 10}, "Słownik");
+  show();
+  EXPECT_EQ(driver_.find<Napis>("Słownik")->position(), (Point{10, 10}));
+  EXPECT_EQ(driver_.find<Napis>({}, 2)->caption(), "Słownik");
+  EXPECT_EQ(driver_.find<Napis>({}, 3), nullptr);
+  EXPECT_EQ(driver_.find("PoleTekstowe"), nullptr);
+}
+
+// A picker over a table whose filler counts its runs and lists what the
+// "store" holds at that moment.
+class PickerTest : public ControlsTest {
+ protected:
+  PickerTest() {
+    host::Tables::process().set_filler("JEZYK", [this](host::Table& table) {
+      ++fills_;
+      table.records.clear();
+      table.current = 0;
+      for (const std::string& name : store_) {
+        host::RecAppend(true);
+        host::Tables::process().set_field("JEZYK", name);
+      }
+    });
+    picker_ = class_of<PolePrzegladarki>().new_(*area_, Point{110, 40}, Size{250, 20});
+    picker_->Plik = "JEZYK";
+    picker_->Pola = {"JEZYK"};
+    picker_->Opis = {"Język"};
+    picker_->Dlugosc = {20};
+    picker_->Rekord = {""};
+    picker_->PozycjaPowrotu = 1;
+    picker_->create(1447);
+    picker_->itemSelected = [this] { selected_.push_back(picker_->pobierzDana()); };
+  }
+
+  std::vector<std::string> store_{"angielski", "polski"};
+  int fills_ = 0;
+  std::vector<std::string> selected_;
+  PolePrzegladarki* picker_;
+};
+
+TEST_F(PickerTest, ListIsFilledAfreshFromAChangingTable) {
+  host::Tables::process().define("INNA", {"X"});
+  host::Tables::process().select("INNA");
+  picker_->ustawPierwszy();
+  EXPECT_EQ(picker_->pobierzDana(), "angielski");
+  EXPECT_EQ(fills_, 1);
+  EXPECT_TRUE(selected_.empty());  // set in code: no callback
+  show();
+
+  store_ = {"angielski", "niemiecki", "polski"};
+  EXPECT_EQ(picker_->open_list(), store_);
+  EXPECT_EQ(fills_, 2);
+  EXPECT_EQ(host::Tables::process().current()->name, "JEZYK");  // made current
+  EXPECT_EQ(picker_->Przegladarka->cells(),
+            (std::vector<std::vector<std::string>>{{"angielski"}, {"niemiecki"}, {"polski"}}));
+  EXPECT_EQ(picker_->Przegladarka->columns()[0].heading, "Język");
+
+  store_ = {"angielski", "francuski"};
+  EXPECT_NE(driver_.pick(*picker_, "niemiecki"), "");  // gone from the store
+  ASSERT_EQ(driver_.pick(*picker_, "francuski"), "");
+  EXPECT_EQ(picker_->pobierzDana(), "francuski");
+  EXPECT_EQ(selected_, std::vector<std::string>{"francuski"});
+  EXPECT_EQ(host::Tables::process().field("JEZYK"), "francuski");
+
+  picker_->ustawDana("polski");
+  EXPECT_EQ(selected_.size(), 1u);
+  store_.clear();
+  picker_->ustawPierwszy();
+  EXPECT_EQ(picker_->pobierzDana(), "");
+}
+
+TEST_F(PickerTest, CommandsRunOnlyWhenSetWithTheirTableAndRecordCurrent) {
+  show();
+  EXPECT_NE(driver_.command(*picker_, "new"), "");
+  EXPECT_NE(driver_.command(*picker_, "delete"), "");
+
+  std::string table_on_new;
+  picker_->bNowy = [&table_on_new] { table_on_new = host::Tables::process().current()->name; };
+  std::string record_on_delete;
+  picker_->bUsun = [this, &record_on_delete] {
+    record_on_delete = host::Tables::process().field("JEZYK");
+    store_.erase(std::find(store_.begin(), store_.end(), record_on_delete));
+    return host::UsunRekord();
+  };
+  host::Tables::process().select("JEZYKS");
+  ASSERT_EQ(driver_.command(*picker_, "new"), "");
+  EXPECT_EQ(table_on_new, "JEZYK");
+
+  picker_->ustawDana("polski");
+  ASSERT_EQ(driver_.command(*picker_, "delete"), "");
+  EXPECT_EQ(record_on_delete, "polski");
+  EXPECT_EQ(picker_->Przegladarka->cells(), (std::vector<std::vector<std::string>>{{"angielski"}}));
+  EXPECT_EQ(driver_.command(*picker_, "delete", "polski"), "no such entry to delete");
+  EXPECT_NE(driver_.command(*picker_, "rename"), "");
+}
+
+}  // namespace
+}  // namespace tlumacz::ui

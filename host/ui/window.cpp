@@ -1,0 +1,137 @@
+// Windows: opening, showing, the drawing area, focus, destroying, and a
+// person's close box, resize and keys.
+#include "host/ui/window.hpp"
+
+#include <algorithm>
+
+#include "host/ui/input.hpp"
+#include "host/ui/screen.hpp"
+
+namespace tlumacz::ui {
+
+Window::Window() : drawingArea(new DrawingArea()), drawing_area_(drawingArea) {
+  drawing_area_->window_ = this;
+}
+
+Window::~Window() = default;
+
+void Window::open(Size size, std::string_view title) {
+  if (id_ == 0) id_ = Screen::instance().open(*this);
+  title_ = std::string(title);
+  set_drawing_area({size.width - 10, size.height - 10});
+}
+
+void Window::setTitle(std::string_view title) {
+  title_ = std::string(title);
+  Screen::instance().touch();
+}
+
+Size Window::drawingAreaCurrentSize() const {
+  return {std::max(0.0, size_.width - 10), std::max(0.0, size_.height - 10)};
+}
+
+void Window::set_drawing_area(Size new_size) {
+  const Size old_size = drawingAreaCurrentSize();
+  size_ = {new_size.width + 10, new_size.height + 10};
+  drawing_area_->size_ = drawingAreaCurrentSize();
+  Screen::instance().touch();
+  if (drawingAreaCurrentSize() != old_size) drawingAreaResize(old_size, drawingAreaCurrentSize());
+}
+
+Value Window::drawingAreaResize(Size, Size) { return host::Nothing{}; }
+
+void Window::show() {
+  if (destroyed_) return;
+  shown_ = true;
+  if (!focus_) {
+    for (const auto& control : controls_) {
+      if (control->focusable() && control->enabled()) {
+        focus_ = control.get();
+        break;
+      }
+    }
+  }
+  Screen::instance().raise(*this);
+}
+
+void Window::destroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  shown_ = false;
+  focus_ = nullptr;
+  for (const auto& control : controls_) control->end_life();
+  static_cast<Control&>(*drawing_area_).end_life();
+  end_life();
+  Screen& screen = Screen::instance();
+  screen.closed(*this);
+  screen.collect();  // frees this window now unless an event is being handled
+}
+
+Control* Window::focus() const { return destroyed_ ? nullptr : focus_; }
+
+Control* Window::add_control(std::unique_ptr<Control> control) {
+  control->window_ = this;
+  control->id_ = Screen::instance().next_control_id_++;
+  controls_.push_back(std::move(control));
+  Screen::instance().touch();
+  return controls_.back().get();
+}
+
+void Window::set_focus(Control* control) {
+  if (control == focus_) return;
+  commit_focused_field();
+  focus_ = control;
+  Screen::instance().touch();
+}
+
+void Window::commit_focused_field() {
+  if (auto* field = dynamic_cast<PoleTekstowe*>(focus_)) field->commit();
+}
+
+std::string Window::user_close() {
+  std::string why = detail::refusal(*this);
+  if (!why.empty()) return why;
+  Screen::instance().dispatch([this] {
+    if (modal() || !close) {
+      destroy();
+    } else {
+      close();
+    }
+  });
+  return {};
+}
+
+std::string Window::user_resize(Size new_drawing_area) {
+  std::string why = detail::refusal(*this);
+  if (!why.empty()) return why;
+  if (new_drawing_area.width < 0 || new_drawing_area.height < 0) return "a size cannot be negative";
+  Screen::instance().raise(*this);
+  Screen::instance().dispatch([this, new_drawing_area] { set_drawing_area(new_drawing_area); });
+  return {};
+}
+
+std::string Window::user_key(int key_code) {
+  std::string why = detail::refusal(*this);
+  if (!why.empty()) return why;
+  for (const auto& control : controls_) {
+    auto* button = dynamic_cast<PrzyciskZIkona*>(control.get());
+    if (!button || button->shortcut() != key_code) continue;
+    if (!detail::refusal(*button).empty()) continue;
+    Screen::instance().raise(*this);
+    button->run_action();
+    return {};
+  }
+  if (key_code == key::kEnter) {
+    if (auto* browser = dynamic_cast<Przegladarka*>(focus_); browser && browser->current_row()) {
+      browser->pick(browser->current_row());
+      return {};
+    }
+    if (auto* button = dynamic_cast<PrzyciskZIkona*>(focus_)) {
+      button->press();
+      return {};
+    }
+  }
+  return "no control of the window takes the key " + std::to_string(key_code);
+}
+
+}  // namespace tlumacz::ui

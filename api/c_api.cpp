@@ -4,6 +4,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "host/charset.hpp"
 #include "host/environment.hpp"
@@ -192,6 +195,23 @@ void tlumacz_engine_delete_translation(const char* language, const char* documen
   guarded_void([&] {
     tlumacz::txtengine::deleteTranslation(view(language), view(document), view(phrase));
   });
+}
+
+int tlumacz_engine_update_translations(const char* language,
+                                       const tlumacz_translation_change* changes, size_t count) {
+  return guarded(
+      [&] {
+        std::vector<tlumacz::TranslationChange> batch;
+        batch.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+          const tlumacz_translation_change& change = changes[i];
+          batch.push_back({std::string(view(change.document)), std::string(view(change.phrase)),
+                           change.translation ? std::optional<std::string>(change.translation)
+                                              : std::nullopt});
+        }
+        return tlumacz::txtengine::updateTranslations(view(language), batch) ? 1 : 0;
+      },
+      0);
 }
 
 tlumacz_list* tlumacz_engine_get_languages(void) {

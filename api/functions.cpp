@@ -137,6 +137,10 @@ void deleteTranslation(std::string_view language, std::string_view document,
   TXTENGINE().deleteTranslation(language, document, phrase);
 }
 
+bool updateTranslations(std::string_view language, std::span<const TranslationChange> changes) {
+  return TXTENGINE().updateTranslations(language, changes);
+}
+
 Value getLanguages() { return texts(TXTENGINE().getLanguages()); }
 bool addLanguage(std::string_view language) { return TXTENGINE().addLanguage(language); }
 bool deleteLanguage(std::string_view language) { return TXTENGINE().deleteLanguage(language); }

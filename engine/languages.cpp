@@ -19,14 +19,19 @@ std::string refused_name_message(std::string_view verb, std::string_view name) {
 // Returns false, with the failure message, when the name may not be a
 // language: the structure file's name, or a name that reaches no store file.
 bool accept_language_name(std::string_view name, std::string_view verb) {
+  if (name.empty()) {
+    host::Niepowodzenie(host::literal("Nie można ") + host::literal(verb) +
+                        host::literal(" języka bez nazwy."));
+    return false;
+  }
   if (is_structure_name(name)) {
     host::Niepowodzenie(refused_name_message(verb, "Struktura"));
     return false;
   }
   if (!is_safe_language_name(name)) {
     host::Niepowodzenie(refused_name_message(verb, name) +
-                        host::literal(" Nazwa nie może zawierać znaków \\ / : ani znaków "
-                                      "sterujących, być nazwą \"..\" ani nazwą urządzenia."));
+                        host::literal(" Nazwa nie może zawierać znaków \\ / : * ? \" < > | ani "
+                                      "znaków sterujących, być nazwą \"..\" ani nazwą urządzenia."));
     return false;
   }
   return true;
@@ -38,10 +43,11 @@ std::vector<std::string> TxtEngine::getLanguages() {
   std::vector<std::string> names;
   bool has_english = false;
   for (std::string& file : host::file_system().list_files(language_mask())) {
-    const std::string lower = host::ascii_lower(file);
-    if (lower == "struktura.ini" || lower == ".ini" || file.size() < 4) continue;
+    if (file.size() < 4) continue;
     file.resize(file.size() - 4);
-    if (!is_safe_language_name(file)) continue;
+    // A file that no language name reaches (the structure file in any
+    // spelling, the empty name, an unsafe name) is not a language.
+    if (!is_language_name(host::trim(file))) continue;
     has_english = has_english || host::ascii_lower(host::trim(file)) == "angielski";
     names.push_back(std::move(file));
   }
@@ -56,10 +62,13 @@ bool TxtEngine::addLanguage(std::string_view language) {
   const std::string path = language_path(name);
   // A file that exists already keeps its translations.
   if (host::file_system().file_exists(path)) return true;
-  host::IniFile file;
-  file.trim = false;
-  file.update("Ustawienia", host::literal("Język"), name);
-  const host::Status saved = file.save(path, {.sync = true});
+  // Written like every store file, so that a file that another process made
+  // meanwhile only gets the key, and a path that holds something other than
+  // a file is left alone.
+  const host::IniFile fresh;
+  const KeyChange settings{KeyChange::Kind::set, "Ustawienia", host::literal("Język"),
+                           std::string(name)};
+  const host::Status saved = save_merged(path, fresh, {&settings, 1}, {}, {.sync = true});
   if (saved) return true;
   host::Niepowodzenie(host::literal("Nie udało się utworzyć pliku języka \"") + std::string(name) +
                       "\": " + host::host_text_or_bytes(saved.cause()));
@@ -69,7 +78,10 @@ bool TxtEngine::addLanguage(std::string_view language) {
 bool TxtEngine::deleteLanguage(std::string_view language) {
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "usunąć")) return false;
-  const host::Status deleted = host::file_system().delete_file(language_path(name));
+  const std::string path = language_path(name);
+  if (!host::file_system().path_exists(path)) return true;
+  StoreLock lock;  // not while another process rewrites the file
+  const host::Status deleted = lock ? host::file_system().delete_file(path) : lock.status();
   if (deleted) return true;
   host::Niepowodzenie(host::literal("Nie udało się usunąć pliku języka \"") + std::string(name) +
                       "\": " + host::host_text_or_bytes(deleted.cause()));

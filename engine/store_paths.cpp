@@ -5,6 +5,7 @@
 #include <array>
 
 #include "host/environment.hpp"
+#include "host/file_system.hpp"
 #include "host/helpers.hpp"
 #include "host/value.hpp"
 
@@ -24,11 +25,16 @@ std::string default_path(std::string_view name) {
 
 std::string language_mask() { return store_root() + "\\*.ini"; }
 
+std::string lock_path() { return store_root() + "\\tlumacz.lock"; }
+
 namespace {
 
 bool has_forbidden_byte(std::string_view name) {
+  constexpr std::string_view forbidden = "\\/:*?\"<>|";
   for (unsigned char c : name) {
-    if (c == '\\' || c == '/' || c == ':' || c < 0x20 || c == 0x7F) return true;
+    if (c < 0x20 || c == 0x7F || forbidden.find(static_cast<char>(c)) != std::string_view::npos) {
+      return true;
+    }
   }
   return false;
 }
@@ -55,7 +61,11 @@ bool is_safe_language_name(std::string_view name) {
 }
 
 bool is_structure_name(std::string_view name) {
-  return host::ascii_lower(host::trim(name)) == "struktura";
+  return host::file_system().same_name(std::string(host::trim(name)) + ".ini", "Struktura.ini");
+}
+
+bool is_language_name(std::string_view name) {
+  return !name.empty() && is_safe_language_name(name) && !is_structure_name(name);
 }
 
 }  // namespace tlumacz::engine

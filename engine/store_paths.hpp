@@ -17,14 +17,24 @@ std::string language_path(std::string_view name);
 std::string default_path(std::string_view name);
 // The mask of the language listing: root + "\*.ini".
 std::string language_mask();
+// The store's lock file: root + "\tlumacz.lock".
+std::string lock_path();
 
 // True when a trimmed language name reaches a file of the store and nothing
-// else: no path separator, drive colon, control character, "." or "..", and
-// no device name that the host platform reserves (CON, NUL, COM1, ...). The
-// empty name is allowed: it names the files of no target language.
+// else: no path separator, drive colon, control character, "." or "..", none
+// of the characters * ? " < > | that the host platform's file names cannot
+// hold, and no device name that it reserves (CON, NUL, COM1, ...). The empty
+// name is allowed: it names the files of no target language.
 bool is_safe_language_name(std::string_view name);
-// True when the trimmed name, without regard to case, is "Struktura": its
-// language file would be the structure file.
+// True when the language file of the name (trimmed here) is the structure
+// file: when the file system takes name + ".ini" for "Struktura.ini", under
+// its own comparison of names (full Unicode case folding on the host's), so
+// that "STRUKTURA" and spellings such as a long s or a Kelvin sign for "s"
+// and "k" are caught too.
 bool is_structure_name(std::string_view name);
+// True when a trimmed name may be a language of the store: not empty, safe
+// and not the structure file's. The language listing leaves out every file
+// whose name fails this, and addLanguage and deleteLanguage refuse it.
+bool is_language_name(std::string_view name);
 
 }  // namespace tlumacz::engine

@@ -67,9 +67,14 @@ void TxtEngine::addStructure(std::string_view document, std::string_view phrase)
   if (document == "ui") return;
   if (!host::is_empty(oStructure.get(document, phrase))) return;
   oStructure.update(document, phrase, "?");
+  unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
   // The structure file only lists phrases met without a translation; a crash
-  // may lose the newest of them, never the file, so it is not flushed.
-  if (structure_writable_) (void)oStructure.save(structure_path(), {.sync = false});
+  // may lose the newest of them, never the file, so it is not flushed. A
+  // failed save keeps them for the next one.
+  if (save_merged(structure_path(), oStructure, unsaved_structure_, {},
+                  {.sync = false, .regular_only = true})) {
+    unsaved_structure_.clear();
+  }
 }
 
 }  // namespace tlumacz::engine

@@ -17,8 +17,11 @@ void TxtEngine::initClass() {
   (void)host::file_system().create_directory(store_root());
   oStructure = host::IniFile();
   oStructure.trim = false;
-  const std::string path = structure_path();
-  if (!oStructure.load(path)) structure_writable_ = !host::file_system().file_exists(path);
+  // A structure file that cannot be read leaves the object empty; it is not
+  // replaced, since every save reads the file first (store_writer.hpp).
+  (void)oStructure.load(structure_path());
+  unsaved_structure_.clear();
+  unsaved_.clear();
 }
 
 host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {

@@ -6,12 +6,15 @@
 // are kept in stored form: every carriage return replaced by "^".
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/file_cache.hpp"
+#include "engine/store_writer.hpp"
 #include "host/class_registry.hpp"
 #include "host/ini_file.hpp"
 #include "tlumacz/value.hpp"
@@ -19,6 +22,7 @@
 namespace tlumacz::engine {
 
 using tlumacz::PhraseRow;
+using tlumacz::TranslationChange;
 
 // The missing-phrase list of a translation batch: phrases in stored form, each
 // once, in the order in which they were first missed. Before it is first set
@@ -81,11 +85,23 @@ class TxtEngine : public host::ClassObject {
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language
   // file is left alone. A failed save is shown as a failure message; the
-  // change stays in memory.
+  // change stays in memory and goes to disk with the next save of the file.
+  //
+  // Every save of a store file takes the store lock, reads the file again
+  // and applies only this process's changes made since its own last save of
+  // that file (see store_writer.hpp), so changes that other processes saved
+  // meanwhile stay on disk; this process's lookups do not see them.
   void addTranslation(std::string_view language, std::string_view document,
                       std::string_view phrase, std::string_view translation);
   void deleteTranslation(std::string_view language, std::string_view document,
                          std::string_view phrase);
+  // Sets and removes many translations of one language, in order, across
+  // documents, with one save: all or nothing. True when every change is on
+  // disk and in memory. False when the language has no language file (or
+  // its name is refused), with nothing changed and no message; or when the
+  // save failed, with a failure message, the file on disk as it was and
+  // nothing changed in memory.
+  bool updateTranslations(std::string_view language, std::span<const TranslationChange> changes);
 
   // The languages of the store, in Polish alphabetical order, always with
   // "angielski".
@@ -115,16 +131,20 @@ class TxtEngine : public host::ClassObject {
   // or the name may not reach a file.
   host::IniFile* getTranslationFile(std::string_view language);
   host::IniFile* getDefaultFile(std::string_view language);
-  void saveLanguageFile(host::IniFile& file, std::string_view language);
+  // Saves this process's changes of a language file (plus more, which the
+  // object does not hold yet); shows a failure message when that fails.
+  bool saveLanguageFile(host::IniFile& file, std::string_view language,
+                        std::span<const KeyChange> more = {});
   host::IniFile* cachedFile(std::string_view language,
                             std::unique_ptr<host::IniFile> CacheRow::*slot,
                             std::string (*path_of)(std::string_view));
 
   host::IniFile oStructure;
-  // False when the structure file exists but could not be read: saving the
-  // empty object over it would lose the phrases it holds.
-  bool structure_writable_ = true;
   FileCache aINIFiles;
+  // The changes of each loaded file not yet saved: this process's own, which
+  // the next save of the file applies to what is on disk then.
+  std::vector<KeyChange> unsaved_structure_;
+  std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
 };
 
 // The engine's class function: creates and initialises the engine on the

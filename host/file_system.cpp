@@ -66,6 +66,10 @@ FileSystem* set_file_system(FileSystem* fs) {
   return previous ? previous : &native_file_system();
 }
 
+bool FileSystem::same_name(std::string_view a, std::string_view b) {
+  return fold_case(a) == fold_case(b);
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
   return glob_matches(code_points(fold_case(mask)), code_points(fold_case(name)));
 }

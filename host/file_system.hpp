@@ -18,6 +18,16 @@ namespace tlumacz::host {
 struct WriteOptions {
   // Flush the data to the disk before the new file replaces the old one.
   bool sync = true;
+  // Refuse (fail without writing) a path that names anything but a regular
+  // file, instead of writing through it. The translation store sets it.
+  bool regular_only = false;
+};
+
+// An exclusive advisory lock held on a lock file. It is released when the
+// object goes, and by the operating system when the process ends.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
 };
 
 class FileSystem {
@@ -28,18 +38,34 @@ class FileSystem {
   virtual Status create_directory(std::string_view path) = 0;
   // True when a regular file exists at path.
   virtual bool file_exists(std::string_view path) = 0;
+  // True when anything exists at path: a file, a directory, a device, a FIFO.
+  virtual bool path_exists(std::string_view path) = 0;
   // Names (without directory) of the regular files in the directory of
   // path_mask that match its last component, such as "C:\x\*.ini". A missing
   // directory gives an empty list.
   virtual std::vector<std::string> list_files(std::string_view path_mask) = 0;
   // The whole content of the file.
+  // Fails, without waiting, for anything but a regular file.
   virtual Status read_file(std::string_view path, std::string& content) = 0;
   // Replaces the file atomically: afterwards it holds either its old content
-  // or data, whole, also after a crash or a full disk.
+  // or data, whole, also after a crash or a full disk; no temporary file is
+  // left behind. A symbolic link is followed and its target replaced. A
+  // device, a FIFO or a terminal is written directly, never replaced (unless
+  // options.regular_only refuses it); a directory is an error.
   virtual Status write_file(std::string_view path, std::string_view data,
                             WriteOptions options = {}) = 0;
   // Deletes the file; ok when there was none.
   virtual Status delete_file(std::string_view path) = 0;
+  // Takes an exclusive advisory lock on the file at path, creating the file
+  // when missing, and waits while another holder has it. Processes (on this
+  // machine or sharing the directory) that lock one file hold it one at a
+  // time. Two locks of one file in one process also exclude each other, so
+  // callers never nest them.
+  virtual Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) = 0;
+  // True when the file system takes the two file names (single components,
+  // no separators) for the same name. The default compares them under
+  // Unicode full case folding, as the host's file system does.
+  virtual bool same_name(std::string_view a, std::string_view b);
 };
 
 // The file system in use. Thread-safe to call; replacing it is not.

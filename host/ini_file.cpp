@@ -328,7 +328,13 @@ std::string_view argument(std::string_view text, bool trim) {
 
 struct IniFile::Data {
   Contents contents;
+  // The file began with a UTF-8 byte-order mark, which a save writes back.
+  bool byte_order_mark = false;
 };
+
+namespace {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
 
 IniFile::IniFile() : data_(std::make_unique<Data>()) {}
 IniFile::~IniFile() = default;
@@ -345,6 +351,8 @@ Status IniFile::load(std::string_view path) {
 
 void IniFile::load_from_string(std::string_view bytes) {
   data_->contents = Contents();
+  data_->byte_order_mark = bytes.starts_with(kByteOrderMark);
+  if (data_->byte_order_mark) bytes.remove_prefix(kByteOrderMark.size());
   Parser(data_->contents, trim).parse(bytes);
 }
 
@@ -354,8 +362,9 @@ Status IniFile::save(std::string_view path, WriteOptions options) const {
 
 std::string IniFile::save_to_string() const {
   std::string out;
+  if (data_->byte_order_mark) out += kByteOrderMark;
   for (const Section* section : data_->contents.section_order) {
-    if (!out.empty()) out += "\r\n";
+    if (out.size() > (data_->byte_order_mark ? kByteOrderMark.size() : 0)) out += "\r\n";
     out += '[';
     append_field(out, section->name, section_needs_quotes(section->name));
     out += "]\r\n";

@@ -29,7 +29,9 @@
 //
 // Lookups are hashed; browse() gives keys in the order in which they were
 // first added, and sections are saved in the order in which they were first
-// added. Not thread-safe: one object is used from one thread at a time.
+// added. A UTF-8 byte-order mark at the start of a file, as editors write
+// one, is skipped on load and written back on save. Not thread-safe: one
+// object is used from one thread at a time.
 #pragma once
 
 #include <functional>

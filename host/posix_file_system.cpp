@@ -4,14 +4,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -204,6 +210,8 @@ class FileDescriptor {
 
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
+  // Gives the descriptor up without closing it.
+  void release() { fd_ = -1; }
   void reset(int fd) {
     close();
     fd_ = fd;
@@ -220,8 +228,9 @@ class FileDescriptor {
   int fd_;
 };
 
-// The temporary file of a replacing write; removed when it goes, unless it
-// has become the file.
+// The temporary file of a replacing write: unnamed (path empty) until it is
+// linked into the directory; removed when it goes, unless it has become the
+// file.
 struct TemporaryFile {
   std::string path;
   FileDescriptor fd;
@@ -233,11 +242,72 @@ struct TemporaryFile {
   }
 };
 
-Status create_temporary(const std::string& directory, TemporaryFile& temporary) {
+// This machine's name as it may stand in a file name.
+const std::string& machine_name() {
+  static const std::string name = [] {
+    char buffer[256] = {};
+    std::string result;
+    if (gethostname(buffer, sizeof buffer - 1) == 0) result = buffer;
+    for (char& c : result) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
+    }
+    return result.empty() ? std::string("host") : result;
+  }();
+  return name;
+}
+
+std::string temporary_name() {
   static std::atomic<unsigned> counter{0};
+  return std::string(kTemporaryPrefix) + machine_name() + "-" + std::to_string(getpid()) + "-" +
+         std::to_string(counter++) + ".tmp";
+}
+
+bool process_is_gone(long pid) {
+  return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A temporary file of write_file that its process left behind: made on this
+// machine by a process that is gone. Names without a machine come from older
+// versions; they go once the process is gone and an hour has passed.
+bool is_stale_temporary(const std::string& directory, std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) return false;
+  std::string_view rest = name.substr(kTemporaryPrefix.size());
+  rest.remove_suffix(4);
+  const std::size_t counter_dash = rest.rfind('-');
+  if (counter_dash == std::string_view::npos) return false;
+  const std::size_t pid_dash = rest.rfind('-', counter_dash == 0 ? 0 : counter_dash - 1);
+  const std::size_t pid_start = pid_dash == std::string_view::npos ? 0 : pid_dash + 1;
+  const std::string pid_text(rest.substr(pid_start, counter_dash - pid_start));
+  if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos ||
+      pid_text.size() > 9) {
+    return false;
+  }
+  if (!process_is_gone(std::stol(pid_text))) return false;
+  if (pid_dash != std::string_view::npos) return rest.substr(0, pid_dash) == machine_name();
+  struct stat info;
+  return lstat(join(directory, name).c_str(), &info) == 0 && time(nullptr) - info.st_mtime > 3600;
+}
+
+// Removes the stale temporary files of a directory, once per process.
+void sweep_stale_temporaries(const std::string& directory) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(directory).second) return;
+  }
+  DirectoryStream stream = open_directory(directory);
+  if (!stream) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(stream.get())) {
+    if (is_stale_temporary(directory, entry->d_name)) stale.emplace_back(entry->d_name);
+  }
+  for (const std::string& name : stale) unlink(join(directory, name).c_str());
+}
+
+Status create_named_temporary(const std::string& directory, TemporaryFile& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string path = join(directory, ".tlumacz-" + std::to_string(getpid()) + "-" +
-                                           std::to_string(counter++) + ".tmp");
+    std::string path = join(directory, temporary_name());
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       temporary.path = std::move(path);
@@ -247,6 +317,50 @@ Status create_temporary(const std::string& directory, TemporaryFile& temporary) 
     if (errno != EEXIST) return failure("cannot create a temporary file in", openable(directory), errno);
   }
   return failure("cannot create a temporary file in", openable(directory), EEXIST);
+}
+
+// Gives an unnamed temporary file a name in directory; false (with errno)
+// when it cannot have one.
+bool link_unnamed(const std::string& directory, TemporaryFile& temporary) {
+  const std::string proc_path = "/proc/self/fd/" + std::to_string(temporary.fd.get());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = join(directory, temporary_name());
+    if (linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary.path = std::move(path);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Where a write of native_path lands: symbolic links followed to their
+// target, which need not exist.
+Status follow_links(std::string path, std::string& target) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = std::move(path);
+      return {};
+    }
+    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    ssize_t size = readlink(path.c_str(), link.data(), link.size());
+    if (size < 0) return failure("cannot follow the link", path, errno);
+    if (static_cast<std::size_t>(size) >= link.size()) return failure("cannot follow the link", path, ENAMETOOLONG);
+    link.resize(static_cast<std::size_t>(size));
+    if (link.empty() || link.front() != '/') {
+      std::size_t slash = path.rfind('/');
+      link = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    path = std::move(link);
+  }
+  return failure("cannot follow the link", path, ELOOP);
+}
+
+std::string directory_of(const std::string& native_path) {
+  std::size_t slash = native_path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : native_path.substr(0, slash);
 }
 
 // The replaced file keeps its permissions.
@@ -290,6 +404,11 @@ bool PosixFileSystem::file_exists(std::string_view path) {
   return is_regular_file(resolved.path);
 }
 
+bool PosixFileSystem::path_exists(std::string_view path) {
+  Resolved resolved;
+  return resolve(path, resolved) && resolved.directory_found && resolved.exists;
+}
+
 std::vector<std::string> PosixFileSystem::list_files(std::string_view path_mask) {
   std::size_t separator = path_mask.find_last_of("\\/");
   std::string_view directory_part =
@@ -329,11 +448,14 @@ Status PosixFileSystem::read_file(std::string_view path, std::string& content) {
   if (!resolved.directory_found) return missing_directory(resolved);
   if (!resolved.exists) return failure("cannot open", resolved.path, ENOENT);
 
-  FileDescriptor fd(open(resolved.path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  FileDescriptor fd(open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (!fd.valid()) return failure("cannot open", resolved.path, errno);
   struct stat info;
   if (fstat(fd.get(), &info) != 0) return failure("cannot read", resolved.path, errno);
-  if (!S_ISREG(info.st_mode)) return failure("cannot read", resolved.path, EISDIR);
+  if (!S_ISREG(info.st_mode)) {
+    return Status::Error("cannot read \"" + resolved.path + "\": not a regular file");
+  }
   content.reserve(static_cast<std::size_t>(info.st_size));
   Status result = read_all(fd.get(), resolved.path, content);
   if (!result) content.clear();
@@ -342,37 +464,74 @@ Status PosixFileSystem::read_file(std::string_view path, std::string& content) {
 
 Status PosixFileSystem::write_file(std::string_view path, std::string_view data,
                                    WriteOptions options) {
-  Resolved target;
-  if (Status converted = resolve(path, target); !converted) return converted;
-  if (!target.directory_found) return missing_directory(target);
+  Resolved resolved;
+  if (Status converted = resolve(path, resolved); !converted) return converted;
+  if (!resolved.directory_found) return missing_directory(resolved);
+  std::string target;
+  if (Status followed = follow_links(resolved.path, target); !followed) return followed;
 
-  TemporaryFile temporary;
-  if (Status created = create_temporary(target.parent, temporary); !created) return created;
-  if (target.exists) copy_permissions(target.path, temporary.fd.get());
+  auto write_all = [&](int fd, const std::string& where) -> Status {
+    std::size_t written = 0;
+    while (written < data.size()) {
+      ssize_t count = write_some(fd, data.data() + written, data.size() - written);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return failure("cannot write", where, errno);
+      if (count == 0) return failure("cannot write", where, EIO);
+      written += static_cast<std::size_t>(count);
+    }
+    return {};
+  };
 
-  std::size_t written = 0;
-  while (written < data.size()) {
-    ssize_t count = write_some(temporary.fd.get(), data.data() + written, data.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) return failure("cannot write", temporary.path, errno);
-    if (count == 0) return failure("cannot write", temporary.path, EIO);
-    written += static_cast<std::size_t>(count);
+  struct stat info;
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) return failure("cannot write", target, EISDIR);
+    if (options.regular_only || !(S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode))) {
+      return Status::Error("cannot write \"" + target + "\": not a regular file");
+    }
+    // A device, a FIFO or a terminal is written, never replaced.
+    FileDescriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) return failure("cannot open", target, errno);
+    if (Status written = write_all(fd.get(), target); !written) return written;
+    if (!fd.close()) return failure("cannot write", target, errno);
+    return {};
   }
-  if (options.sync && !sync_file(temporary.fd.get())) {
-    return failure("cannot sync", temporary.path, errno);
+
+  const std::string parent = directory_of(target);
+  sweep_stale_temporaries(parent);
+  TemporaryFile temporary;
+  int unnamed = -1;
+  if (use_unnamed_temporary()) {
+    unnamed = open(openable(parent), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
+  if (unnamed >= 0) {
+    temporary.fd.reset(unnamed);
+  } else if (Status created = create_named_temporary(parent, temporary); !created) {
+    return created;
+  }
+  if (exists) copy_permissions(target, temporary.fd.get());
+  const std::string& where = temporary.path.empty() ? target : temporary.path;
+  if (Status written = write_all(temporary.fd.get(), where); !written) return written;
+  if (options.sync && !sync_file(temporary.fd.get())) return failure("cannot sync", where, errno);
+  if (temporary.path.empty() && !link_unnamed(parent, temporary)) {
+    // No /proc to link through: start again with a named file.
+    temporary.fd.close();
+    if (Status created = create_named_temporary(parent, temporary); !created) return created;
+    if (exists) copy_permissions(target, temporary.fd.get());
+    if (Status written = write_all(temporary.fd.get(), temporary.path); !written) return written;
+    if (options.sync && !sync_file(temporary.fd.get())) {
+      return failure("cannot sync", temporary.path, errno);
+    }
   }
   if (!temporary.fd.close()) return failure("cannot write", temporary.path, errno);
-  if (!rename_file(temporary.path, target.path)) {
-    return failure("cannot replace", target.path, errno);
-  }
+  if (!rename_file(temporary.path, target)) return failure("cannot replace", target, errno);
   temporary.renamed = true;
 
   if (options.sync) {
     // The rename reaches the disk only with its directory.
-    FileDescriptor directory(open(openable(target.parent), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(open(openable(parent), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!directory.valid() || !sync_file(directory.get())) {
-      return failure("replaced the file but cannot sync its directory", openable(target.parent),
-                     errno);
+      return failure("replaced the file but cannot sync its directory", openable(parent), errno);
     }
   }
   return {};
@@ -384,6 +543,54 @@ Status PosixFileSystem::delete_file(std::string_view path) {
   if (!resolved.directory_found || !resolved.exists) return {};
   if (unlink(resolved.path.c_str()) == 0 || errno == ENOENT) return {};
   return failure("cannot delete", resolved.path, errno);
+}
+
+namespace {
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+
+ private:
+  FileDescriptor fd_;  // closing it releases the lock
+};
+
+// Waits for the lock: flock(2), or a record lock of the whole file where the
+// file system has no flock.
+bool lock_exclusively(int fd) {
+  for (;;) {
+    if (flock(fd, LOCK_EX) == 0) return true;
+    if (errno == EINTR) continue;
+    if (errno != EOPNOTSUPP && errno != ENOLCK && errno != EINVAL) return false;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    while (fcntl(fd, F_SETLKW, &whole) != 0) {
+      if (errno != EINTR) return false;
+    }
+    return true;
+  }
+}
+
+}  // namespace
+
+Status PosixFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+  lock.reset();
+  Resolved resolved;
+  if (Status converted = resolve(path, resolved); !converted) return converted;
+  if (!resolved.directory_found) return missing_directory(resolved);
+  FileDescriptor fd(open(resolved.path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
+  if (!fd.valid()) return failure("cannot open the lock file", resolved.path, errno);
+  struct stat info;
+  if (fstat(fd.get(), &info) != 0) return failure("cannot lock", resolved.path, errno);
+  if (!S_ISREG(info.st_mode)) {
+    return Status::Error("cannot lock \"" + resolved.path + "\": not a regular file");
+  }
+  if (!lock_exclusively(fd.get())) return failure("cannot lock", resolved.path, errno);
+  const int held = fd.get();
+  fd.release();
+  lock = std::make_unique<PosixFileLock>(held);
+  return {};
 }
 
 ssize_t PosixFileSystem::write_some(int fd, const char* data, std::size_t size) {

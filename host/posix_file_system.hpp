@@ -8,9 +8,17 @@
 // that is equal under case folding (the first in byte order when several
 // are). A file or directory that is created gets its name as given.
 //
-// write_file replaces the file atomically through a temporary file in the
-// same directory; the system calls it makes go through protected hooks, so
-// that tests can inject failures.
+// write_file replaces a regular file atomically through an unnamed
+// temporary file in the same directory (O_TMPFILE), which gets a name only
+// for the moment between linking it and renaming it over the file; where
+// the file system has no unnamed files, the temporary file is named from the
+// start. A temporary file that a killed process left behind is removed by
+// the first write of a later process into that directory: its name holds
+// the machine and the process that made it. The system calls of write_file
+// go through protected hooks, so that tests can inject failures.
+//
+// lock_file takes a flock(2) lock (fcntl(2) record locks where the file
+// system has no flock).
 #pragma once
 
 #include <sys/types.h>
@@ -29,6 +37,7 @@ class PosixFileSystem : public FileSystem {
  public:
   Status create_directory(std::string_view path) override;
   bool file_exists(std::string_view path) override;
+  bool path_exists(std::string_view path) override;
   // Sorted by native name; names that the host character set cannot hold are
   // left out.
   std::vector<std::string> list_files(std::string_view path_mask) override;
@@ -39,6 +48,7 @@ class PosixFileSystem : public FileSystem {
   Status write_file(std::string_view path, std::string_view data,
                     WriteOptions options = {}) override;
   Status delete_file(std::string_view path) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
 
  protected:
   // The system calls of write_file. Each behaves like the call it is named
@@ -49,6 +59,12 @@ class PosixFileSystem : public FileSystem {
   virtual bool sync_file(int fd);
   // rename(2).
   virtual bool rename_file(const std::string& from, const std::string& to);
+  // Whether to try an unnamed temporary file first (tests turn it off to
+  // meet the named one).
+  virtual bool use_unnamed_temporary() { return true; }
 };
+
+// The name of write_file's temporary files in a directory begin with this.
+inline constexpr std::string_view kTemporaryPrefix = ".tlumacz-";
 
 }  // namespace tlumacz::host

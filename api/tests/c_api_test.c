@@ -80,6 +80,18 @@ int main(void) {
   expect(tlumacz_engine_add_language("czeski") == 1, "add language");
   tlumacz_engine_add_translation("czeski", "Faktura", "Razem", "Celkem");
   expect_text(tlumacz_engine_translate("czeski", "Faktura", "Razem"), "Celkem", "engine translate");
+  {
+    const tlumacz_translation_change batch[] = {
+        {"Faktura", "Razem", "Celkem za fakturu"},
+        {"Paragon", "Suma", "Soucet"},
+        {"Faktura", "Nabywca", NULL},
+    };
+    expect(tlumacz_engine_update_translations("czeski", batch, 3) == 1, "batch saved");
+    expect(tlumacz_engine_update_translations("slowacki", batch, 3) == 0, "batch without a file");
+  }
+  expect_text(tlumacz_engine_translate("czeski", "Faktura", "Razem"), "Celkem za fakturu",
+              "batch change seen");
+  expect_text(tlumacz_engine_translate("czeski", "Paragon", "Suma"), "Soucet", "batch document");
   languages = TXTLANGUAGES();
   expect(languages && languages->count == 2 && strcmp(languages->items[1], "czeski") == 0,
          "languages listed");

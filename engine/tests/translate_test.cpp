@@ -177,7 +177,7 @@ TEST_F(TranslateTest, GarbageStoreFilesLoadWhatTheyCan) {
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
 }
 
-TEST_F(TranslateTest, UnreadableStructureFileIsNotReplaced) {
+TEST_F(TranslateTest, StructureFileUnreadableAtStartLosesNothing) {
   write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
   {
     host::testing::FaultyFileSystem fs;
@@ -185,7 +185,7 @@ TEST_F(TranslateTest, UnreadableStructureFileIsNotReplaced) {
     engine();
   }
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
-  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\n");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nNowy=?\r\n");
   EXPECT_EQ(missing(), std::vector<std::string>{"Nowy"});
 }
 

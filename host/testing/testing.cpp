@@ -78,6 +78,8 @@ Status FaultyFileSystem::create_directory(std::string_view path) {
 
 bool FaultyFileSystem::file_exists(std::string_view path) { return real_->file_exists(path); }
 
+bool FaultyFileSystem::path_exists(std::string_view path) { return real_->path_exists(path); }
+
 std::vector<std::string> FaultyFileSystem::list_files(std::string_view path_mask) {
   return real_->list_files(path_mask);
 }
@@ -99,6 +101,16 @@ Status FaultyFileSystem::delete_file(std::string_view path) {
   ++deletes;
   if (fail_deletes) return Status::Error("injected: cannot delete");
   return real_->delete_file(path);
+}
+
+Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+  ++locks;
+  if (fail_locks) return Status::Error("injected: cannot lock");
+  return real_->lock_file(path, lock);
+}
+
+bool FaultyFileSystem::same_name(std::string_view a, std::string_view b) {
+  return real_->same_name(a, b);
 }
 
 }  // namespace tlumacz::host::testing

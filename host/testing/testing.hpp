@@ -69,16 +69,21 @@ class FaultyFileSystem : public FileSystem {
   bool fail_deletes = false;
   bool fail_create_directory = false;
   bool fail_reads = false;
+  bool fail_locks = false;
   int writes = 0;   // write_file calls, failed or not
   int deletes = 0;  // delete_file calls, failed or not
+  int locks = 0;    // lock_file calls, failed or not
   std::vector<std::string> written_paths;
 
   Status create_directory(std::string_view path) override;
   bool file_exists(std::string_view path) override;
+  bool path_exists(std::string_view path) override;
   std::vector<std::string> list_files(std::string_view path_mask) override;
   Status read_file(std::string_view path, std::string& content) override;
   Status write_file(std::string_view path, std::string_view data, WriteOptions options) override;
   Status delete_file(std::string_view path) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  bool same_name(std::string_view a, std::string_view b) override;
 
  private:
   std::unique_ptr<FileSystem> real_;

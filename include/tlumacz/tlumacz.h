@@ -57,6 +57,19 @@ TLUMACZ_EXPORT void tlumacz_engine_add_translation(const char* language, const c
                                                    const char* phrase, const char* translation);
 TLUMACZ_EXPORT void tlumacz_engine_delete_translation(const char* language,
                                                       const char* document, const char* phrase);
+/* One change of a batch: a NULL translation removes the phrase's translation. */
+typedef struct tlumacz_translation_change {
+  const char* document;
+  const char* phrase;
+  const char* translation;
+} tlumacz_translation_change;
+/* Sets and removes count translations of the language, in order, across
+ * documents, with one save of its file: all or nothing. 1 when every change
+ * is on disk; 0 when the language has no language file (nothing changed, no
+ * message) or the save failed (nothing changed; a failure message was shown). */
+TLUMACZ_EXPORT int tlumacz_engine_update_translations(const char* language,
+                                                      const tlumacz_translation_change* changes,
+                                                      size_t count);
 TLUMACZ_EXPORT tlumacz_list* tlumacz_engine_get_languages(void);
 /* 1 when done, 0 when refused or failed (a failure message was shown). */
 TLUMACZ_EXPORT int tlumacz_engine_add_language(const char* language);

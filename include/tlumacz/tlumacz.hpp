@@ -8,6 +8,7 @@
 // handler of messages and questions) is done through tlumacz.h.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "tlumacz/export.h"
@@ -53,6 +54,15 @@ TLUMACZ_EXPORT void addTranslation(std::string_view language, std::string_view d
                                    std::string_view phrase, std::string_view translation);
 TLUMACZ_EXPORT void deleteTranslation(std::string_view language, std::string_view document,
                                       std::string_view phrase);
+// Sets and removes many translations of one language, in order, across
+// documents, with one save of its file: all or nothing. True when every
+// change is on disk. False when the language has no language file (nothing
+// changed, no message) or when the save failed (nothing changed on disk or in
+// memory; a failure message was shown). A save never writes over what other
+// processes saved meanwhile: it applies only this process's changes to the
+// file as it is on disk.
+TLUMACZ_EXPORT bool updateTranslations(std::string_view language,
+                                       std::span<const TranslationChange> changes);
 // Array of language names, sorted in Polish alphabetical order.
 TLUMACZ_EXPORT Value getLanguages();
 // False, with a failure message, when the name is refused or the file cannot

@@ -1,8 +1,10 @@
 // Value: the dynamically typed values that cross the exported interface
 // (absent, nothing, logical, number, text, array); PhraseRow: one row of the
-// editor's phrase listing. Texts are byte strings in the host character set.
+// editor's phrase listing; TranslationChange: one change of a batch. Texts
+// are byte strings in the host character set.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -59,6 +61,16 @@ struct PhraseRow {
   std::string translation;
   std::string default_translation;
   bool operator==(const PhraseRow&) const = default;
+};
+
+// One change of a batch of translations: the phrase's translation in the
+// document set, or (translation nothing) removed. Phrase and translation in
+// stored form; the document is trimmed where it is used.
+struct TranslationChange {
+  std::string document;
+  std::string phrase;
+  std::optional<std::string> translation;
+  bool operator==(const TranslationChange&) const = default;
 };
 
 }  // namespace tlumacz

@@ -1,0 +1,80 @@
+// The store lock, shared within the process, and the merging save.
+#include "engine/store_writer.hpp"
+
+#include <mutex>
+
+#include "engine/store_paths.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::engine {
+namespace {
+
+// The process's hold on the store lock: taken by the outermost StoreLock.
+struct ProcessHold {
+  std::recursive_mutex mutex;
+  int depth = 0;
+  std::unique_ptr<host::FileLock> lock;
+};
+
+ProcessHold& process_hold() {
+  static ProcessHold* const hold = new ProcessHold();  // outlives static objects
+  return *hold;
+}
+
+}  // namespace
+
+StoreLock::StoreLock() {
+  ProcessHold& hold = process_hold();
+  hold.mutex.lock();
+  if (hold.depth == 0) {
+    status_ = host::file_system().lock_file(lock_path(), hold.lock);
+    if (!status_) {
+      hold.mutex.unlock();
+      return;
+    }
+  }
+  ++hold.depth;
+}
+
+StoreLock::~StoreLock() {
+  if (!status_) return;
+  ProcessHold& hold = process_hold();
+  if (--hold.depth == 0) hold.lock.reset();
+  hold.mutex.unlock();
+}
+
+void apply_changes(host::IniFile& file, std::span<const KeyChange> changes) {
+  for (const KeyChange& change : changes) {
+    switch (change.kind) {
+      case KeyChange::Kind::set: file.update(change.section, change.key, change.value); break;
+      case KeyChange::Kind::remove: file.delete_key(change.section, change.key); break;
+      case KeyChange::Kind::add:
+        if (host::is_empty(file.get(change.section, change.key))) {
+          file.update(change.section, change.key, change.value);
+        }
+        break;
+    }
+  }
+}
+
+host::Status save_merged(std::string_view path, const host::IniFile& loaded,
+                         std::span<const KeyChange> earlier, std::span<const KeyChange> more,
+                         host::WriteOptions options) {
+  StoreLock lock;
+  if (!lock) return lock.status();
+  host::FileSystem& fs = host::file_system();
+  host::IniFile current;
+  current.trim = false;
+  std::string bytes;
+  if (host::Status read = fs.read_file(path, bytes); !read) {
+    if (fs.path_exists(path)) return read;
+    bytes = loaded.save_to_string();
+  }
+  current.load_from_string(bytes);
+  apply_changes(current, earlier);
+  apply_changes(current, more);
+  options.regular_only = true;
+  return current.save(path, options);
+}
+
+}  // namespace tlumacz::engine

@@ -237,6 +237,20 @@ TEST(IniFileLoad, MalformedInputLoadsWhatItCan) {
   }
 }
 
+TEST(IniFileLoad, ByteOrderMarkIsSkippedAndWrittenBack) {
+  const std::string body = "[Faktura]\r\nRazem=Total\r\n";
+  IniFile marked;
+  marked.load_from_string("\xEF\xBB\xBF" + body);
+  EXPECT_EQ(marked.get("Faktura", "Razem"), "Total");
+  EXPECT_EQ(marked.save_to_string(), "\xEF\xBB\xBF" + body);
+  marked.load_from_string(body);
+  EXPECT_EQ(marked.save_to_string(), body) << "a file without the mark gets none";
+  marked.load_from_string("\xEF\xBB\xBF");
+  EXPECT_TRUE(marked.sections().empty());
+  marked.update("S", "k", "v");
+  EXPECT_EQ(marked.save_to_string(), "\xEF\xBB\xBF[S]\r\nk=v\r\n");
+}
+
 TEST(IniFileLoad, LoadReplacesEarlierContent) {
   IniFile ini;
   ini.update("Old", "k", "v");

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "host/class_registry.hpp"
@@ -33,6 +35,11 @@ std::string section_text(const std::string& section, const std::vector<std::stri
   std::string text = "[" + section + "]\r\n";
   for (std::size_t i = 0; i < keys.size(); ++i) text += keys[i] + "=" + values[i] + "\r\n";
   return text + "\r\n";
+}
+
+std::vector<std::string> shuffled(std::vector<std::string> list) {
+  std::shuffle(list.begin(), list.end(), std::mt19937(2024));
+  return list;
 }
 
 std::string po_escape(const std::string& text) {
@@ -74,6 +81,8 @@ MainStore make_main_store(const host::testing::TempDir& dir) {
   s.translated = numbered_list("Pozycja faktury numer", 0, kPhrases);
   s.translations = numbered_list("Invoice line number", 0, kPhrases);
   s.defaulted = numbered_list("Uwaga do pozycji", 0, kPhrases);
+  s.translated_walk = shuffled(s.translated);
+  s.defaulted_walk = shuffled(s.defaulted);
   s.known_missing = "Fraza bez tlumaczenia";
   const std::string root = dir.file("Tlumaczenie");
   host::testing::make_native_dir(root + "/Bazowe");

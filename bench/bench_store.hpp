@@ -19,6 +19,10 @@ struct MainStore {
   std::vector<std::string> translated;    // in the language file
   std::vector<std::string> translations;  // their translations
   std::vector<std::string> defaulted;     // only in the default file
+  // The same phrases in a fixed shuffled order, the order in which lookups
+  // walk them: a sorted walk would favour the sorted gettext catalog.
+  std::vector<std::string> translated_walk;
+  std::vector<std::string> defaulted_walk;
   std::string known_missing;              // in no file, already in the structure file
   std::string gettext_dir;                // bindtextdomain directory of domain "faktura"
 };

@@ -22,7 +22,8 @@ namespace {
 
 using engine::TXTENGINE;
 
-// Cycles through the phrases so that every lookup finds a different key.
+// Cycles through the phrases (in a shuffled order) so that every lookup finds
+// a different key.
 template <class Texts>
 const auto& next(const Texts& texts, std::size_t& i) {
   const auto& text = texts[i];
@@ -35,7 +36,8 @@ void BM_TranslateHitLanguageFile(benchmark::State& state) {
   auto& engine = TXTENGINE();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine.translate("angielski", "Faktura", next(store.translated, i)));
+    benchmark::DoNotOptimize(
+        engine.translate("angielski", "Faktura", next(store.translated_walk, i)));
   }
 }
 BENCHMARK(BM_TranslateHitLanguageFile);
@@ -45,7 +47,8 @@ void BM_TranslateHitDefaultFile(benchmark::State& state) {
   auto& engine = TXTENGINE();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(engine.translate("angielski", "Faktura", next(store.defaulted, i)));
+    benchmark::DoNotOptimize(
+        engine.translate("angielski", "Faktura", next(store.defaulted_walk, i)));
   }
 }
 BENCHMARK(BM_TranslateHitDefaultFile);
@@ -65,7 +68,7 @@ BENCHMARK_CAPTURE(BM_TranslateRepeatedMiss, without_default_file, "bezdomyslnych
 void BM_TXTTRANSLATE_Hit(benchmark::State& state) {
   MainStore& store = use_main_store();
   std::vector<Value> labels;
-  for (const std::string& phrase : store.translated) labels.emplace_back(phrase + ":");
+  for (const std::string& phrase : store.translated_walk) labels.emplace_back(phrase + ":");
   TXTDOCUMENT("Faktura");
   TXTLANGUAGE("angielski");
   std::size_t i = 0;
@@ -88,7 +91,7 @@ void BM_DgettextHit(benchmark::State& state) {
   MainStore& store = use_main_store();
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(dgettext("faktura", next(store.translated, i).c_str()));
+    benchmark::DoNotOptimize(dgettext("faktura", next(store.translated_walk, i).c_str()));
   }
 }
 BENCHMARK(BM_DgettextHit);
@@ -113,7 +116,7 @@ void BM_FloorTwoHashedFinds(benchmark::State& state) {
   std::size_t i = 0;
   for (auto _ : state) {
     auto section = sections.find(std::string_view("Faktura"));
-    auto key = section->second.find(std::string_view(next(store.translated, i)));
+    auto key = section->second.find(std::string_view(next(store.translated_walk, i)));
     benchmark::DoNotOptimize(key->second.data());
   }
 }
@@ -131,11 +134,12 @@ class QuietSink : public host::MessageSink {
 };
 
 // A phrase met for the first time in a document whose structure file section
-// holds 10,000 keys: one save of the whole structure file.
+// holds 10,000 keys. The counter outlives each call of the function, which
+// Google Benchmark makes several times, so every phrase is new.
 void BM_NewMissedPhrase(benchmark::State& state) {
   use_main_store();
   auto& engine = TXTENGINE();
-  int n = 0;
+  static int n = 0;
   for (auto _ : state) {
     const std::string phrase = "Nowa fraza " + std::to_string(n++);
     benchmark::DoNotOptimize(engine.translate("angielski", "Duzy", phrase));

@@ -3,6 +3,7 @@
 // saving a 10,000-key file with and without the flush to disk.
 #include <benchmark/benchmark.h>
 #include <ini.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -158,6 +159,23 @@ void count_bytes(benchmark::State& state, std::size_t bytes) {
   state.counters["keys"] = kLoadKeys;
 }
 
+// Bytes of the heap in use, small blocks and mapped ones alike.
+std::size_t heap_in_use() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// What a loaded object holds on the heap, per key and next to the file.
+void count_memory(benchmark::State& state, const std::string& path, std::size_t file_bytes) {
+  const std::size_t before = heap_in_use();
+  IniFile ini;
+  ini.trim = false;
+  (void)ini.load(path);
+  const auto held = static_cast<double>(heap_in_use() - before);
+  state.counters["bytes_per_key"] = held / kLoadKeys;
+  state.counters["memory_per_file_byte"] = held / static_cast<double>(file_bytes);
+}
+
 // --- Loading ---------------------------------------------------------------
 
 void BM_IniFileLoad(benchmark::State& state) {
@@ -172,6 +190,7 @@ void BM_IniFileLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(ini);
   }
   count_bytes(state, s.load_bytes.size());
+  count_memory(state, s.load_path, s.load_bytes.size());
 }
 BENCHMARK(BM_IniFileLoad)->Unit(benchmark::kMillisecond);
 

@@ -19,9 +19,11 @@ std::recursive_mutex& creation_lock() {
   return lock;
 }
 
+// Classes live until the process ends, as the host's do: the map is never
+// destroyed, so that exit does not spend time tearing down loaded files.
 std::map<std::string, std::unique_ptr<ClassObject>, std::less<>>& classes() {
-  static std::map<std::string, std::unique_ptr<ClassObject>, std::less<>> registered;
-  return registered;
+  static auto* registered = new std::map<std::string, std::unique_ptr<ClassObject>, std::less<>>;
+  return *registered;
 }
 
 }  // namespace

@@ -1,141 +1,16 @@
-// IniFile: the sections, keys and values in memory, the line parser that
-// fills them from one buffer, and the writer of the byte format.
+// IniFile: the line parser that fills the table from the loaded buffer, the
+// writer of the byte format, and the calls on the table.
 #include "host/ini_file.hpp"
 
-#include "host/helpers.hpp"
-
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <optional>
-#include <unordered_map>
 #include <utility>
+
+#include "host/ini_table.hpp"
 
 namespace tlumacz::host {
 namespace {
-
-// --- Storage ---------------------------------------------------------------
-
-std::size_t text_hash(std::string_view text) { return TextHash{}(text); }
-
-struct Section;
-
-// Every value of the object sits in one hash map, under its section and key,
-// so that a lookup hashes both names side by side and probes once.
-struct EntryKey {
-  EntryKey(Section* owner, std::string_view text) : section(owner), key(text) {}
-  Section* section;
-  std::string key;
-};
-
-// What get() and the like look for.
-struct Probe {
-  std::string_view section;
-  std::string_view key;
-};
-
-using Entry = std::pair<const EntryKey, std::string>;
-
-struct Section {
-  std::string_view name;  // the key of its node in the section map
-  std::size_t name_hash = 0;
-  std::vector<Entry*> order;  // map nodes never move, so these stay valid
-};
-
-// A bijection of 64-bit words that spreads every input bit over the output.
-std::uint64_t mix(std::uint64_t word) {
-  word ^= word >> 32;
-  word *= 0xd6e8feb86659fd93;
-  return word ^ (word >> 32);
-}
-
-// The hash of a section name. Names of up to 16 bytes, which real ones are,
-// are mixed inline from words that together hold every byte, sparing a
-// library call on every lookup; longer names take the standard hash.
-std::size_t section_hash(std::string_view name) {
-  const std::size_t size = name.size();
-  if (size > 16) return text_hash(name);
-  std::uint64_t low = 0;
-  std::uint64_t high = 0;
-  if (size >= 8) {
-    std::memcpy(&low, name.data(), 8);
-    std::memcpy(&high, name.data() + size - 8, 8);
-  } else if (size >= 4) {
-    std::uint32_t first = 0;
-    std::uint32_t last = 0;
-    std::memcpy(&first, name.data(), 4);
-    std::memcpy(&last, name.data() + size - 4, 4);
-    low = first;
-    high = last;
-  } else if (size > 0) {
-    auto byte = [&](std::size_t i) { return std::uint64_t(static_cast<unsigned char>(name[i])); };
-    low = byte(0) << 16 | byte(size / 2) << 8 | byte(size - 1);
-  }
-  return static_cast<std::size_t>(mix(mix(mix(size * 0x9e3779b97f4a7c15) ^ low) ^ high));
-}
-
-std::size_t combine(std::size_t section_hash, std::size_t key_hash) {
-  return key_hash ^ (section_hash + 0x9e3779b97f4a7c15 + (key_hash << 6) + (key_hash >> 2));
-}
-
-// Not noexcept on purpose: libstdc++ then keeps each node's hash code, so
-// that walking a bucket and rehashing never hash a key again.
-struct EntryHash {
-  using is_transparent = void;
-  std::size_t operator()(const EntryKey& entry) const {
-    return combine(entry.section->name_hash, text_hash(entry.key));
-  }
-  std::size_t operator()(const Probe& probe) const {
-    return combine(section_hash(probe.section), text_hash(probe.key));
-  }
-};
-
-struct EntryEqual {
-  using is_transparent = void;
-  bool operator()(const EntryKey& a, const EntryKey& b) const {
-    return a.section == b.section && a.key == b.key;
-  }
-  bool operator()(const Probe& probe, const EntryKey& entry) const {
-    return entry.key == probe.key && entry.section->name == probe.section;
-  }
-  bool operator()(const EntryKey& entry, const Probe& probe) const { return (*this)(probe, entry); }
-};
-
-using SectionMap = TextMap<Section>;
-using ValueMap = std::unordered_map<EntryKey, std::string, EntryHash, EntryEqual>;
-
-struct Contents {
-  SectionMap sections;
-  std::vector<const Section*> section_order;
-  ValueMap values;
-
-  Section& add_section(std::string_view name) {
-    auto found = sections.find(name);
-    if (found != sections.end()) return found->second;
-    auto& [node_name, section] = *sections.emplace(name, Section()).first;
-    section.name = node_name;
-    section.name_hash = section_hash(node_name);
-    section_order.push_back(&section);
-    return section;
-  }
-
-  const Section* find_section(std::string_view name) const {
-    auto found = sections.find(name);
-    return found == sections.end() ? nullptr : &found->second;
-  }
-
-  // Stores the value; a key seen before keeps its place.
-  void put(Section& section, std::string_view key, std::string_view value) {
-    auto [entry, added] = values.emplace(std::piecewise_construct,
-                                         std::forward_as_tuple(&section, key),
-                                         std::forward_as_tuple(value));
-    if (added) {
-      section.order.push_back(&*entry);
-    } else {
-      entry->second.assign(value);
-    }
-  }
-};
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -232,13 +107,17 @@ std::optional<std::string_view> read_quoted(std::string_view field, std::string&
   return std::nullopt;
 }
 
-// One pass over the bytes, line by line; bad lines are skipped.
+// One pass over the table's loaded bytes, line by line; bad lines are
+// skipped. Plain texts stay views into the bytes; decoded quoted ones are
+// copied.
 class Parser {
  public:
-  Parser(Contents& contents, bool trim) : contents_(contents), trim_(trim) {}
+  Parser(IniTable& table, bool trim) : table_(table), trim_(trim) {}
 
-  void parse(std::string_view bytes) {
-    const char* next = bytes.data();
+  // from: where the text begins, after a byte-order mark.
+  void parse(std::size_t from) {
+    const std::string& bytes = table_.bytes();
+    const char* next = bytes.data() + from;
     const char* end = next + bytes.size();
     while (next < end) {
       auto left = static_cast<std::size_t>(end - next);
@@ -260,7 +139,7 @@ class Parser {
       case '#': return;
       case '[': parse_section(content.substr(1)); return;
       default:
-        if (section_) parse_key_line(trim_ ? content : line);
+        if (section_ != IniTable::kNone) parse_key_line(trim_ ? content : line);
     }
   }
 
@@ -277,44 +156,45 @@ class Parser {
       name = rest.substr(0, close);
       if (trim_) name = drop_trailing_blanks(name);
     }
-    section_ = &contents_.add_section(name);
+    section_ = table_.add_section(name);
   }
 
   void parse_key_line(std::string_view line) {
-    std::string_view key;
+    IniTable::Text key;
     std::string_view value_field;
     if (!split_quoted_key(line, key, value_field)) {
       const void* equals = std::memchr(line.data(), '=', line.size());
       if (!equals) return;
       std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - line.data());
-      key = line.substr(0, at);
-      if (trim_) key = drop_trailing_blanks(key);
+      std::string_view plain = line.substr(0, at);
+      if (trim_) plain = drop_trailing_blanks(plain);
+      key = table_.loaded_text(plain);
       value_field = line.substr(at + 1);
     }
-    contents_.put(*section_, key, read_value(value_field));
+    table_.put(section_, key, read_value(value_field));
   }
 
-  bool split_quoted_key(std::string_view line, std::string_view& key,
+  bool split_quoted_key(std::string_view line, IniTable::Text& key,
                         std::string_view& value_field) {
     auto after = read_quoted(line, key_buffer_);
     if (!after) return false;
     std::string_view rest = skip_blanks(*after);
     if (rest.empty() || rest.front() != '=') return false;
-    key = key_buffer_;
+    key = table_.copied_text(key_buffer_);
     value_field = rest.substr(1);
     return true;
   }
 
-  std::string_view read_value(std::string_view field) {
+  IniTable::Text read_value(std::string_view field) {
     if (trim_) field = skip_blanks(field);
     auto after = read_quoted(field, value_buffer_);
-    if (after && skip_blanks(*after).empty()) return value_buffer_;
-    return trim_ ? drop_trailing_blanks(field) : field;
+    if (after && skip_blanks(*after).empty()) return table_.copied_text(value_buffer_);
+    return table_.loaded_text(trim_ ? drop_trailing_blanks(field) : field);
   }
 
-  Contents& contents_;
+  IniTable& table_;
   bool trim_;
-  Section* section_ = nullptr;
+  std::uint32_t section_ = IniTable::kNone;
   std::string key_buffer_;
   std::string value_buffer_;
 };
@@ -327,7 +207,7 @@ std::string_view argument(std::string_view text, bool trim) {
 }  // namespace
 
 struct IniFile::Data {
-  Contents contents;
+  IniTable table;
   // The file began with a UTF-8 byte-order mark, which a save writes back.
   bool byte_order_mark = false;
 };
@@ -345,15 +225,23 @@ Status IniFile::load(std::string_view path) {
   std::string bytes;
   Status status = file_system().read_file(path, bytes);
   if (!status) bytes.clear();
-  load_from_string(bytes);
+  if (!parse(std::move(bytes)) && status) status = Status::Error("the file is too large");
   return status;
 }
 
-void IniFile::load_from_string(std::string_view bytes) {
-  data_->contents = Contents();
-  data_->byte_order_mark = bytes.starts_with(kByteOrderMark);
-  if (data_->byte_order_mark) bytes.remove_prefix(kByteOrderMark.size());
-  Parser(data_->contents, trim).parse(bytes);
+void IniFile::load_from_string(std::string_view bytes) { parse(std::string(bytes)); }
+
+bool IniFile::parse(std::string bytes) {
+  // Every key takes a line, so the line count bounds the number of keys.
+  const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  data_->byte_order_mark = false;
+  if (!data_->table.reset(std::move(bytes), lines + 1)) {
+    data_->table.reset(std::string(), 0);
+    return false;
+  }
+  data_->byte_order_mark = data_->table.bytes().starts_with(kByteOrderMark);
+  Parser(data_->table, trim).parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
+  return true;
 }
 
 Status IniFile::save(std::string_view path, WriteOptions options) const {
@@ -361,96 +249,96 @@ Status IniFile::save(std::string_view path, WriteOptions options) const {
 }
 
 std::string IniFile::save_to_string() const {
+  const IniTable& table = data_->table;
   std::string out;
+  out.reserve(table.bytes().size() + 64);
   if (data_->byte_order_mark) out += kByteOrderMark;
-  for (const Section* section : data_->contents.section_order) {
-    if (out.size() > (data_->byte_order_mark ? kByteOrderMark.size() : 0)) out += "\r\n";
+  const auto& sections = table.sections();
+  for (std::uint32_t index = 0; index < sections.size(); ++index) {
+    const std::string& name = sections[index].name;
+    if (index > 0) out += "\r\n";
     out += '[';
-    append_field(out, section->name, section_needs_quotes(section->name));
+    append_field(out, name, section_needs_quotes(name));
     out += "]\r\n";
-    for (const Entry* entry : section->order) {
-      const std::string& key = entry->first.key;
+    table.for_each(index, [&](std::string_view key, std::string_view value) {
       append_field(out, key, key_needs_quotes(key));
       out += '=';
-      append_field(out, entry->second, value_needs_quotes(entry->second));
+      append_field(out, value, value_needs_quotes(value));
       out += "\r\n";
-    }
+    });
   }
   return out;
 }
 
 std::string_view IniFile::get(std::string_view section, std::string_view key) const {
-  const ValueMap& values = data_->contents.values;
-  auto entry = values.find(Probe{argument(section, trim), argument(key, trim)});
-  return entry == values.end() ? std::string_view() : std::string_view(entry->second);
+  const IniTable& table = data_->table;
+  const IniTable::Entry* entry = table.find(argument(section, trim), argument(key, trim));
+  return entry ? table.view(entry->value) : std::string_view();
 }
 
 bool IniFile::contains(std::string_view section, std::string_view key) const {
-  return data_->contents.values.contains(
-      Probe{argument(section, trim), argument(key, trim)});
+  return data_->table.find(argument(section, trim), argument(key, trim)) != nullptr;
 }
 
 void IniFile::update(std::string_view section, std::string_view key, std::string_view value) {
-  section = argument(section, trim);
-  key = argument(key, trim);
-  value = argument(value, trim);
-  Contents& contents = data_->contents;
-  auto entry = contents.values.find(Probe{section, key});
-  if (entry == contents.values.end()) {
-    contents.put(contents.add_section(section), key, value);
-  } else {
-    entry->second.assign(value);
-  }
+  data_->table.set(argument(section, trim), argument(key, trim), argument(value, trim));
 }
 
 void IniFile::delete_key(std::string_view section, std::string_view key) {
-  ValueMap& values = data_->contents.values;
-  auto entry = values.find(Probe{argument(section, trim), argument(key, trim)});
-  if (entry == values.end()) return;
-  std::erase(entry->first.section->order, &*entry);
-  values.erase(entry);
+  data_->table.erase(argument(section, trim), argument(key, trim));
 }
 
 std::vector<std::string> IniFile::browse(std::string_view section) const {
   std::vector<std::string> keys;
-  const Section* found = data_->contents.find_section(argument(section, trim));
-  if (!found) return keys;
-  keys.reserve(found->order.size());
-  for (const Entry* entry : found->order) keys.push_back(entry->first.key);
+  const IniTable& table = data_->table;
+  const std::uint32_t index = table.find_section(argument(section, trim));
+  if (index == IniTable::kNone) return keys;
+  keys.reserve(table.sections()[index].size);
+  table.for_each(index, [&](std::string_view key, std::string_view) { keys.emplace_back(key); });
   return keys;
 }
 
 void IniFile::for_each(
     std::string_view section,
     const std::function<void(std::string_view, std::string_view)>& visit) const {
-  const Section* found = data_->contents.find_section(argument(section, trim));
-  if (!found) return;
-  for (const Entry* entry : found->order) visit(entry->first.key, entry->second);
+  const IniTable& table = data_->table;
+  const std::uint32_t index = table.find_section(argument(section, trim));
+  if (index != IniTable::kNone) table.for_each(index, visit);
 }
 
 std::vector<std::string> IniFile::sections() const {
   std::vector<std::string> names;
-  names.reserve(data_->contents.section_order.size());
-  for (const Section* section : data_->contents.section_order) names.emplace_back(section->name);
+  names.reserve(data_->table.sections().size());
+  for (const IniTable::Section& section : data_->table.sections()) names.push_back(section.name);
   return names;
 }
 
 std::size_t IniFile::size(std::string_view section) const {
-  const Section* found = data_->contents.find_section(argument(section, trim));
-  return found ? found->order.size() : 0;
+  const IniTable& table = data_->table;
+  const std::uint32_t index = table.find_section(argument(section, trim));
+  return index == IniTable::kNone ? 0 : table.sections()[index].size;
 }
 
 bool IniFile::operator==(const IniFile& other) const {
-  auto same_entry = [](const Entry* a, const Entry* b) {
-    return a->first.key == b->first.key && a->second == b->second;
+  using Pairs = std::vector<std::pair<std::string_view, std::string_view>>;
+  auto pairs = [](const IniTable& table, std::uint32_t index) {
+    Pairs out;
+    table.for_each(index, [&](std::string_view key, std::string_view value) {
+      out.emplace_back(key, value);
+    });
+    return out;
   };
-  auto same_section = [&](const Section* a, const Section* b) {
-    return a->name == b->name && std::equal(a->order.begin(), a->order.end(),
-                                            b->order.begin(), b->order.end(), same_entry);
-  };
-  const auto& mine = data_->contents.section_order;
-  const auto& theirs = other.data_->contents.section_order;
-  return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(), same_section);
+  const IniTable& mine = data_->table;
+  const IniTable& theirs = other.data_->table;
+  if (mine.sections().size() != theirs.sections().size()) return false;
+  for (std::uint32_t index = 0; index < mine.sections().size(); ++index) {
+    if (mine.sections()[index].name != theirs.sections()[index].name ||
+        mine.sections()[index].size != theirs.sections()[index].size ||
+        pairs(mine, index) != pairs(theirs, index)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace tlumacz::host

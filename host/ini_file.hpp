@@ -29,9 +29,11 @@
 //
 // Lookups are hashed; browse() gives keys in the order in which they were
 // first added, and sections are saved in the order in which they were first
-// added. A UTF-8 byte-order mark at the start of a file, as editors write
-// one, is skipped on load and written back on save. Not thread-safe: one
-// object is used from one thread at a time.
+// added. The loaded bytes are kept, and keys and values are views into them
+// (see ini_table.hpp), so a load costs about one pass over the file. A UTF-8
+// byte-order mark at the start of a file, as editors write one, is skipped on
+// load and written back on save. Not thread-safe: one object is used from one
+// thread at a time.
 #pragma once
 
 #include <functional>
@@ -58,8 +60,8 @@ class IniFile {
   // and value arguments of every call below. When false, they keep them.
   bool trim = true;
 
-  // Replaces the content with that of the file. A missing or unreadable file
-  // leaves the object empty and gives the error.
+  // Replaces the content with that of the file. A missing or unreadable file,
+  // or one larger than 2 GiB, leaves the object empty and gives the error.
   Status load(std::string_view path);
   // Replaces the content with the parsed bytes.
   void load_from_string(std::string_view bytes);
@@ -94,6 +96,10 @@ class IniFile {
   bool operator==(const IniFile& other) const;
 
  private:
+  // Takes the bytes and parses them; false, leaving the object empty, when
+  // they are too many.
+  bool parse(std::string bytes);
+
   struct Data;
   std::unique_ptr<Data> data_;
 };

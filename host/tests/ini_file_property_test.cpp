@@ -2,8 +2,11 @@
 // the same object, and whatever is loaded saves and loads back unchanged.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/ini_file.hpp"
 
@@ -114,6 +117,76 @@ TEST(IniFileRoundTrip, LoadedBytesSaveAndLoadBackTheSame) {
         ASSERT_TRUE(second == first) << "seed " << seed << ", round " << round << ", trim " << trim;
       }
     }
+  }
+}
+
+// The object as a list of sections, each a list of key and value: what
+// sections(), browse() and get() tell together.
+using Model = std::vector<std::pair<std::string, std::vector<std::pair<std::string, std::string>>>>;
+
+Model model_of(const IniFile& ini) {
+  Model model;
+  for (const std::string& section : ini.sections()) {
+    auto& keys = model.emplace_back(section, std::vector<std::pair<std::string, std::string>>()).second;
+    for (const std::string& key : ini.browse(section)) {
+      keys.emplace_back(key, std::string(ini.get(section, key)));
+    }
+  }
+  return model;
+}
+
+// Updates and deletions on a loaded file, many more keys than it held, with
+// values taken from the object itself: the object agrees with a plain model
+// after each step, and saving and loading gives the same object.
+TEST(IniFileRoundTrip, ChangesAfterLoadAgreeWithAModel) {
+  for (unsigned seed : kSeeds) {
+    RandomContent random(seed);
+    IniFile ini;
+    ini.trim = false;
+    ini.load_from_string("[A]\r\nk1=v1\r\nk2=\"quoted \\\"value\\\"\"\r\n[B]\r\nk1=other\r\n");
+    Model model = model_of(ini);
+    // Deleting from a section that is missing adds no section.
+    auto find = [&](const std::string& section, const std::string& key, bool add = true) {
+      for (auto& [name, keys] : model) {
+        if (name != section) continue;
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+          if (it->first == key) return std::make_pair(&keys, it);
+        }
+        return std::make_pair(&keys, keys.end());
+      }
+      static std::vector<std::pair<std::string, std::string>> none;
+      if (!add) return std::make_pair(&none, none.end());
+      auto& keys = model.emplace_back(section, std::vector<std::pair<std::string, std::string>>()).second;
+      return std::make_pair(&keys, keys.end());
+    };
+    for (int step = 0; step < 3000; ++step) {
+      const std::string section = "S" + std::to_string(random.number(0, 4));
+      const std::string key = "k" + std::to_string(random.number(0, 400));
+      const int action = random.number(0, 9);
+      if (action < 2) {
+        ini.delete_key(section, key);
+        if (auto [keys, it] = find(section, key, false); it != keys->end()) keys->erase(it);
+      } else {
+        // Sometimes a value that the object holds: a part of the old one, or another key's.
+        std::string value = random.text(30);
+        std::string_view given = value;
+        if (action == 2) given = ini.get(section, key).substr(ini.get(section, key).size() / 2);
+        if (action == 3) given = ini.get("S0", "k" + std::to_string(random.number(0, 400)));
+        const std::string expected(given);
+        ini.update(section, key, given);
+        if (auto [keys, it] = find(section, key); it != keys->end()) {
+          it->second = expected;
+        } else {
+          keys->emplace_back(key, expected);
+        }
+      }
+      auto [keys, it] = find(section, key, false);
+      const std::string modelled = it == keys->end() ? std::string() : it->second;
+      ASSERT_EQ(std::string(ini.get(section, key)), modelled) << "seed " << seed << ", step " << step;
+    }
+    ASSERT_TRUE(model_of(ini) == model) << "seed " << seed;
+    IniFile back = load(ini.save_to_string(), false);
+    ASSERT_TRUE(back == ini) << "seed " << seed;
   }
 }
 

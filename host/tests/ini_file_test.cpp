@@ -357,6 +357,17 @@ TEST(IniFileKeys, BrowseGivesFirstAddedOrderAcrossUpdatesAndDeletes) {
   EXPECT_EQ(visited, (Keys{"c=c", "b=b", "a=again"}));
 }
 
+TEST(IniFileKeys, NewObjectAnswersEveryCallEmpty) {
+  IniFile ini;
+  EXPECT_EQ(ini.get("S", "k"), "");
+  EXPECT_FALSE(ini.contains("S", "k"));
+  EXPECT_TRUE(ini.browse("S").empty());
+  ini.delete_key("S", "k");
+  EXPECT_EQ(ini.save_to_string(), "");
+  ini.update("S", "k", "v");
+  EXPECT_EQ(ini.get("S", "k"), "v");
+}
+
 TEST(IniFileKeys, MissingSectionOrKeyGivesEmptyResults) {
   IniFile ini;
   ini.update("S", "k", "v");

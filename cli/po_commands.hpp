@@ -28,9 +28,9 @@ struct ImportOptions {
   std::string file;  // "-" is standard input
 };
 
-// Sets every entry with a non-empty msgstr (fuzzy ones too) through the
-// engine's addTranslation: the document from msgctxt, phrase and translation
-// from msgid and msgstr. The header, obsolete and untranslated entries are
+// Sets every entry with a non-empty msgstr (fuzzy ones too) with one save
+// (the engine's updateTranslations, all or nothing): the document from
+// msgctxt, phrase and translation from msgid and msgstr. The header, obsolete and untranslated entries are
 // skipped. The whole file is checked first: a file that cannot be read or
 // parsed, a charset other than UTF-8, an entry without msgctxt, a plural
 // entry or a character the host character set cannot hold is a

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cli/options.hpp"
@@ -97,8 +98,13 @@ std::vector<Translation> read_translations(const std::string& path) {
 void run_import(const ImportOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
-  for (const Translation& t : read_translations(options.file)) {
-    txtengine::addTranslation(language, t.document, t.phrase, t.translation);
+  std::vector<TranslationChange> changes;
+  for (Translation& t : read_translations(options.file)) {
+    changes.push_back({std::move(t.document), std::move(t.phrase), std::move(t.translation)});
+  }
+  // One save, all or nothing; the engine shows why a failed save failed.
+  if (!txtengine::updateTranslations(language, changes)) {
+    throw CommandError(kFailure, "nothing was imported");
   }
 }
 

@@ -16,6 +16,7 @@
 #include "cli/status.hpp"
 #include "cli/store_commands.hpp"
 #include "cli/terminal.hpp"
+#include "cli/ui_script.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -40,7 +41,10 @@ struct Commands {
   StatusOptions status;
   ExportOptions export_po;
   ImportOptions import_po;
+  UiOptions ui;
   std::function<void()> chosen;
+  // Set by a command whose exit status is its own (tlumacz ui).
+  std::optional<int> exit_status;
 };
 
 // The text with its words on lines of at most 78 characters.
@@ -211,6 +215,23 @@ void add_export_and_import(CLI::App& app, Commands& c) {
   when_chosen(import_po, c, [&c] { run_import(c.import_po); });
 }
 
+void add_ui(CLI::App& app, Commands& c) {
+  CLI::App* ui = add_command(
+      app, "ui", "run a window command, scripted or on screen",
+      "Runs COMMAND with ARGS. With --script FILE (\"-\" for standard input) it runs on the "
+      "headless window backend: each line of FILE is one JSON step, and after each step one "
+      "line of JSON, the state of every window, goes to standard output (see the README). The "
+      "exit status is the command's own; a malformed line ends the run with 2.");
+  ui->footer(ui->get_footer() + "\n\nWindow commands:\n" + ui_command_list());
+  ui->prefix_command();
+  ui->fallthrough(false);
+  add_optional(ui, "--script", c.ui.script, "the script of steps, one JSON object a line");
+  when_chosen(ui, c, [&c, ui] {
+    c.ui.command = ui->remaining();
+    c.exit_status = run_ui(c.ui);
+  });
+}
+
 void make_app(CLI::App& app, Commands& c) {
   app.set_version_flag("--version", std::string("tlumacz ") + TLUMACZ_VERSION);
   app.footer(kFooter);
@@ -226,6 +247,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_set_and_unset(app, c);
   add_status(app, c);
   add_export_and_import(app, c);
+  add_ui(app, c);
 }
 
 // "tlumacz print", for the command that the parse had reached.
@@ -271,6 +293,7 @@ int run(int argc, char** argv) {
     open_store(commands.global);
     commands.chosen();
     finish_output();
+    if (commands.exit_status) return *commands.exit_status;
   } catch (const CommandError& e) {
     std::fflush(stdout);
     print_error(e.what());

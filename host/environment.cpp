@@ -9,9 +9,14 @@
 namespace tlumacz::host {
 namespace {
 
+struct Variable {
+  std::string name;  // as first spelt
+  Value value;
+};
+
 struct Variables {
   std::mutex mutex;
-  std::map<std::string, Value, std::less<>> values;
+  std::map<std::string, Variable, std::less<>> values;  // by the name in small letters
 };
 
 Variables& variables() {
@@ -25,21 +30,30 @@ Value public_variable(std::string_view name) {
   Variables& vars = variables();
   std::lock_guard lock(vars.mutex);
   auto it = vars.values.find(ascii_lower(name));
-  return it == vars.values.end() ? Value() : it->second;
+  return it == vars.values.end() ? Value() : it->second.value;
 }
 
 std::string public_text(std::string_view name) {
   Variables& vars = variables();
   std::lock_guard lock(vars.mutex);
   auto it = vars.values.find(ascii_lower(name));
-  if (it == vars.values.end() || !it->second.is_text()) return {};
-  return it->second.text();
+  if (it == vars.values.end() || !it->second.value.is_text()) return {};
+  return it->second.value.text();
 }
 
 void set_public_variable(std::string_view name, Value value) {
   Variables& vars = variables();
   std::lock_guard lock(vars.mutex);
-  vars.values[ascii_lower(name)] = std::move(value);
+  auto it = vars.values.try_emplace(ascii_lower(name), Variable{std::string(name), Value()}).first;
+  it->second.value = std::move(value);
+}
+
+std::vector<std::pair<std::string, Value>> public_variables() {
+  Variables& vars = variables();
+  std::lock_guard lock(vars.mutex);
+  std::vector<std::pair<std::string, Value>> all;
+  for (const auto& [key, variable] : vars.values) all.emplace_back(variable.name, variable.value);
+  return all;
 }
 
 }  // namespace tlumacz::host

@@ -4,6 +4,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/value.hpp"
 
@@ -15,5 +17,8 @@ Value public_variable(std::string_view name);
 std::string public_text(std::string_view name);
 // Assigns the variable, creating it when it does not exist. Thread-safe.
 void set_public_variable(std::string_view name, Value value);
+// Every variable assigned so far, with its name as first spelt, ordered by
+// name without regard to case. Thread-safe.
+std::vector<std::pair<std::string, Value>> public_variables();
 
 }  // namespace tlumacz::host

@@ -18,7 +18,9 @@ namespace {
 IniFile load_state() {
   IniFile ini;
   ini.trim = false;
-  std::ifstream in(state_file_path(), std::ios::binary);
+  const std::string path = state_file_path();
+  if (path.empty()) return ini;
+  std::ifstream in(path, std::ios::binary);
   if (!in) return ini;
   std::ostringstream bytes;
   bytes << in.rdbuf();
@@ -29,6 +31,7 @@ IniFile load_state() {
 // Writes a temporary file beside the state file and renames it over it.
 void save_state(const IniFile& ini) {
   const std::filesystem::path path = state_file_path();
+  if (path.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
   const std::filesystem::path temporary =
@@ -52,14 +55,10 @@ void save_state(const IniFile& ini) {
 
 std::string state_file_path() {
   const char* state_home = std::getenv("XDG_STATE_HOME");
-  std::string directory;
-  if (state_home && *state_home == '/') {
-    directory = state_home;
-  } else {
-    const char* home = std::getenv("HOME");
-    directory = std::string(home && *home ? home : ".") + "/.local/state";
-  }
-  return directory + "/tlumacz/state.ini";
+  if (state_home && *state_home == '/') return std::string(state_home) + "/tlumacz/state.ini";
+  const char* home = std::getenv("HOME");
+  if (home && *home == '/') return std::string(home) + "/.local/state/tlumacz/state.ini";
+  return {};
 }
 
 std::string state_value(std::string_view section, std::string_view key) {

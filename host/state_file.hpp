@@ -1,5 +1,5 @@
 // The stand-in host's own state between runs (not the store): a small INI
-// file under $XDG_STATE_HOME/tlumacz (else ~/.local/state/tlumacz), such as
+// file, state.ini under $XDG_STATE_HOME/tlumacz (else ~/.local/state/tlumacz), such as
 // the notices the user chose to hide and the last printout language. A state
 // that cannot be read or written is treated as empty; nothing is reported.
 #pragma once
@@ -9,7 +9,8 @@
 
 namespace tlumacz::host {
 
-// The native path of the state file.
+// The native path of the state file; "" when neither XDG_STATE_HOME nor
+// HOME is an absolute path (then there is no state).
 std::string state_file_path();
 // The value under section and key (UTF-8); "" when there is none.
 std::string state_value(std::string_view section, std::string_view key);

@@ -1,0 +1,194 @@
+// The window script protocol through the built command: `tlumacz ui
+// --script - COMMAND`, with the built-in sample windows.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_fixture.hpp"
+
+namespace tlumacz::cli::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Script {
+  int status;
+  std::vector<Json> answers;  // one per line of standard output
+  std::string err;
+};
+
+class UiScriptTest : public CommandTest {
+ protected:
+  Script ui(const std::vector<std::string>& command, const std::vector<std::string>& steps,
+         const std::vector<std::string>& extra = {}) {
+    std::string script;
+    for (const std::string& step : steps) script += step + "\n";
+    std::vector<std::string> args = extra;
+    for (const char* word : {"ui", "--script", "-"}) args.emplace_back(word);
+    args.insert(args.end(), command.begin(), command.end());
+    const Outcome outcome = run_command_with_state(args, script);
+    Script run{outcome.status, {}, outcome.err};
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) {
+      Json answer = Json::parse(line, nullptr, false);
+      EXPECT_FALSE(answer.is_discarded()) << line;
+      run.answers.push_back(answer);
+    }
+    return run;
+  }
+  Outcome run_command_with_state(const std::vector<std::string>& args, const std::string& input) {
+    return run_command(args, input, {{"TLUMACZ_DIR", core.path()}, {"XDG_STATE_HOME", state.path()}});
+  }
+  // The control of that kind (and caption) in the answer's window on top.
+  static Json control(const Json& answer, const std::string& kind, const std::string& caption = "") {
+    for (const Json& window : answer["windows"]) {
+      if (!window["focus"].get<bool>()) continue;
+      for (const Json& c : window["controls"]) {
+        if (c["kind"] == kind && (caption.empty() || c.value("caption", "") == caption)) return c;
+      }
+    }
+    return nullptr;
+  }
+
+  host::testing::TempDir state;
+};
+
+TEST_F(UiScriptTest, BlockingDialogAnswersEachStepAndTheLastCarriesTheResult) {
+  const Script run = ui({"sample-dialog", "żółw", "kot"},
+                     {R"({"do": "snapshot"})",
+                      R"({"do": "pick", "target": {"kind": "PoleZwijane"}, "value": "kot"})",
+                      R"({"do": "key", "key": "Enter"})",
+                      R"({"do": "snapshot"})"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.answers.size(), 3u);  // the dialog ended with step 3
+  const Json& first = run.answers[0];
+  EXPECT_EQ(first["step"], 1);
+  EXPECT_EQ(first["ok"], true);
+  ASSERT_EQ(first["windows"].size(), 1u);
+  const Json& window = first["windows"][0];
+  EXPECT_EQ(window["kind"], "OknoModalne");
+  EXPECT_EQ(window["title"], "Wybór");
+  EXPECT_EQ(window["modal"], true);
+  EXPECT_EQ(window["size"], (Json{{"width", 300}, {"height", 100}}));
+  EXPECT_EQ(window["drawing_area"], (Json{{"width", 290}, {"height", 90}}));
+  const Json list = control(first, "PoleZwijane");
+  EXPECT_EQ(list["items"], (Json{"żółw", "kot"}));  // UTF-8 through a CP852 host
+  EXPECT_EQ(list["content"], "żółw");
+  EXPECT_EQ(control(first, "PrzyciskZIkona", "OK")["focus"], true);
+  EXPECT_EQ(control(first, "PrzyciskZIkona", "OK")["key"], 65536 + 13);
+  EXPECT_FALSE(first.contains("result"));
+  EXPECT_EQ(control(run.answers[1], "PoleZwijane")["content"], "kot");
+  EXPECT_EQ(run.answers[2]["step"], 3);
+  EXPECT_TRUE(run.answers[2]["windows"].empty());
+  EXPECT_EQ(run.answers[2]["result"], (Json{{"chosen", "kot"}}));
+}
+
+TEST_F(UiScriptTest, TheCommandsExitStatusIsTheProcesssOne) {
+  const Script cancelled = ui({"sample-dialog"}, {R"({"do": "key", "key": "Escape"})"});
+  EXPECT_EQ(cancelled.status, 1);
+  ASSERT_EQ(cancelled.answers.size(), 1u);
+  EXPECT_TRUE(cancelled.answers[0]["result"].is_null());
+  // The end of the script closes the dialog as its close box would.
+  const Script ended = ui({"sample-dialog"}, {});
+  EXPECT_EQ(ended.status, 1);
+  ASSERT_EQ(ended.answers.size(), 1u);
+  EXPECT_EQ(ended.answers[0]["end"], true);
+  EXPECT_TRUE(ended.answers[0]["step"].is_null());
+}
+
+TEST_F(UiScriptTest, ModalDialogBlocksTheWindowBeneathAndQuestionsTakeTheStepsAnswers) {
+  const Script run = ui({"sample-window"},
+                     {R"({"do": "key", "key": "F3"})",
+                      R"({"do": "press", "target": {"window": 1, "caption": "Pytaj"}})",
+                      R"({"do": "key", "key": "Enter"})",
+                      R"({"do": "key", "key": "F2", "answers": [true, true]})",
+                      R"({"do": "press", "target": {"caption": "Pytaj"}})",
+                      R"({"do": "type", "target": {"kind": "PoleTekstowe"}, "text": "zażółć"})",
+                      R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 2})"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.answers.size(), 8u);
+  EXPECT_EQ(run.answers[0]["windows"].size(), 2u);
+  EXPECT_EQ(run.answers[0]["windows"][1]["focus"], true);
+  EXPECT_EQ(run.answers[1]["ok"], false);
+  EXPECT_EQ(run.answers[1]["error"], "blocked by the modal window 2");
+  EXPECT_EQ(run.answers[2]["windows"].size(), 1u);
+  const Json question = run.answers[3]["messages"];
+  ASSERT_EQ(question.size(), 1u);
+  EXPECT_EQ(question[0], (Json{{"kind", "question"}, {"text", "Czy na pewno?"}, {"answer", true}}));
+  // Answers belong to their step: the second question is answered no.
+  EXPECT_EQ(run.answers[4]["messages"][0]["answer"], false);
+  const Json field = control(run.answers[5], "PoleTekstowe");
+  EXPECT_EQ(field["edit_buffer"], "zażółć");
+  EXPECT_EQ(field["value"], "");
+  EXPECT_EQ(field["required"], true);
+  const Json browser = control(run.answers[6], "Przegladarka");
+  EXPECT_EQ(browser["current_row"], 2);
+  EXPECT_EQ(browser["rows"], Json::parse(R"([["a", "1"], ["b", "2.5"]])"));
+  EXPECT_EQ(browser["columns"][1]["heading"], "Cyfra\rdziesiętna");
+  const Json& last = run.answers[7];
+  EXPECT_EQ(last["end"], true);
+  EXPECT_EQ(last["result"],
+            (Json{{"text", "zażółć"}, {"choice", "jeden"}, {"picked", "b"}, {"answers", {true, false}}}));
+}
+
+TEST_F(UiScriptTest, StepsThatCannotBeDoneAreRefusedAndTheRunGoesOn) {
+  struct Case {
+    std::string step, error;
+  };
+  const std::vector<Case> cases = {
+      {R"({"do": "fly"})", "unknown step \"fly\""},
+      {R"({"do": "press", "target": 999})", "no control 999"},
+      {R"({"do": "press"})", "\"press\" needs a \"target\""},
+      {R"({"do": "press", "target": {"kind": "Napis"}})", "is not a button"},
+      {R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 0})", "\"index\" must be a row number from 1"},
+      {R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 9})", "no row 9"},
+      {R"({"do": "key", "key": "F13"})", "\"key\" must be"},
+      {R"({"do": "key", "key": 65536})", "no control of the window takes the key"},
+      {R"({"do": "pick", "target": {"kind": "PoleZwijane"}, "value": "trzy"})", "no entry \"trzy\""},
+      {R"({"do": "type", "target": {"kind": "PoleTekstowe"}, "text": "日本"})", "日"},
+      {R"({"do": "resize", "size": {"width": -1, "height": 5}})", "a size cannot be negative"},
+      {R"({"do": "close", "window": 7})", "no window 7"},
+      {R"({"do": "command", "target": {"kind": "PoleZwijane"}, "command": "new"})", "is not a picker field"},
+      {R"({"do": "snapshot", "answers": [1]})", "\"answers\" must be an array of true and false"},
+  };
+  std::vector<std::string> steps;
+  for (const Case& c : cases) steps.push_back(c.step);
+  steps.push_back(R"({"do": "resize", "size": {"width": 500.5, "height": 300.25}})");
+  const Script run = ui({"sample-window"}, steps);
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.answers.size(), cases.size() + 2);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(run.answers[i]["ok"], false) << cases[i].step;
+    EXPECT_NE(run.answers[i].value("error", "").find(cases[i].error), std::string::npos)
+        << cases[i].step << " gave " << run.answers[i].value("error", "");
+  }
+  const Json& resized = run.answers[cases.size()];
+  EXPECT_EQ(resized["ok"], true);
+  EXPECT_EQ(resized["windows"][0]["drawing_area"], (Json{{"width", 500.5}, {"height", 300.25}}));
+  EXPECT_EQ(control(resized, "Przegladarka")["size"], (Json{{"width", 480.5}, {"height", 145.25}}));
+}
+
+TEST_F(UiScriptTest, MalformedLineGetsAnErrorLineAndExitStatus2) {
+  for (const std::string bad : {R"({"do": )", R"([1, 2])", R"({"target": 1})"}) {
+    const Script run = ui({"sample-window"}, {R"({"do": "snapshot"})", "", bad, R"({"do": "snapshot"})"});
+    EXPECT_EQ(run.status, 2) << bad;
+    ASSERT_EQ(run.answers.size(), 2u) << bad;
+    EXPECT_EQ(run.answers[1]["step"], 2) << bad;  // blank lines are no steps
+    EXPECT_EQ(run.answers[1]["ok"], false) << bad;
+    EXPECT_NE(run.answers[1]["error"].get<std::string>().find("malformed step"), std::string::npos);
+  }
+}
+
+TEST_F(UiScriptTest, UnknownCommandIsAUsageError) {
+  const Outcome outcome = run_command_with_state({"ui", "--script", "-", "no-such-window"}, "");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_NE(outcome.err.find("unknown window command \"no-such-window\""), std::string::npos);
+  EXPECT_TRUE(outcome.out.empty());
+}
+
+}  // namespace
+}  // namespace tlumacz::cli::testing

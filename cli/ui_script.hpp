@@ -1,0 +1,24 @@
+// `tlumacz ui`: runs a window command, on the headless backend driven by a
+// script of JSON lines (--script), or on the backend in place.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tlumacz::cli {
+
+struct UiOptions {
+  std::optional<std::string> script;  // a file, or "-" for standard input
+  std::vector<std::string> command;   // the command's name and its arguments
+};
+
+// Runs the command and returns its exit status; 2 for a malformed line of
+// the script. Throws CommandError for an unknown command or a script that
+// cannot be read.
+int run_ui(const UiOptions& options);
+
+// The names of the window commands with their summaries, for the help.
+std::string ui_command_list();
+
+}  // namespace tlumacz::cli

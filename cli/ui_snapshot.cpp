@@ -1,0 +1,245 @@
+// The protocol's view of the window layer.
+#include "cli/ui_snapshot.hpp"
+
+#include <cmath>
+
+#include "cli/terminal.hpp"
+#include "host/environment.hpp"
+#include "host/records.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+using namespace tlumacz::ui;
+
+// A number as an integer where it has no fraction, so 200 stays 200 and
+// 200.5 stays 200.5.
+Json number(double n) {
+  if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 9.0e15) {
+    return static_cast<std::int64_t>(n);
+  }
+  return n;
+}
+
+Json text(std::string_view host_text) { return to_terminal(host_text); }
+
+Json value_json(const Value& value) {
+  if (value.is_logical()) return value.logical();
+  if (value.is_number()) return number(value.number());
+  if (value.is_text()) return text(value.text());
+  if (value.is_array()) {
+    Json array = Json::array();
+    for (const Value& element : value.array()) array.push_back(value_json(element));
+    return array;
+  }
+  return nullptr;
+}
+
+Json point_json(const std::optional<Point>& p) {
+  if (!p) return nullptr;
+  return {{"x", number(p->x)}, {"y", number(p->y)}};
+}
+
+Json size_json(const std::optional<Size>& s) {
+  if (!s) return nullptr;
+  return {{"width", number(s->width)}, {"height", number(s->height)}};
+}
+
+Json texts_json(const std::vector<std::string>& texts) {
+  Json array = Json::array();
+  for (const std::string& t : texts) array.push_back(text(t));
+  return array;
+}
+
+// The fields of one kind of control.
+void add_kind_fields(Control& control, Json& out) {
+  if (auto* label = dynamic_cast<Napis*>(&control)) {
+    out["caption"] = text(label->caption());
+  } else if (auto* button = dynamic_cast<PrzyciskZIkona*>(&control)) {
+    out["caption"] = text(button->caption());
+    out["key"] = button->shortcut() ? Json(button->shortcut()) : Json(nullptr);
+    out["picture"] = button->picture();
+  } else if (auto* info = dynamic_cast<PrzyciskInfo*>(&control)) {
+    out["text"] = text(info->text());
+  } else if (auto* field = dynamic_cast<PoleTekstowe*>(&control)) {
+    out["value"] = text(field->getData());
+    out["edit_buffer"] = text(field->editBuffer());
+    out["required"] = field->required();
+  } else if (auto* list = dynamic_cast<PoleZwijane*>(&control)) {
+    out["items"] = texts_json(list->items());
+    out["content"] = text(list->pobierzZawartosc());
+  } else if (auto* browser = dynamic_cast<Przegladarka*>(&control)) {
+    Json columns = Json::array();
+    for (const auto& column : browser->columns()) {
+      columns.push_back({{"heading", text(column.heading)}, {"width", number(column.width)}});
+    }
+    out["columns"] = columns;
+    Json rows = Json::array();
+    for (const auto& row : browser->cells()) rows.push_back(texts_json(row));
+    out["rows"] = rows;
+    out["current_row"] = browser->current_row() ? Json(browser->current_row()) : Json(nullptr);
+  } else if (auto* picker = dynamic_cast<PolePrzegladarki*>(&control)) {
+    out["value"] = text(picker->pobierzDana());
+    out["table"] = text(picker->Plik);
+    Json commands = Json::array();
+    if (picker->bNowy) commands.push_back("new");
+    if (picker->bUsun) commands.push_back("delete");
+    out["commands"] = commands;
+  }
+}
+
+Json control_json(Control& control) {
+  Json out;
+  out["id"] = control.id();
+  out["class"] = std::string(control.class_name());
+  out["kind"] = std::string(control.kind());
+  out["parent"] = control.parent() ? Json(control.parent()->id()) : Json(nullptr);
+  out["position"] = point_json(control.position());
+  out["size"] = size_json(control.size());
+  out["enabled"] = control.enabled();
+  out["focus"] = control.has_focus();
+  add_kind_fields(control, out);
+  if (!control.help.is_absent() && !control.help.is_nothing()) out["help"] = value_json(control.help);
+  return out;
+}
+
+std::string caption_of(const Control& control) {
+  if (auto* label = dynamic_cast<const Napis*>(&control)) return label->caption();
+  if (auto* button = dynamic_cast<const PrzyciskZIkona*>(&control)) return button->caption();
+  return {};
+}
+
+}  // namespace
+
+Json windows_json() {
+  Screen& screen = Screen::instance();
+  Json windows = Json::array();
+  for (Window* window : screen.windows()) {
+    Json w;
+    w["id"] = window->id();
+    w["class"] = std::string(window->class_name());
+    w["kind"] = std::string(window->kind());
+    w["title"] = text(window->title());
+    w["size"] = size_json(window->size());
+    w["drawing_area"] = size_json(window->drawingAreaCurrentSize());
+    w["modal"] = window->modal();
+    w["shown"] = window->shown();
+    w["focus"] = screen.focused_window() == window;
+    Json controls = Json::array();
+    for (const auto& control : window->controls()) controls.push_back(control_json(*control));
+    w["controls"] = controls;
+    windows.push_back(w);
+  }
+  return windows;
+}
+
+Json messages_json(const std::vector<ShownMessage>& messages) {
+  Json out = Json::array();
+  for (const ShownMessage& m : messages) {
+    Json one;
+    switch (m.kind) {
+      case ShownMessage::Kind::kFailure:
+        one["kind"] = "failure";
+        break;
+      case ShownMessage::Kind::kQuestion:
+        one["kind"] = "question";
+        break;
+      case ShownMessage::Kind::kNotice:
+        one["kind"] = "notice";
+        one["heading"] = text(m.heading);
+        break;
+    }
+    one["text"] = text(m.text);
+    if (m.kind == ShownMessage::Kind::kQuestion) one["answer"] = m.answer;
+    out.push_back(one);
+  }
+  return out;
+}
+
+Json variables_json() {
+  Json out = Json::object();
+  for (const auto& [name, value] : host::public_variables()) out[text(name).get<std::string>()] = value_json(value);
+  return out;
+}
+
+Json tables_json() {
+  Json out = Json::array();
+  host::Tables& tables = host::Tables::process();
+  int number = 0;
+  for (const host::Table& table : tables.all()) {
+    ++number;
+    Json records = Json::array();
+    for (const host::Record& record : table.records) {
+      Json fields = Json::object();
+      for (std::size_t i = 0; i < table.field_names.size(); ++i) {
+        fields[text(table.field_names[i]).get<std::string>()] =
+            text(i < record.fields.size() ? record.fields[i] : std::string());
+      }
+      records.push_back(fields);
+    }
+    out.push_back({{"name", text(table.name)},
+                   {"number", number},
+                   {"fields", texts_json(table.field_names)},
+                   {"records", records},
+                   {"current_record", table.current ? Json(table.current) : Json(nullptr)},
+                   {"current", tables.current_number() == number}});
+  }
+  return out;
+}
+
+Window* find_window(const Json& step, std::string& why) {
+  Screen& screen = Screen::instance();
+  if (!step.contains("window") || step["window"].is_null()) {
+    Window* top = screen.focused_window();
+    if (!top) why = "no window is open";
+    return top;
+  }
+  const Json& id = step["window"];
+  if (!id.is_number_integer()) {
+    why = "\"window\" must be a window id";
+    return nullptr;
+  }
+  Window* window = screen.find_window(id.get<int>());
+  if (!window) why = "no window " + id.dump();
+  return window;
+}
+
+Control* find_target(const Json& target, std::string& why) {
+  Screen& screen = Screen::instance();
+  if (target.is_number_integer()) {
+    Control* control = screen.find_control(target.get<int>());
+    if (!control) why = "no control " + target.dump();
+    return control;
+  }
+  if (!target.is_object()) {
+    why = "a target is a control id or an object with \"window\", \"kind\", \"caption\", \"index\"";
+    return nullptr;
+  }
+  Window* window = find_window(target, why);
+  if (!window) return nullptr;
+  std::string kind, caption;
+  int index = 1;
+  try {
+    if (target.contains("kind")) kind = target["kind"].get<std::string>();
+    if (target.contains("caption")) {
+      caption = to_host(target["caption"].get<std::string>(), "caption", kFailure);
+    }
+    if (target.contains("index")) index = target["index"].get<int>();
+  } catch (const nlohmann::json::exception&) {
+    why = "\"kind\" and \"caption\" must be texts, \"index\" a number";
+    return nullptr;
+  } catch (const CommandError& e) {
+    why = e.what();
+    return nullptr;
+  }
+  int seen = 0;
+  for (const auto& control : window->controls()) {
+    if (!kind.empty() && control->kind() != kind && control->class_name() != kind) continue;
+    if (target.contains("caption") && caption_of(*control) != caption) continue;
+    if (++seen == index) return control.get();
+  }
+  why = "no such control in window " + std::to_string(window->id()) + ": " + target.dump();
+  return nullptr;
+}
+
+}  // namespace tlumacz::cli

@@ -139,4 +139,12 @@ std::string fold_case_utf8(std::string_view utf8) {
   return platform::fold_case(utf8);
 }
 
+std::string lower_case(std::string_view host_text) {
+  if (is_ascii(host_text)) return ascii_lower(host_text);
+  std::string utf8, result;
+  if (!to_utf8(host_text, utf8)) return ascii_lower(host_text);
+  if (!from_utf8(platform::lower_case(utf8), result)) return ascii_lower(host_text);
+  return result;
+}
+
 }  // namespace tlumacz::host

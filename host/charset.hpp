@@ -49,4 +49,9 @@ std::string fold_case(std::string_view host_text);
 // The same for a UTF-8 text, such as a native file name.
 std::string fold_case_utf8(std::string_view utf8);
 
+// The text in small letters (Unicode lower case, no locale rules), in the host
+// character set, as the host lower-cases a text to show it. A text that
+// cannot be read in the host set has only its ASCII letters made small.
+std::string lower_case(std::string_view host_text);
+
 }  // namespace tlumacz::host

@@ -26,6 +26,9 @@ Converted utf8_to_cp852(std::string_view utf8, std::string& cp852);
 // The well-formed, non-ASCII UTF-8 text folded for comparisons without
 // regard to case, as UTF-8.
 std::string fold_case(std::string_view utf8);
+// The well-formed, non-ASCII UTF-8 text in small letters (Unicode lower
+// case, no locale's rules), as UTF-8.
+std::string lower_case(std::string_view utf8);
 // Rearranges order, indices into utf8_texts (where an ill-formed sequence
 // stands for a replacement character), so that their texts are in
 // Polish alphabetical order; indices of texts that compare equal keep their

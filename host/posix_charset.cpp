@@ -88,6 +88,13 @@ std::string fold_case(std::string_view utf8) {
   return folded;
 }
 
+// The root locale, so that no locale's rules (a Turkish dotless i) apply.
+std::string lower_case(std::string_view utf8) {
+  std::string lowered;
+  unicode(utf8).toLower(icu::Locale::getRoot()).toUTF8String(lowered);
+  return lowered;
+}
+
 bool order_polish(const std::vector<std::string>& utf8_texts, std::vector<std::size_t>& order) {
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale("pl"), status));

@@ -152,6 +152,25 @@ TEST(CharsetTest, FoldCaseEqualsNamesDifferingInCase) {
   EXPECT_EQ(fold_case("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
 }
 
+TEST(CharsetTest, LowerCaseStaysInTheHostCharset) {
+  struct Case {
+    const char* text;
+    const char* lowered;
+  };
+  const Case cp852[] = {
+      {"ANGIELSKI", "angielski"},
+      {"\x9DOTEWSKI", "\x88otewski"},  // Ł and ł
+      {" Niemiecki ", " niemiecki "},
+      {"STRASSE", "strasse"},
+  };
+  for (const Case& c : cp852) EXPECT_EQ(lower_case(c.text), c.lowered) << c.text;
+
+  HostCharset utf8(Charset::utf8);
+  EXPECT_EQ(lower_case("ŁOTEWSKI"), "łotewski");
+  EXPECT_EQ(lower_case("İ"), "i̇");  // root locale: no Turkish rule
+  EXPECT_EQ(lower_case("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
+}
+
 TEST(CharsetTest, CharsetNamesParse) {
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ class Screen {
 
   // For tests: the next Plan::init fails.
   bool fail_next_plan_init = false;
+  // For tests: the next window opened gets this size instead of the one its
+  // creator asked for, as a window manager may give it.
+  std::optional<Size> next_window_size;
 
   // Brings a shown window to the front (a person clicks it).
   void raise(Window& window);

@@ -3,6 +3,7 @@
 #include "host/ui/window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/ui/input.hpp"
 #include "host/ui/screen.hpp"
@@ -16,7 +17,9 @@ Window::Window() : drawingArea(new DrawingArea()), drawing_area_(drawingArea) {
 Window::~Window() = default;
 
 void Window::open(Size size, std::string_view title) {
-  if (id_ == 0) id_ = Screen::instance().open(*this);
+  Screen& screen = Screen::instance();
+  if (screen.next_window_size) size = *std::exchange(screen.next_window_size, std::nullopt);
+  if (id_ == 0) id_ = screen.open(*this);
   title_ = std::string(title);
   set_drawing_area({size.width - 10, size.height - 10});
 }
@@ -40,8 +43,11 @@ void Window::set_drawing_area(Size new_size) {
 
 Value Window::drawingAreaResize(Size, Size) { return host::Nothing{}; }
 
+// A window that appears is laid out for the size it appears with, as the
+// host's windows are: a derived window places what only it places.
 void Window::show() {
   if (destroyed_) return;
+  const bool appearing = !shown_;
   shown_ = true;
   if (!focus_) {
     for (const auto& control : controls_) {
@@ -52,6 +58,7 @@ void Window::show() {
     }
   }
   Screen::instance().raise(*this);
+  if (appearing) drawingAreaResize(drawingAreaCurrentSize(), drawingAreaCurrentSize());
 }
 
 void Window::destroy() {

@@ -40,7 +40,9 @@ class Window : public Living {
   void setTitle(std::string_view title);
   Size size() const { return size_; }
   Size drawingAreaCurrentSize() const;
-  // Makes the window visible; it takes the input focus.
+  // Makes the window visible; it takes the input focus. When it appears (the
+  // first show), drawingAreaResize runs with the drawing area's size as both
+  // the old and the new size.
   void show();
   bool shown() const { return shown_; }
   // Closes the window (see above). Safe to call twice.

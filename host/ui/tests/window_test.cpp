@@ -58,10 +58,15 @@ class WindowTest : public UiTest {};
 
 TEST_F(WindowTest, PlanCallsDrawingAreaResizeDuringItsOwnInit) {
   CentredPlan* plan = class_of<CentredPlan>().new_(Value(host::Nothing{}));
-  ASSERT_EQ(plan->calls.size(), 1u);
+  ASSERT_EQ(plan->calls.size(), 2u);
   EXPECT_EQ(plan->calls[0].old_size, (Size{0, 0}));
   EXPECT_EQ(plan->calls[0].new_size, (Size{780, 540}));
   EXPECT_FALSE(plan->calls[0].had_frame);
+  // Once more when it appears, so that the frame has its place from the start.
+  EXPECT_EQ(plan->calls[1].old_size, (Size{780, 540}));
+  EXPECT_EQ(plan->calls[1].new_size, (Size{780, 540}));
+  EXPECT_TRUE(plan->calls[1].had_frame);
+  EXPECT_EQ(plan->frame->position(), (Point{195, 455}));
   EXPECT_TRUE(plan->shown());
   EXPECT_EQ(driver_.top(), plan);
   EXPECT_EQ(plan->class_name(), "CentredPlan");

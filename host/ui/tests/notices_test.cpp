@@ -2,9 +2,15 @@
 // notice that the person chose to hide, remembered between runs.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/charset.hpp"
 #include "host/messages.hpp"
 #include "host/state_file.hpp"
 #include "host/testing/testing.hpp"
+#include "host/ui/message_windows.hpp"
 #include "host/ui/notices.hpp"
 #include "host/ui/tests/ui_fixture.hpp"
 
@@ -63,6 +69,73 @@ TEST_F(MessagesTest, UnreadableStateIsEmpty) {
   EXPECT_EQ(host::state_value("hidden-notices", "x"), "");
   hide_notice("x");  // cannot be saved: nothing reported
   EXPECT_FALSE(notice_hidden("x"));
+}
+
+// The message windows of the on-screen backends, driven on the headless one.
+class MessageWindowsTest : public UiTest {
+ protected:
+  MessageWindowsTest() : previous_(host::set_message_sink(&dialogs_)) {}
+  ~MessageWindowsTest() override { host::set_message_sink(previous_); }
+
+  // Queues a look at the dialog on top and then an action on it.
+  void then(std::function<void(Driver&)> action) {
+    driver_.later([this, action](Driver& d) {
+      Window* top = d.top();
+      ASSERT_NE(top, nullptr);
+      titles_.push_back(top->title());
+      action(d);
+    });
+  }
+
+  DialogMessages dialogs_;
+  host::MessageSink* previous_;
+  std::vector<std::string> titles_;
+};
+
+TEST_F(MessageWindowsTest, QuestionIsYesOnTakOrEnterAndNoOtherwise) {
+  struct Case {
+    const char* how;
+    std::function<void(Driver&)> action;
+    bool answer;
+  };
+  const std::vector<Case> cases = {
+      {"Tak", [](Driver& d) { d.press(*d.find<PrzyciskZIkona>("Tak")); }, true},
+      {"Enter", [](Driver& d) { d.key(key::kEnter); }, true},
+      {"Nie", [](Driver& d) { d.press(*d.find<PrzyciskZIkona>("Nie")); }, false},
+      {"Escape", [](Driver& d) { d.key(key::kEscape); }, false},
+      {"close box", [](Driver& d) { d.close(*d.top()); }, false},
+  };
+  for (const Case& c : cases) {
+    then(c.action);
+    EXPECT_EQ(host::Pytanie("Czy usunąć?"), c.answer) << c.how;
+    EXPECT_TRUE(Screen::instance().windows().empty()) << c.how;
+  }
+  EXPECT_EQ(titles_.size(), cases.size());
+  EXPECT_EQ(titles_[0], "Pytanie");
+}
+
+TEST_F(MessageWindowsTest, FailureWaitsForOkAndBlocksTheWindowBeneath) {
+  OknoModalne* owner = class_of<OknoModalne>().new_(Size{300, 100}, "Okno")->create();
+  owner->show();
+  then([owner](Driver& d) {
+    EXPECT_EQ(Screen::instance().blocker_of(*owner), d.top());
+    EXPECT_EQ(d.find<Napis>()->caption(), "Nie udało się");
+    d.press(*d.find<PrzyciskZIkona>("OK"));
+  });
+  host::Niepowodzenie("Nie udało się");
+  EXPECT_EQ(titles_, std::vector<std::string>{"Niepowodzenie"});
+  EXPECT_EQ(driver_.top(), owner);
+}
+
+TEST_F(MessageWindowsTest, NoticeHiddenByItsChoiceIsNotShownAgain) {
+  then([](Driver& d) { d.press(*d.find<PrzyciskZIkona>(host::literal("Nie pokazuj więcej"))); });
+  host::PowiadomienieZMozliwosciaUkrycia("Brak tłumaczeń", "Uwagi");
+  EXPECT_TRUE(notice_hidden("Brak tłumaczeń"));
+  host::PowiadomienieZMozliwosciaUkrycia("Brak tłumaczeń", "Uwagi");  // no window, no wait
+  then([](Driver& d) { d.key(key::kEnter); });
+  host::PowiadomienieZMozliwosciaUkrycia("Inny", "x");
+  EXPECT_FALSE(notice_hidden("Inny"));
+  EXPECT_EQ(titles_, (std::vector<std::string>{"Brak tłumaczeń", "Inny"}));
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 // The window script protocol through the built command: `tlumacz ui
 // --script - COMMAND`, with the built-in sample windows.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +185,80 @@ TEST_F(UiScriptTest, MalformedLineGetsAnErrorLineAndExitStatus2) {
     EXPECT_EQ(run.answers[1]["ok"], false) << bad;
     EXPECT_NE(run.answers[1]["error"].get<std::string>().find("malformed step"), std::string::npos);
   }
+}
+
+// The command as a driver program talks to it: a step written, its answer
+// read before the next step is chosen.
+class Conversation {
+ public:
+  Conversation(const std::vector<std::string>& args, const std::string& core, const std::string& state) {
+    int to_child[2], from_child[2];
+    EXPECT_EQ(::pipe(to_child), 0);
+    EXPECT_EQ(::pipe(from_child), 0);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(to_child[0], 0);
+      ::dup2(from_child[1], 1);
+      for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) ::close(fd);
+      ::setenv("TLUMACZ_DIR", core.c_str(), 1);
+      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+      std::vector<char*> argv{const_cast<char*>(TLUMACZ_COMMAND)};
+      for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TLUMACZ_COMMAND, argv.data());
+      ::_exit(127);
+    }
+    ::close(to_child[0]);
+    ::close(from_child[1]);
+    in_ = to_child[1];
+    out_ = from_child[0];
+  }
+  ~Conversation() {
+    if (in_ >= 0) ::close(in_);
+    ::close(out_);
+    if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+  }
+  // Writes the step and waits (10 s at most) for its answer.
+  Json say(const std::string& step) {
+    const std::string line = step + "\n";
+    EXPECT_EQ(::write(in_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string answer;
+    char c = 0;
+    while (true) {
+      pollfd ready{out_, POLLIN, 0};
+      if (::poll(&ready, 1, 10000) != 1 || ::read(out_, &c, 1) != 1) {
+        ADD_FAILURE() << "no answer to " << step;
+        return nullptr;
+      }
+      if (c == '\n') return Json::parse(answer);
+      answer.push_back(c);
+    }
+  }
+  int end() {
+    ::close(in_);
+    in_ = -1;
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+};
+
+TEST_F(UiScriptTest, EachAnswerComesBeforeTheNextStepIsWritten) {
+  Conversation talk({"ui", "--script", "-", "sample-dialog", "a", "b", "c"}, core.path(), state.path());
+  const Json first = talk.say(R"({"do": "snapshot"})");
+  const Json items = control(first, "PoleZwijane")["items"];
+  ASSERT_EQ(items.size(), 3u);
+  const Json picked = talk.say(Json{{"do", "pick"}, {"target", control(first, "PoleZwijane")["id"]},
+                                    {"value", items.back()}}.dump());
+  EXPECT_EQ(picked["ok"], true);
+  const Json last = talk.say(R"({"do": "key", "key": "Enter"})");
+  EXPECT_EQ(last["result"], (Json{{"chosen", "c"}}));
+  EXPECT_EQ(talk.end(), 0);
 }
 
 TEST_F(UiScriptTest, UnknownCommandIsAUsageError) {

@@ -97,6 +97,39 @@ typedef struct tlumacz_message_handler {
 /* Installs a copy of *handler; NULL restores the default. */
 TLUMACZ_EXPORT void tlumacz_set_message_handler(const tlumacz_message_handler* handler);
 
+/* The printout language dialog "Drukowanie": "polski" and the store's
+ * languages, the entry in the public variable "DrukarkaJezykWydruku"
+ * preselected. Blocks until the dialog is closed. Returns 1 when the user
+ * pressed "Drukuj" (the choice is then in "DrukarkaJezykWydruku"), 0 for
+ * "Anuluj" or the close box (the variable is left as it was). The dialog shows
+ * on the window backend chosen at start-up; on the headless one, with no
+ * input queued, it is closed at once and 0 is returned. */
+TLUMACZ_EXPORT int TXTSELECTLANGUAGE(void);
+/* Appends one record per language of the store to the current record table,
+ * the name in its field JEZYK; neither empties nor selects the table. */
+TLUMACZ_EXPORT void JEZYKGENERATOR(void);
+
+/* The host's record tables, numbered from 1: "JEZYK" (field JEZYK, the
+ * languages) and "JEZYKS" (field JEZYKS, the documents) exist from the start.
+ * One table is current; records are numbered from 1. Names are compared
+ * without regard to case. */
+/* Makes the table current; returns its number, 0 when there is none. */
+TLUMACZ_EXPORT int tlumacz_table_select(const char* name);
+/* Makes table number current; 1 when done, 0 when there is no such table. */
+TLUMACZ_EXPORT int tlumacz_table_select_number(int number);
+/* The number of the current table; 0 before one is made current. */
+TLUMACZ_EXPORT int tlumacz_table_current(void);
+/* The number of records of the current table (0 without one). */
+TLUMACZ_EXPORT size_t tlumacz_table_count(void);
+/* The field of record number (from 1) of the current table; NULL when there
+ * is no such record or field. */
+TLUMACZ_EXPORT char* tlumacz_table_field(size_t record, const char* field);
+/* Empties the table and fills it afresh from the store, as a picker does
+ * when it opens its list: "JEZYK" with the languages, "JEZYKS" with the
+ * documents. The current table stays current. 1 when done, 0 when there is no
+ * such table. */
+TLUMACZ_EXPORT int tlumacz_table_fill(const char* name);
+
 TLUMACZ_EXPORT void tlumacz_free(void* text);
 TLUMACZ_EXPORT void tlumacz_list_free(tlumacz_list* list);
 TLUMACZ_EXPORT void tlumacz_rows_free(tlumacz_rows* rows);

@@ -42,6 +42,16 @@ TLUMACZ_EXPORT Value TXTLANGUAGES();
 TLUMACZ_EXPORT Value TXTTRANSLATE(const Value& text, const Value& translate = {},
                                   const Value& language = {}, const Value& document = {});
 
+// Asks for the printout language in the modal dialog "Drukowanie" and blocks
+// until it is closed: true (a logical) when the user pressed "Drukuj", the
+// choice then in the public variable DrukarkaJezykWydruku; false for
+// "Anuluj" or the close box, the variable left as it was. The engine's
+// language is not set. Runs on the user-interface thread.
+TLUMACZ_EXPORT Value TXTSELECTLANGUAGE();
+// Appends one record per language of the store to the current record table
+// (field JEZYK); neither empties nor selects the table. Returns nothing.
+TLUMACZ_EXPORT Value JEZYKGENERATOR();
+
 // The engine's class methods, as TXTENGINE():method(...) reaches them.
 namespace txtengine {
 

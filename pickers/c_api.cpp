@@ -1,0 +1,110 @@
+// The pickers' part of the C interface: the printout language dialog, the
+// language list generator and the record tables. Every call is guarded so
+// that no exception crosses it.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "host/helpers.hpp"
+#include "host/records.hpp"
+#include "pickers/jezyk_generator.hpp"
+#include "pickers/table_fillers.hpp"
+#include "pickers/txt_select_language.hpp"
+#include "tlumacz/tlumacz.h"
+
+namespace {
+
+using tlumacz::host::Tables;
+
+template <class Body, class Result>
+Result guarded(Body&& body, Result fallback) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return fallback;
+  }
+}
+
+std::string_view view(const char* text) { return text ? std::string_view(text) : std::string_view(); }
+
+char* copy(std::string_view text) {
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (!out) throw std::bad_alloc();
+  std::memcpy(out, text.data(), text.size());
+  out[text.size()] = '\0';
+  return out;
+}
+
+}  // namespace
+
+extern "C" {
+
+int TXTSELECTLANGUAGE(void) {
+  return guarded([] { return tlumacz::pickers::TxtSelectLanguage() ? 1 : 0; }, 0);
+}
+
+void JEZYKGENERATOR(void) {
+  guarded(
+      [] {
+        tlumacz::pickers::JezykGenerator();
+        return 0;
+      },
+      0);
+}
+
+int tlumacz_table_select(const char* name) {
+  return guarded(
+      [&] {
+        Tables& tables = Tables::process();
+        return tables.select(view(name)) ? tables.current_number() : 0;
+      },
+      0);
+}
+
+int tlumacz_table_select_number(int number) {
+  return guarded([&] { return Tables::process().select(number) ? 1 : 0; }, 0);
+}
+
+int tlumacz_table_current(void) {
+  return guarded([] { return Tables::process().current_number(); }, 0);
+}
+
+size_t tlumacz_table_count(void) {
+  return guarded(
+      [] {
+        const tlumacz::host::Table* table = Tables::process().current();
+        return table ? table->records.size() : std::size_t{0};
+      },
+      std::size_t{0});
+}
+
+char* tlumacz_table_field(size_t record, const char* field) {
+  return guarded(
+      [&]() -> char* {
+        const tlumacz::host::Table* table = Tables::process().current();
+        if (!table || record < 1 || record > table->records.size()) return nullptr;
+        const std::string wanted = tlumacz::host::ascii_lower(view(field));
+        const std::vector<std::string>& fields = table->records[record - 1].fields;
+        for (std::size_t i = 0; i < table->field_names.size(); ++i) {
+          if (tlumacz::host::ascii_lower(table->field_names[i]) != wanted) continue;
+          return copy(i < fields.size() ? std::string_view(fields[i]) : std::string_view());
+        }
+        return nullptr;
+      },
+      (char*)nullptr);
+}
+
+int tlumacz_table_fill(const char* name) {
+  return guarded(
+      [&] {
+        Tables& tables = Tables::process();
+        if (tables.number_of(view(name)) == 0) return 0;
+        tlumacz::pickers::install_table_fillers();
+        tables.refill(view(name));
+        return 1;
+      },
+      0);
+}
+
+}  // extern "C"

@@ -37,13 +37,21 @@ Problem located(const char* filename, size_t line, const char* text) {
 }
 
 // Warnings are dropped: the writer warns about every "\r", which is how a
-// line break of the store is written on purpose. A fatal error must not
-// return, so it ends the command here, before the store has been changed.
+// line break of the store is written on purpose. While a file is read,
+// errors (fatal ones too) are collected and the handler returns, so that the
+// caller turns them into a CommandError and a process that reads PO files
+// goes on. libgettextpo's header asks a fatal error not to return; in
+// reading, it reports one only for a read error or at the end of a parse
+// that found errors, and in both places goes on to return what it read. In
+// writing, where it would go on with a file it could not open, a fatal error
+// ends the command here, before the store has been changed.
+bool reading = false;
+
 void xerror(int severity, po_message_t, const char* filename, size_t line, size_t,
             int, const char* text) {
   if (severity == PO_SEVERITY_WARNING) return;
   problems.push_back(located(filename, line, text));
-  if (severity == PO_SEVERITY_FATAL_ERROR) {
+  if (severity == PO_SEVERITY_FATAL_ERROR && !reading) {
     std::fprintf(stderr, "tlumacz: %s\n", problems.front().text.c_str());
     std::exit(kFailure);
   }
@@ -107,7 +115,9 @@ PoFile PoFile::read(const std::string& path) {
   if (path != "-") (void)read_input(path);
   Problems problems_of_read;
   errno = 0;
+  reading = true;
   po_file_t file = po_file_read(path.c_str(), &handler);
+  reading = false;
   PoFile result(file);
   problems_of_read.throw_first(name);
   if (!file) {

@@ -118,7 +118,7 @@ class Parser {
   void parse(std::size_t from) {
     const std::string& bytes = table_.bytes();
     const char* next = bytes.data() + from;
-    const char* end = next + bytes.size();
+    const char* end = bytes.data() + bytes.size();
     while (next < end) {
       auto left = static_cast<std::size_t>(end - next);
       const auto* line_feed = static_cast<const char*>(std::memchr(next, '\n', left));

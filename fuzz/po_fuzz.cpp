@@ -1,0 +1,45 @@
+// Fuzz target of the PO reader that import uses, in-process: any bytes are
+// read without a crash, a leak or an exit; a file that reads is walked and
+// its texts converted as import converts them, and written back as export
+// writes PO files.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "cli/po_file.hpp"
+#include "cli/po_text.hpp"
+#include "cli/terminal.hpp"
+#include "host/testing/testing.hpp"
+
+namespace {
+
+const std::string& input_path() {
+  static auto* const dir = new tlumacz::host::testing::TempDir();
+  static const std::string path = dir->file("input.po");
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tlumacz;
+  host::testing::write_native(input_path(),
+                              std::string_view(reinterpret_cast<const char*>(data), size));
+  try {
+    const cli::PoFile file = cli::PoFile::read(input_path());
+    for (const char* const* domain = po_file_domains(file.get()); *domain; ++domain) {
+      cli::PoMessages messages(file, *domain);
+      while (po_message_t message = messages.next()) {
+        std::string stored;
+        (void)cli::stored_text(po_message_msgid(message), stored);
+        (void)cli::stored_text(po_message_msgstr(message), stored);
+      }
+    }
+    (void)file.bytes();
+  } catch (const cli::CommandError&) {
+    // A file that does not read is refused with a message: the expected end.
+  }
+  return 0;
+}

@@ -2,6 +2,7 @@
 #include "engine/store_writer.hpp"
 
 #include <mutex>
+#include <utility>
 
 #include "engine/store_paths.hpp"
 #include "host/value.hpp"
@@ -59,7 +60,7 @@ void apply_changes(host::IniFile& file, std::span<const KeyChange> changes) {
 
 host::Status save_merged(std::string_view path, const host::IniFile& loaded,
                          std::span<const KeyChange> earlier, std::span<const KeyChange> more,
-                         host::WriteOptions options) {
+                         host::WriteOptions options, host::IniFile* merged) {
   StoreLock lock;
   if (!lock) return lock.status();
   host::FileSystem& fs = host::file_system();
@@ -74,7 +75,9 @@ host::Status save_merged(std::string_view path, const host::IniFile& loaded,
   apply_changes(current, earlier);
   apply_changes(current, more);
   options.regular_only = true;
-  return current.save(path, options);
+  host::Status saved = current.save(path, options);
+  if (saved && merged) *merged = std::move(current);
+  return saved;
 }
 
 }  // namespace tlumacz::engine

@@ -60,9 +60,10 @@ void apply_changes(host::IniFile& file, std::span<const KeyChange> changes);
 // loaded (the object in memory, with all it holds) is the base instead. A
 // file that exists but cannot be read (not a regular file, no permission) is
 // never replaced: the save fails and the file stays as it is. On failure the
-// disk is unchanged. loaded itself is never changed.
+// disk is unchanged. loaded itself is never changed. When merged is given,
+// it gets the object that was saved.
 host::Status save_merged(std::string_view path, const host::IniFile& loaded,
                          std::span<const KeyChange> earlier, std::span<const KeyChange> more,
-                         host::WriteOptions options);
+                         host::WriteOptions options, host::IniFile* merged = nullptr);
 
 }  // namespace tlumacz::engine

@@ -144,6 +144,24 @@ class TxtEngine : public host::ClassObject {
   // The changes of each loaded file not yet saved: this process's own, which
   // the next save of the file applies to what is on disk then.
   std::vector<KeyChange> unsaved_structure_;
+  // Writes unsaved_structure_ to the structure file: appended, or now and
+  // then by a whole save that also compacts the file.
+  void saveStructure();
+  // The structure file as this process last wrote it (unknown while there is
+  // no appender): its path, identity and size, its sections and last section
+  // line, and how many bytes of repeated sections appends have put into it
+  // since it was last saved whole.
+  struct StructureOnDisk {
+    std::unique_ptr<host::FileAppender> appender;
+    std::string path;
+    std::uint64_t file_id = 0;
+    std::uint64_t size = 0;
+    std::unordered_set<std::string> sections;
+    std::string last_section;
+    std::uint64_t repeated_bytes = 0;
+  };
+  StructureOnDisk structure_disk_;
+  bool appendStructure();
   std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
 };
 

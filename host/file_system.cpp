@@ -56,6 +56,46 @@ bool glob_matches(std::u32string_view mask, std::u32string_view name) {
 
 }  // namespace
 
+namespace {
+
+// Appends through the file system's append_file, by path.
+class PathAppender : public FileAppender {
+ public:
+  PathAppender(FileSystem& fs, std::string_view path, std::uint64_t size)
+      : fs_(fs), path_(path), size_(size) {}
+  std::uint64_t file_id() const override { return 0; }
+  std::uint64_t opened_size() const override { return size_; }
+  Status append(const AppendMaker& make, std::uint64_t* size_after) override {
+    return fs_.append_file(path_, make, size_after);
+  }
+
+ private:
+  FileSystem& fs_;
+  std::string path_;
+  std::uint64_t size_;
+};
+
+}  // namespace
+
+Status FileSystem::open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) {
+  appender.reset();
+  std::string content;
+  if (Status read = read_file(path, content); !read) return read;
+  appender = std::make_unique<PathAppender>(*this, path, content.size());
+  return {};
+}
+
+Status FileSystem::append_file(std::string_view path, const AppendMaker& make,
+                               std::uint64_t* size_after) {
+  std::string content;
+  if (Status read = read_file(path, content); !read) return read;
+  const AppendPoint at{content.size(), content.empty() || content.back() == '\n'};
+  content += make(at);
+  Status written = write_file(path, content, {.sync = false, .regular_only = true});
+  if (written && size_after) *size_after = content.size();
+  return written;
+}
+
 FileSystem& file_system() {
   FileSystem* fs = installed.load(std::memory_order_acquire);
   return fs ? *fs : native_file_system();

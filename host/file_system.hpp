@@ -6,6 +6,8 @@
 // can put a fault-injecting implementation in its place.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,31 @@ struct WriteOptions {
   // Refuse (fail without writing) a path that names anything but a regular
   // file, instead of writing through it. The translation store sets it.
   bool regular_only = false;
+};
+
+// Where an append goes: the size of the file before it, whether the file
+// ends with a line feed (or is empty), so that what is appended can start a
+// line, and which file it is (an identity that a replaced file does not
+// share; 0 when unknown).
+struct AppendPoint {
+  std::uint64_t size = 0;
+  bool at_line_start = true;
+  std::uint64_t file_id = 0;
+};
+using AppendMaker = std::function<std::string(const AppendPoint&)>;
+
+// A regular file kept open for appending.
+class FileAppender {
+ public:
+  virtual ~FileAppender() = default;
+  // The identity of the file (as AppendPoint has it; 0 when unknown) and its
+  // size when it was opened.
+  virtual std::uint64_t file_id() const = 0;
+  virtual std::uint64_t opened_size() const = 0;
+  // As FileSystem::append_file, while the path names the file that it named
+  // when the appender was opened; when it names another file or none, fails
+  // with nothing written.
+  virtual Status append(const AppendMaker& make, std::uint64_t* size_after = nullptr) = 0;
 };
 
 // An exclusive advisory lock held on a lock file. It is released when the
@@ -54,6 +81,18 @@ class FileSystem {
   // options.regular_only refuses it); a directory is an error.
   virtual Status write_file(std::string_view path, std::string_view data,
                             WriteOptions options = {}) = 0;
+  // Appends the bytes that make() returns, told where they go, to the end of
+  // the regular file at path, without replacing the file; size_after (when
+  // given) gets the file's size afterwards. Anything but an existing regular
+  // file fails, with nothing written. Not flushed to the disk; a crash may
+  // keep only a first part of the bytes. Callers that share the file hold a
+  // lock around the call. The default reads the file and replaces it whole.
+  virtual Status append_file(std::string_view path, const AppendMaker& make,
+                             std::uint64_t* size_after = nullptr);
+  // Opens the regular file at path for appends that cost less than
+  // append_file's (see FileAppender); fails when there is none. The default
+  // appender calls append_file each time.
+  virtual Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender);
   // Deletes the file; ok when there was none.
   virtual Status delete_file(std::string_view path) = 0;
   // Takes an exclusive advisory lock on the file at path, creating the file

@@ -270,6 +270,19 @@ std::string IniFile::save_to_string() const {
   return out;
 }
 
+void IniFile::append_entry(std::string& out, std::string_view section, std::string_view key,
+                           std::string_view value, bool with_section_line) {
+  if (with_section_line) {
+    out += '[';
+    append_field(out, section, section_needs_quotes(section));
+    out += "]\r\n";
+  }
+  append_field(out, key, key_needs_quotes(key));
+  out += '=';
+  append_field(out, value, value_needs_quotes(value));
+  out += "\r\n";
+}
+
 std::string_view IniFile::get(std::string_view section, std::string_view key) const {
   const IniTable& table = data_->table;
   const IniTable::Entry* entry = table.find(argument(section, trim), argument(key, trim));

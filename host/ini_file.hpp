@@ -69,6 +69,13 @@ class IniFile {
   Status save(std::string_view path, WriteOptions options = {}) const;
   // The whole object in the byte format above.
   std::string save_to_string() const;
+  // Appends to out the lines that, added at the start of a line at the end
+  // of a file in this format, give the section the key with the value: the
+  // section line (left out when with_section_line is false, for a file whose
+  // last section line is that section's) and the key line. Texts are written
+  // as given, whatever the trim setting.
+  static void append_entry(std::string& out, std::string_view section, std::string_view key,
+                           std::string_view value, bool with_section_line);
 
   // The value, or an empty view when the section or the key is missing. The
   // view stays valid until the object is next changed.

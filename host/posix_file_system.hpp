@@ -47,8 +47,17 @@ class PosixFileSystem : public FileSystem {
   // A failure leaves the old file as it was and no temporary file behind.
   Status write_file(std::string_view path, std::string_view data,
                     WriteOptions options = {}) override;
+  // One write(2) through O_APPEND: other appenders never split it.
+  Status append_file(std::string_view path, const AppendMaker& make,
+                     std::uint64_t* size_after = nullptr) override;
+  // The appender keeps the file open: an append costs a stat of the path
+  // (to see that it names the same file) and one write.
+  Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+
+ private:
+  class Appender;
 
  protected:
   // The system calls of write_file. Each behaves like the call it is named

@@ -1,0 +1,119 @@
+// Recording missed phrases by appending to the structure file: the bytes stay
+// those of a whole save where the order allows, every reader sees the same
+// phrases where it does not, and the file is compacted, merged with other
+// processes' phrases and kept whole on the way.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/tests/store_fixture.hpp"
+#include "host/ini_file.hpp"
+#include "host/testing/testing.hpp"
+
+namespace tlumacz::engine {
+namespace {
+
+using testing::StoreTest;
+
+class StructureAppendTest : public StoreTest {
+ protected:
+  StructureAppendTest() { write_store("angielski.ini", "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n"); }
+
+  void miss(std::string_view document, std::string_view phrase) {
+    EXPECT_EQ(engine().translate("angielski", document, phrase), phrase);
+  }
+  host::IniFile on_disk() {
+    host::IniFile file;
+    file.trim = false;
+    (void)file.load(store_file("Struktura.ini"));
+    return file;
+  }
+  // What a whole save of the file as it is on disk now would write.
+  std::string saved_whole() { return on_disk().save_to_string(); }
+};
+
+// A phrase of the last section, or of a new one, is appended as a whole save
+// would write it.
+TEST_F(StructureAppendTest, PhrasesInFileOrderGiveTheBytesOfAWholeSave) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  miss("Faktura", "Pierwszy");
+  miss("Faktura", "Drugi");
+  miss("Paragon", "Trzeci");
+  miss("Paragon", " spacja na pocz\xa5tku");
+  miss("Nowy=dokument", "Czwarty");
+  EXPECT_EQ(read_store("Struktura.ini"),
+            "[Faktura]\r\nStary=?\r\nPierwszy=?\r\nDrugi=?\r\n\r\n"
+            "[Paragon]\r\nTrzeci=?\r\n\" spacja na pocz\xa5tku\"=?\r\n\r\n"
+            "[Nowy=dokument]\r\nCzwarty=?\r\n");
+}
+
+// A phrase of an earlier section comes under its section line again: every
+// reader gets the same sections, keys and order as from a whole save.
+TEST_F(StructureAppendTest, PhraseOfAnEarlierSectionReadsAsAWholeSave) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n\r\n[Paragon]\r\nP=?\r\n");
+  miss("Paragon", "P2");
+  miss("Faktura", "Nowy");
+  miss("Faktura", "Nowszy");
+  const std::string bytes = read_store("Struktura.ini");
+  EXPECT_EQ(bytes,
+            "[Faktura]\r\nStary=?\r\n\r\n[Paragon]\r\nP=?\r\nP2=?\r\n\r\n"
+            "[Faktura]\r\nNowy=?\r\nNowszy=?\r\n");
+  EXPECT_EQ(saved_whole(),
+            "[Faktura]\r\nStary=?\r\nNowy=?\r\nNowszy=?\r\n\r\n[Paragon]\r\nP=?\r\nP2=?\r\n");
+  const auto rows = engine().translate("angielski", "Faktura");
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].phrase, "Nowy");
+}
+
+// Repeated sections are compacted away now and then, by a whole save.
+TEST_F(StructureAppendTest, RepeatedSectionsAreCompactedByAWholeSave) {
+  write_store("Struktura.ini", "[A]\r\nx=?\r\n\r\n[B]\r\ny=?\r\n");
+  bool compacted = false;
+  for (int i = 0; i < 4000 && !compacted; ++i) {
+    miss(i % 2 ? "A" : "B", "Fraza numer " + std::to_string(i));
+    compacted = i > 10 && read_store("Struktura.ini") == saved_whole();
+  }
+  EXPECT_TRUE(compacted);
+  EXPECT_EQ(on_disk().size("A") + on_disk().size("B"), engine().translate("angielski", "A").size() +
+                                                            engine().translate("angielski", "B").size());
+}
+
+// Another process's phrases stay: when the file is not as this process left
+// it, the next phrase saves it whole, merged.
+TEST_F(StructureAppendTest, FileChangedByAnotherProcessIsMergedNotAppendedBlindly) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  miss("Faktura", "Pierwszy");
+  host::testing::write_native(store_file("Struktura.ini"),
+                              read_store("Struktura.ini") + "\r\n[Obcy]\r\nZ innego=?\r\n");
+  miss("Faktura", "Drugi");
+  EXPECT_EQ(read_store("Struktura.ini"),
+            "[Faktura]\r\nStary=?\r\nPierwszy=?\r\nDrugi=?\r\n\r\n[Obcy]\r\nZ innego=?\r\n");
+}
+
+// A crash in the middle of an append leaves a line that no reader takes for
+// a phrase; the next phrase saves the file whole without it.
+TEST_F(StructureAppendTest, TornAppendIsDroppedByTheNextSave) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  miss("Faktura", "Pierwszy");
+  host::testing::write_native(store_file("Struktura.ini"), read_store("Struktura.ini") + "Urwa");
+  EXPECT_EQ(on_disk().size("Faktura"), 2u);
+  miss("Faktura", "Drugi");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nPierwszy=?\r\nDrugi=?\r\n");
+}
+
+// A file put in its place (written elsewhere and renamed over it) is not
+// appended to, even when its size is the same: the next phrase merges.
+TEST_F(StructureAppendTest, ReplacedFileIsSavedWholeAgain) {
+  miss("Faktura", "Pierwszy");
+  const std::string before = read_store("Struktura.ini");
+  host::testing::write_native(store_file("Nowa.tmp"), "[Faktura]\r\nInn=?\r\n[B]\r\n");
+  ASSERT_EQ(read_store("Nowa.tmp").size(), before.size());
+  std::rename(store_file("Nowa.tmp").c_str(), store_file("Struktura.ini").c_str());
+  miss("Faktura", "Drugi");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nInn=?\r\nDrugi=?\r\n\r\n[B]\r\n");
+}
+
+}  // namespace
+}  // namespace tlumacz::engine

@@ -2,6 +2,7 @@
 // language list and the translation of one text of a printout.
 #include <utility>
 
+#include "api/label.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -56,13 +57,6 @@ class CallSettings {
   std::string previous_document_;
 };
 
-// The trailing run of colons and spaces of a label.
-std::size_t suffix_start(std::string_view text) {
-  std::size_t start = text.size();
-  while (start > 0 && (text[start - 1] == ':' || text[start - 1] == ' ')) --start;
-  return start;
-}
-
 }  // namespace
 
 Value TXTDOCUMENT(const Value& document) {
@@ -100,7 +94,7 @@ Value TXTTRANSLATE(const Value& text, const Value& translate, const Value& langu
   if (given(document)) settings.set_document(document.text());
   if (host::is_empty(engine.cDocument)) return text;
   const std::string_view whole = text.text();
-  const std::size_t split = suffix_start(whole);
+  const std::size_t split = api::label_suffix_start(whole);
   return Value(engine.translate(engine.cLanguage, engine.cDocument, whole.substr(0, split),
                                 whole.substr(split)));
 }

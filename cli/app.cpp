@@ -27,7 +27,7 @@ constexpr const char* kFooter =
     "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
     "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong.\n\n"
     "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
-    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used (and created).";
+    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. Either is created when missing.";
 
 // The options of every command, and the command that the parse chose.
 struct Commands {
@@ -151,19 +151,23 @@ void add_phrases(CLI::App& app, Commands& c) {
       "The rows of the translation editor: phrase, translation "
       "and default translation (\"?\" for a phrase met without any), separated by tabs; tabs, "
       "line breaks and backslashes inside texts are written \\t, \\n, \\r and \\\\, and \"^\" "
-      "stands for a carriage return as in the store. A language without a language file gets "
-      "one, as in the editor.");
+      "stands for a carriage return as in the store. In --json, structure_only is true for a "
+      "phrase known only from the structure file (its default is shown as \"?\"), so that a "
+      "default translation \"?\" can be told from it. The language must be one that 'tlumacz "
+      "languages' lists; one without a language file gets one, as in the editor.");
   add_language(phrases, c.phrases.language);
   add_document(phrases, c.phrases.document);
   phrases->add_flag("--json", c.phrases.json,
-                    "print a JSON array of {phrase, translation, default}");
+                    "print a JSON array of {phrase, translation, default, structure_only}");
   when_chosen(phrases, c, [&c] { run_phrases(c.phrases); });
 }
 
 void add_set_and_unset(CLI::App& app, Commands& c) {
   CLI::App* set = add_command(
       app, "set", "set the translation of a phrase",
-      "Carriage returns in PHRASE and "
+      "PHRASE is taken as a printout looks it up: a label's trailing run of colons and spaces "
+      "(as in \"Do zapłaty: \") is left out of the key, and a printout puts it back after the "
+      "translation; standard error says which key was used. Carriage returns in PHRASE and "
       "TRANSLATION are stored as \"^\", as the host stores them. The language must have a "
       "language file.");
   add_language(set, c.set.language);
@@ -199,7 +203,10 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "One entry per phrase of each document: msgctxt is the "
       "document, msgid the phrase, msgstr the translation, a comment the default translation. "
       "A stored \"^\" is written as a carriage return (\\r) and a stored carriage return as "
-      "\"^\", so import gives every text back exactly.");
+      "\"^\", so import gives every text back exactly. A translation of blanks only, which the "
+      "host does not print, is written as none; one that gettext refuses because its line feeds "
+      "at the start or end differ from the phrase's is written as none too, with the "
+      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy.");
   add_language(export_po, c.export_po.language);
   add_optional(export_po, "--document,-d", c.export_po.document, "only this document");
   export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
@@ -208,10 +215,22 @@ void add_export_and_import(CLI::App& app, Commands& c) {
   CLI::App* import_po = add_command(
       app, "import", "set the translations of a PO file",
       "Sets every translated entry of a PO file (UTF-8, as export writes it) in the language "
-      "file; untranslated entries are skipped. Nothing is changed unless the whole file is "
-      "good.");
+      "file, in one save. Skipped and counted: fuzzy entries (guesses, such as msgmerge makes; "
+      "--use-fuzzy takes them) and untranslated ones (msgstr empty or blanks only). Standard "
+      "error gets a summary: translations set (the phrase had none), changed, unchanged, "
+      "skipped as fuzzy, skipped as untranslated. Nothing is changed unless the whole file is "
+      "good: no NUL character in a string, a msgctxt that names a document in every entry, and "
+      "a header X-Tlumacz-Language (as export writes it) that names the language imported "
+      "into, unless --force. --dry-run prints one line per change on standard output: \"set\" "
+      "or \"changed\", document, phrase, old and new translation, separated by tabs and "
+      "escaped as in 'tlumacz phrases'.");
   add_language(import_po, c.import_po.language);
   import_po->add_option("FILE", c.import_po.file, "the PO file (standard input: -)")->required();
+  import_po->add_flag("--use-fuzzy", c.import_po.use_fuzzy,
+                      "take fuzzy entries as translations, as msgfmt --use-fuzzy does");
+  import_po->add_flag("--dry-run", c.import_po.dry_run, "print the changes and write nothing");
+  import_po->add_flag("--force", c.import_po.force,
+                      "import a file made for another language");
   when_chosen(import_po, c, [&c] { run_import(c.import_po); });
 }
 

@@ -33,11 +33,12 @@ void require_directory(const std::string& dir, std::string_view source) {
   }
 }
 
-void make_directory(const std::string& dir) {
+void make_directory(const std::string& dir, std::string_view source) {
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) {
-    throw CommandError(kFailure, "cannot create directory " + in_quotes(dir) + ": " + error.message());
+    throw CommandError(kFailure, std::string(source) + ": cannot create directory " +
+                                     in_quotes(dir) + ": " + error.message());
   }
 }
 
@@ -55,11 +56,11 @@ std::string core_directory(const GlobalOptions& options) {
     return absolute(options.dir);
   }
   if (std::string dir = environment("TLUMACZ_DIR"); !dir.empty()) {
-    require_directory(dir, "TLUMACZ_DIR");
+    make_directory(dir, "TLUMACZ_DIR");
     return absolute(dir);
   }
   std::string dir = user_data_directory();
-  make_directory(dir);
+  make_directory(dir, "core directory");
   return absolute(dir);
 }
 

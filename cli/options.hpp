@@ -18,9 +18,9 @@ struct GlobalOptions {
 };
 
 // Sets the host character set and the public variable KatalogOsnowy from the
-// options. A directory named by --dir or $TLUMACZ_DIR must exist; the
-// per-user one ($XDG_DATA_HOME/tlumacz, else ~/.local/share/tlumacz) is
-// created. Throws CommandError.
+// options. A directory named by --dir must exist; the one named by
+// $TLUMACZ_DIR, or else the per-user one ($XDG_DATA_HOME/tlumacz, else
+// ~/.local/share/tlumacz), is created when missing. Throws CommandError.
 void open_store(const GlobalOptions& options);
 
 // The core directory that open_store() would use (native path, UTF-8).

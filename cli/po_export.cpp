@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/phrase_rows.hpp"
 #include "cli/po_commands.hpp"
 #include "cli/po_file.hpp"
 #include "cli/po_text.hpp"
@@ -19,23 +20,25 @@ po_message_t header_entry(std::string_view language_utf8) {
   return header;
 }
 
-// The listing marks a phrase known only from the structure file with "?".
-po_message_t phrase_entry(const std::string& document_utf8, const Value& row) {
-  const std::string msgid = po_text(row_text(row, 0));
-  const std::string msgstr = po_text(row_text(row, 1));
-  const std::string& default_translation = row_text(row, 2);
+// A translation of blanks only is none for the host, so the entry is left
+// untranslated. A translation that gettext would refuse for its line feeds
+// is left out of msgstr and shown in a comment: import skips the entry, and
+// the store keeps the translation.
+po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row) {
+  const std::string msgid = po_text(row.phrase);
+  std::string msgstr = host::is_empty(row.translation) ? "" : po_text(row.translation);
   std::string comments;
-  if (!default_translation.empty() && default_translation != "?") {
-    comments = default_translation_comment(default_translation);
+  if (!row.structure_only && !host::is_empty(row.default_translation)) {
+    comments = default_translation_comment(row.default_translation);
+  }
+  if (line_feeds_differ(msgid, msgstr)) {
+    comments += left_out_translation_comment(row.translation);
+    msgstr.clear();
   }
   po_message_t entry = po_message_create();
   po_message_set_msgctxt(entry, document_utf8.c_str());
   po_message_set_msgid(entry, msgid.c_str());
   po_message_set_msgstr(entry, msgstr.c_str());
-  if (line_feeds_differ(msgid, msgstr)) {
-    comments += "fuzzy: the translation does not begin and end with a line feed as the phrase does\n";
-    po_message_set_fuzzy(entry, 1);
-  }
   po_message_set_extracted_comments(entry, comments.c_str());
   return entry;
 }
@@ -59,8 +62,9 @@ void run_export(const ExportOptions& options) {
     messages.insert(header_entry(to_terminal(host::trim(language))));
     for (const std::string& document : documents) {
       const std::string document_utf8 = to_terminal(host::trim(document));
-      const Value rows = txtengine::translate(Value(language), Value(document));
-      for (const Value& row : rows.array()) messages.insert(phrase_entry(document_utf8, row));
+      for (const PhraseRow& row : phrase_rows(language, document)) {
+        messages.insert(phrase_entry(document_utf8, row));
+      }
     }
   }
   const std::string bytes = file.bytes();

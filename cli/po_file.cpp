@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cli/po_text.hpp"
 #include "cli/terminal.hpp"
 
 namespace tlumacz::cli {
@@ -23,11 +25,13 @@ struct Problem {
   std::string text;
 };
 std::vector<Problem> problems;
+// The file that libgettextpo reads, and the name to show for it.
+std::string read_path, shown_name;
 
 Problem located(const char* filename, size_t line, const char* text) {
   std::string where;
   if (filename) {
-    where = std::string_view(filename) == "<stdin>" ? "standard input" : filename;
+    where = filename == read_path ? shown_name : filename;
     if (line != static_cast<size_t>(-1)) where += ":" + std::to_string(line);
     where += ": ";
   }
@@ -89,16 +93,39 @@ class TempFile {
       throw CommandError(kFailure, "cannot create a temporary file: " +
                                        std::string(std::strerror(errno)));
     }
-    close(fd);
     path_ = pattern;
+    fd_ = fd;
   }
-  ~TempFile() { unlink(path_.c_str()); }
+  // Writes bytes into the file and closes it; throws CommandError(kFailure).
+  void write(std::string_view bytes) {
+    bool written = true;
+    for (std::size_t done = 0; written && done < bytes.size();) {
+      const ssize_t count = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      written = count > 0;
+      if (written) done += std::size_t(count);
+    }
+    const int error = errno;
+    close_file();
+    if (!written) {
+      throw CommandError(kFailure, "cannot write a temporary file: " +
+                                       std::string(std::strerror(error)));
+    }
+  }
+  ~TempFile() {
+    close_file();
+    unlink(path_.c_str());
+  }
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
   const std::string& path() const { return path_; }
 
  private:
+  void close_file() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
   std::string path_;
+  int fd_ = -1;
 };
 
 }  // namespace
@@ -111,12 +138,25 @@ PoFile::~PoFile() {
 
 PoFile PoFile::read(const std::string& path) {
   const std::string name = path == "-" ? "standard input" : path;
-  // libgettextpo opens the file without saying why that failed.
-  if (path != "-") (void)read_input(path);
+  // libgettextpo opens the file without saying why that failed, and ends a
+  // string at a NUL character without a word.
+  const std::string bytes = read_input(path);
+  if (const std::size_t line = nul_line(bytes)) {
+    throw CommandError(kFailure, name + ":" + std::to_string(line) +
+                                     ": a string holds a NUL character, which would cut it short");
+  }
+  // Standard input, once read, is parsed from a copy.
+  std::optional<TempFile> copy;
+  if (path == "-") {
+    copy.emplace();
+    copy->write(bytes);
+  }
+  read_path = copy ? copy->path() : path;
+  shown_name = name;
   Problems problems_of_read;
   errno = 0;
   reading = true;
-  po_file_t file = po_file_read(path.c_str(), &handler);
+  po_file_t file = po_file_read(read_path.c_str(), &handler);
   reading = false;
   PoFile result(file);
   problems_of_read.throw_first(name);

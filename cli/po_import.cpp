@@ -1,6 +1,9 @@
-// Import of a translated PO file into a language file.
+// Import of a translated PO file into a language file: the file read and
+// checked whole, the entries sorted into changes and skipped ones, then one
+// save (or, for a dry run, the changes printed).
 #include <cctype>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +14,10 @@
 #include "cli/po_text.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "engine/store_paths.hpp"
+#include "host/charset.hpp"
+#include "host/ini_file.hpp"
+#include "host/value.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -18,19 +25,32 @@ namespace {
 
 // One translation to set, in the host character set.
 struct Translation {
-  std::string document;
+  std::string document;  // trimmed, as the engine uses it
   std::string phrase;
   std::string translation;
 };
 
-// The charset that the header declares, in lower case; "" without one.
-std::string declared_charset(const PoFile& file, const char* domain) {
+// What the entries of a file come to.
+struct Entries {
+  std::vector<Translation> translations;
+  int fuzzy = 0;
+  int untranslated = 0;
+};
+
+// A header field of the domain, or "" without one.
+std::string header_field(const PoFile& file, const char* domain, const char* field) {
   const char* header = po_file_domain_header(file.get(), domain);
   if (!header) return "";
-  char* content_type = po_header_field(header, "Content-Type");
-  if (!content_type) return "";
-  std::string value(content_type);
-  std::free(content_type);
+  char* value = po_header_field(header, field);
+  if (!value) return "";
+  std::string text(value);
+  std::free(value);
+  return text;
+}
+
+// The charset that the header declares, in lower case; "" without one.
+std::string declared_charset(const PoFile& file, const char* domain) {
+  const std::string value = header_field(file, domain, "Content-Type");
   const std::size_t at = value.find("charset=");
   if (at == std::string::npos) return "";
   std::string charset = value.substr(at + 8);
@@ -48,6 +68,24 @@ void require_utf8(const PoFile& file, const char* domain, const std::string& nam
                                    "; convert it to UTF-8 first (msgconv --to-code=UTF-8)");
 }
 
+// The language that export wrote into the header must be the one imported
+// into: names that reach the same language file are the same.
+void require_language(const PoFile& file, const char* domain, const std::string& name,
+                      const std::string& language) {
+  const std::string written(host::trim(header_field(file, domain, "X-Tlumacz-Language")));
+  if (written.empty()) return;
+  std::string written_host;
+  if (host::from_utf8(written, written_host) &&
+      host::fold_case(host::trim(written_host)) == host::fold_case(host::trim(language))) {
+    return;
+  }
+  throw CommandError(kFailure, name + ": the file is for the language " + in_quotes(written) +
+                                   " (X-Tlumacz-Language), not " +
+                                   in_quotes(to_terminal(host::trim(language))) +
+                                   "; import it with --language " + written +
+                                   ", or give --force to import it anyway");
+}
+
 std::string entry_name(po_message_t message) {
   const char* context = po_message_msgctxt(message);
   std::string name = "entry " + in_quotes(po_message_msgid(message));
@@ -63,34 +101,117 @@ std::string host_text(std::string_view po, const std::string& where) {
   return stored;
 }
 
-// The translation of a message, or nothing for one that sets none.
-std::optional<Translation> translation_of(po_message_t message, const std::string& name) {
+// Sorts one message into the entries: a translation, a skipped one, or none
+// (the header, an obsolete entry).
+void add_message(po_message_t message, const std::string& name, const ImportOptions& options,
+                 Entries& entries) {
   const char* context = po_message_msgctxt(message);
-  if (po_message_is_obsolete(message)) return std::nullopt;
-  if (!context && *po_message_msgid(message) == '\0') return std::nullopt;  // the header
+  if (po_message_is_obsolete(message)) return;
+  if (!context && *po_message_msgid(message) == '\0') return;  // the header
   const std::string where = name + ": " + entry_name(message);
   if (po_message_msgid_plural(message)) {
     throw CommandError(kFailure, where + " has plural forms, which the store cannot hold");
   }
-  if (*po_message_msgstr(message) == '\0') return std::nullopt;
+  if (host::is_empty(po_message_msgstr(message))) {
+    ++entries.untranslated;
+    return;
+  }
+  if (po_message_is_fuzzy(message) && !options.use_fuzzy) {
+    ++entries.fuzzy;
+    return;
+  }
   if (!context) throw CommandError(kFailure, where + " has no msgctxt to name its document");
-  return Translation{to_host(context, where, kFailure),
-                     host_text(po_message_msgid(message), where),
-                     host_text(po_message_msgstr(message), where)};
+  if (host::is_empty(context)) {
+    throw CommandError(kFailure, where + " has a blank msgctxt, which names no document");
+  }
+  entries.translations.push_back({std::string(host::trim(to_host(context, where, kFailure))),
+                                  host_text(po_message_msgid(message), where),
+                                  host_text(po_message_msgstr(message), where)});
 }
 
-std::vector<Translation> read_translations(const std::string& path) {
-  const std::string name = path == "-" ? "standard input" : path;
-  const PoFile file = PoFile::read(path);
-  std::vector<Translation> translations;
+Entries read_entries(const ImportOptions& options, const std::string& language) {
+  const std::string name = options.file == "-" ? "standard input" : options.file;
+  const PoFile file = PoFile::read(options.file);
+  Entries entries;
   for (const char* const* domain = po_file_domains(file.get()); *domain; ++domain) {
     require_utf8(file, *domain, name);
+    if (!options.force) require_language(file, *domain, name, language);
     PoMessages messages(file, *domain);
-    while (po_message_t message = messages.next()) {
-      if (auto translation = translation_of(message, name)) translations.push_back(*translation);
-    }
+    while (po_message_t message = messages.next()) add_message(message, name, options, entries);
   }
-  return translations;
+  return entries;
+}
+
+enum class ChangeKind { set, changed };
+
+struct Change {
+  ChangeKind kind;
+  const Translation* translation;
+  std::string old_translation;
+};
+
+struct Plan {
+  std::vector<Change> changes;
+  int set = 0;
+  int changed = 0;
+  int unchanged = 0;
+};
+
+// Compares each translation with the language file as it is on disk, and
+// with the file's own earlier entries for the same phrase.
+Plan plan_changes(const std::string& language, const std::vector<Translation>& translations) {
+  host::IniFile current;
+  current.trim = false;
+  (void)current.load(engine::language_path(host::trim(language)));
+  std::map<std::pair<std::string_view, std::string_view>, std::string_view> planned;
+  Plan plan;
+  for (const Translation& t : translations) {
+    auto [it, first] = planned.try_emplace({t.document, t.phrase}, std::string_view());
+    if (first) it->second = current.get(t.document, t.phrase);
+    const std::string_view old_translation = it->second;
+    if (old_translation == t.translation) {
+      ++plan.unchanged;
+      continue;
+    }
+    const bool had_none = host::is_empty(old_translation);
+    plan.changes.push_back({had_none ? ChangeKind::set : ChangeKind::changed, &t,
+                            std::string(old_translation)});
+    ++(had_none ? plan.set : plan.changed);
+    it->second = t.translation;
+  }
+  return plan;
+}
+
+std::string change_lines(const Plan& plan) {
+  std::string out;
+  for (const Change& c : plan.changes) {
+    out += std::string(c.kind == ChangeKind::set ? "set" : "changed") + "\t" +
+           tab_field(c.translation->document) + "\t" + tab_field(c.translation->phrase) + "\t" +
+           tab_field(c.old_translation) + "\t" + tab_field(c.translation->translation) + "\n";
+  }
+  return out;
+}
+
+// One save, all or nothing; the engine shows why a failed save failed.
+void apply(const std::string& language, const Plan& plan) {
+  std::vector<TranslationChange> changes;
+  changes.reserve(plan.changes.size());
+  for (const Change& c : plan.changes) {
+    changes.push_back({c.translation->document, c.translation->phrase, c.translation->translation});
+  }
+  if (!txtengine::updateTranslations(language, changes)) {
+    throw CommandError(kFailure, "nothing was imported");
+  }
+}
+
+std::string summary(const std::string& language, const ImportOptions& options,
+                    const Entries& entries, const Plan& plan) {
+  return "import into " + to_terminal(host::trim(language)) +
+         (options.dry_run ? ", dry run (nothing written)" : "") + ": " +
+         std::to_string(plan.set) + " set, " + std::to_string(plan.changed) + " changed, " +
+         std::to_string(plan.unchanged) + " unchanged, " + std::to_string(entries.fuzzy) +
+         " skipped as fuzzy, " + std::to_string(entries.untranslated) +
+         " skipped as untranslated";
 }
 
 }  // namespace
@@ -98,14 +219,15 @@ std::vector<Translation> read_translations(const std::string& path) {
 void run_import(const ImportOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
-  std::vector<TranslationChange> changes;
-  for (Translation& t : read_translations(options.file)) {
-    changes.push_back({std::move(t.document), std::move(t.phrase), std::move(t.translation)});
+  const Entries entries = read_entries(options, language);
+  const Plan plan = plan_changes(language, entries.translations);
+  if (options.dry_run) {
+    write_out(change_lines(plan));
+    finish_output();
+  } else {
+    apply(language, plan);
   }
-  // One save, all or nothing; the engine shows why a failed save failed.
-  if (!txtengine::updateTranslations(language, changes)) {
-    throw CommandError(kFailure, "nothing was imported");
-  }
+  report(summary(language, options, entries, plan));
 }
 
 }  // namespace tlumacz::cli

@@ -52,14 +52,84 @@ host::Status stored_text(std::string_view po, std::string& stored) {
   return {};
 }
 
-std::string default_translation_comment(std::string_view stored_default) {
-  std::string text = to_terminal(stored_default);
+namespace {
+
+std::string text_comment(std::string_view label, std::string_view stored) {
+  std::string text = to_terminal(stored);
   for (char& c : text) {
     if (c == '\r') c = '^';
   }
-  std::string comment = "default translation: " + text;
+  std::string comment = std::string(label) + text;
   if (comment.back() != '\n') comment.push_back('\n');
   return comment;
+}
+
+}  // namespace
+
+std::string default_translation_comment(std::string_view stored_default) {
+  return text_comment("default translation: ", stored_default);
+}
+
+std::string left_out_translation_comment(std::string_view stored_translation) {
+  return "msgstr left empty: its line feeds at the ends differ from the phrase's, which msgfmt "
+         "refuses\n" +
+         text_comment("translation in the store: ", stored_translation);
+}
+
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_octal(char c) { return c >= '0' && c <= '7'; }
+
+// The low byte of the escape that starts after the backslash at po[at];
+// at moves to its last character. -1 for any other escape.
+int escaped_byte(std::string_view po, std::size_t& at) {
+  if (is_octal(po[at])) {
+    unsigned value = 0;
+    for (int digits = 0; digits < 3 && at < po.size() && is_octal(po[at]); ++digits, ++at) {
+      value = value * 8 + unsigned(po[at] - '0');
+    }
+    --at;
+    return int(value & 0xFF);
+  }
+  if (po[at] != 'x' || at + 1 >= po.size() || hex_digit(po[at + 1]) < 0) return -1;
+  unsigned value = 0;
+  while (at + 1 < po.size() && hex_digit(po[at + 1]) >= 0) {
+    value = (value * 16 + unsigned(hex_digit(po[++at]))) & 0xFF;
+  }
+  return int(value);
+}
+
+}  // namespace
+
+std::size_t nul_line(std::string_view po) {
+  std::size_t line = 1;
+  bool in_string = false, in_comment = false;
+  for (std::size_t i = 0; i < po.size(); ++i) {
+    const char c = po[i];
+    if (c == '\0') return line;
+    if (c == '\n') {
+      ++line;
+      in_string = in_comment = false;
+    } else if (in_string) {
+      if (c == '"') in_string = false;
+      if (c == '\\' && i + 1 < po.size() && po[i + 1] != '\n' && escaped_byte(po, ++i) == 0) {
+        return line;
+      }
+    } else if (!in_comment && c == '"') {
+      in_string = true;
+    } else if (!in_comment && c == '#') {
+      // Obsolete ("#~") and previous ("#|") entries hold strings too.
+      in_comment = i + 1 == po.size() || (po[i + 1] != '~' && po[i + 1] != '|');
+    }
+  }
+  return 0;
 }
 
 bool line_feeds_differ(std::string_view msgid, std::string_view msgstr) {

@@ -29,10 +29,21 @@ host::Status stored_text(std::string_view po, std::string& stored);
 // "default translation: " and the text in stored form, one comment line per
 // line of the text, each ending in a line feed.
 std::string default_translation_comment(std::string_view stored_default);
+// The extracted comment that shows a translation of the store that the entry
+// cannot carry in its msgstr (see line_feeds_differ): why, and then
+// "translation in the store: " and the text, as above.
+std::string left_out_translation_comment(std::string_view stored_translation);
 
 // True when a translated entry would fail msgfmt --check: msgid and msgstr
 // do not both begin, and both end, with a line feed.
 bool line_feeds_differ(std::string_view msgid, std::string_view msgstr);
+
+// The line (from 1) of the first NUL character of a PO file: a NUL byte, or
+// a string escape that gives one ("\0", "\000", "\x00", and "\400" or
+// "\x100", whose low byte is 0), which the reader would take as the end of
+// the string. 0 when there is none. Strings are looked for outside comments
+// and in "#~" and "#|" lines.
+std::size_t nul_line(std::string_view po_bytes);
 
 // The ISO 639 code of a language named in Polish ("angielski" gives "en"),
 // or "" when none is known.

@@ -67,17 +67,13 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
 
 }  // namespace
 
-Coverage count_listing(const Value& rows) {
+Coverage count_listing(const std::vector<PhraseRow>& rows) {
   Coverage coverage;
-  if (!rows.is_array()) return coverage;
-  for (const Value& row : rows.array()) {
-    const std::string& default_translation = row_text(row, 2);
-    if (!host::is_empty(row_text(row, 1))) {
-      ++coverage.translated;
-    } else if (!host::is_empty(default_translation) && default_translation != "?") {
-      ++coverage.default_only;
-    } else {
-      ++coverage.missing;
+  for (const PhraseRow& row : rows) {
+    switch (found(row)) {
+      case Found::translation: ++coverage.translated; break;
+      case Found::default_translation: ++coverage.default_only; break;
+      case Found::nothing: ++coverage.missing; break;
     }
   }
   return coverage;
@@ -97,7 +93,7 @@ void run_status(const StatusOptions& options) {
   std::vector<Coverage> rows;
   for (const std::string& language : languages_to_show(options)) {
     for (const std::string& document : documents_of(language)) {
-      Coverage coverage = count_listing(txtengine::translate(Value(language), Value(document)));
+      Coverage coverage = count_listing(phrase_rows(language, document));
       coverage.language = language;
       coverage.document = document;
       rows.push_back(std::move(coverage));

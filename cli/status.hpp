@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tlumacz/value.hpp"
+#include "cli/phrase_rows.hpp"
 
 namespace tlumacz::cli {
 
@@ -16,12 +16,12 @@ struct Coverage {
   std::string document;
   int translated = 0;    // a translation that is not blank
   int default_only = 0;  // no translation, a default translation that is not blank
-  int missing = 0;       // neither; also a phrase known only from the structure file
+  int missing = 0;       // neither (blanks only count as none); also a phrase known only from the structure file
   int total() const { return translated + default_only + missing; }
 };
 
-// Counts the rows of a phrase listing as the translation would find them.
-Coverage count_listing(const Value& rows);
+// Counts the rows of a phrase listing as a printout would find them.
+Coverage count_listing(const std::vector<PhraseRow>& rows);
 
 struct StatusOptions {
   std::optional<std::string> language;  // UTF-8; none: every language with a language file

@@ -2,8 +2,10 @@
 // engine's exported methods.
 #include "cli/store_commands.hpp"
 
+#include "api/label.hpp"
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
+#include "cli/phrase_rows.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -19,26 +21,37 @@ std::string stored(std::string text) {
   return text;
 }
 
-// A text of a row, escaped so that the row stays one line of tab-separated fields.
-std::string field(std::string_view host_text) {
-  std::string out;
-  for (char c : to_terminal(host_text)) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out.push_back(c);
-    }
-  }
-  return out;
-}
-
 // A document that translations are written to: the host looks texts up only
 // in a document that is not blank.
 std::string document_argument(const std::string& utf8) {
   if (host::is_empty(utf8)) throw CommandError(kUsage, "--document: the document name is empty");
   return to_host(utf8, "--document");
+}
+
+// The key under which a printout looks the phrase up: without the trailing
+// run of colons and spaces of a label, in stored form.
+struct LabelKey {
+  std::string key;
+  std::string suffix;
+};
+
+LabelKey label_key(const std::string& utf8) {
+  const std::string phrase = stored(to_host(utf8, "PHRASE"));
+  const std::size_t split = api::label_suffix_start(phrase);
+  return {phrase.substr(0, split), phrase.substr(split)};
+}
+
+// Tells the user which key a command used, and why when it is not the
+// phrase as given.
+void report_key(std::string_view command, const SetOptions& options, const LabelKey& label) {
+  std::string message = std::string(command) + ": key " + in_quotes(to_terminal(label.key)) +
+                        " in " + std::string(host::trim(options.document)) + " (" +
+                        std::string(host::trim(options.language)) + ")";
+  if (!label.suffix.empty()) {
+    message += ", as a printout looks the label up: without its trailing " +
+               in_quotes(label.suffix);
+  }
+  report(message);
 }
 
 void list_languages(bool json) {
@@ -72,17 +85,18 @@ void run_languages(const LanguagesOptions& options) {
 void run_phrases(const PhrasesOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = to_host(options.document, "--document");
-  const Value rows = txtengine::translate(Value(language), Value(document));
+  require_listed_language(language);
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
   std::string output;
-  for (const Value& row : rows.array()) {
+  for (const PhraseRow& row : phrase_rows(language, document)) {
     if (options.json) {
-      json.push_back({{"phrase", to_terminal(row_text(row, 0))},
-                      {"translation", to_terminal(row_text(row, 1))},
-                      {"default", to_terminal(row_text(row, 2))}});
+      json.push_back({{"phrase", to_terminal(row.phrase)},
+                      {"translation", to_terminal(row.translation)},
+                      {"default", to_terminal(row.default_translation)},
+                      {"structure_only", row.structure_only}});
     } else {
-      output += field(row_text(row, 0)) + "\t" + field(row_text(row, 1)) + "\t" +
-                field(row_text(row, 2)) + "\n";
+      output += tab_field(row.phrase) + "\t" + tab_field(row.translation) + "\t" +
+                tab_field(row.default_translation) + "\n";
     }
   }
   if (options.json) {
@@ -95,18 +109,20 @@ void run_phrases(const PhrasesOptions& options) {
 void run_set(const SetOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = document_argument(options.document);
-  const std::string phrase = stored(to_host(options.phrase, "PHRASE"));
+  const LabelKey label = label_key(options.phrase);
   const std::string translation = stored(to_host(options.translation, "TRANSLATION"));
   require_language_file(language);
-  txtengine::addTranslation(language, document, phrase, translation);
+  txtengine::addTranslation(language, document, label.key, translation);
+  report_key("set", options, label);
 }
 
 void run_unset(const SetOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = document_argument(options.document);
-  const std::string phrase = stored(to_host(options.phrase, "PHRASE"));
+  const LabelKey label = label_key(options.phrase);
   require_language_file(language);
-  txtengine::deleteTranslation(language, document, phrase);
+  txtengine::deleteTranslation(language, document, label.key);
+  report_key("unset", options, label);
 }
 
 }  // namespace tlumacz::cli

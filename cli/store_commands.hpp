@@ -30,9 +30,12 @@ struct PhrasesOptions {
 // The editor's listing of the document: one row per line, phrase,
 // translation and default translation separated by tabs (a tab, line feed,
 // carriage return or backslash inside a text is written \t, \n, \r, \\), or
-// a JSON array of {phrase, translation, default}. Texts are in stored form,
-// "^" for a carriage return. As in the editor, a language without a language
-// file gets one.
+// a JSON array of {phrase, translation, default, structure_only}, where
+// structure_only tells a phrase known only from the structure file (shown
+// with the default "?") from a real default translation "?". Texts are in stored form,
+// "^" for a carriage return. The language must be one that the library lists
+// (CommandError(kFailure) otherwise); as in the editor, a listed language
+// without a language file gets one.
 void run_phrases(const PhrasesOptions& options);
 
 struct SetOptions {
@@ -43,8 +46,10 @@ struct SetOptions {
 };
 
 // Sets the translation of a phrase. Phrase and translation are taken as the
-// host would print them, so a carriage return is stored as "^". A language
-// without a language file is a CommandError(kFailure).
+// host would print them, so a carriage return is stored as "^", and the
+// phrase is stored under the key that a printout looks up: without a
+// trailing run of colons and spaces. The key used is reported on standard
+// error. A language without a language file is a CommandError(kFailure).
 void run_set(const SetOptions& options);
 // Removes the translation of a phrase, as run_set takes it.
 void run_unset(const SetOptions& options);

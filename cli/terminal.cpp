@@ -63,6 +63,20 @@ std::string to_terminal(std::string_view host_text) {
   return utf8;
 }
 
+std::string tab_field(std::string_view host_text) {
+  std::string out;
+  for (char c : to_terminal(host_text)) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string read_input(const std::string& path) {
@@ -102,6 +116,8 @@ void write_file(const std::string& path, std::string_view bytes) {
   if (fd >= 0) unlink(temp.c_str());
   throw CommandError(kFailure, "cannot write " + in_quotes(path) + ": " + std::strerror(cause));
 }
+
+void report(std::string_view message) { write_err("tlumacz: " + std::string(message) + "\n"); }
 
 void write_out(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) output_failed();

@@ -37,6 +37,9 @@ std::string to_host(std::string_view utf8, std::string_view what, ExitStatus sta
 // A host text in UTF-8. A text that cannot be read in the host set (invalid
 // UTF-8 in a UTF-8 store) is returned as it is.
 std::string to_terminal(std::string_view host_text);
+// A host text in UTF-8 as one field of a line of tab-separated fields: a
+// tab, line feed, carriage return or backslash is written \t, \n, \r, \\.
+std::string tab_field(std::string_view host_text);
 // The text between double quotes, for messages.
 std::string in_quotes(std::string_view text);
 
@@ -47,6 +50,10 @@ std::string read_input(const std::string& path);
 // Replaces the file with bytes, atomically: a failed write leaves the old
 // file as it was. Throws CommandError(kFailure) naming the file and the cause.
 void write_file(const std::string& path, std::string_view bytes);
+
+// Writes "tlumacz: ", the message (UTF-8) and a line feed to standard error:
+// what a command tells its user beside its output.
+void report(std::string_view message);
 
 // Writes bytes to standard output; throws CommandError(kFailure) when the
 // output cannot be written.

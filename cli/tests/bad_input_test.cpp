@@ -25,6 +25,20 @@ class CliBadInput : public SampleStoreTest {
                  "msgctxt \"Faktura\"\nmsgid \"Nabywca\"\nmsgstr \"Customer\"\n\n"
                  "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"Total €\"\n");
     host::testing::make_native_dir(io.file("directory.po"));
+    // A NUL character would end the string where it stands: "WRONG" would be set.
+    write_native("nul_escape.po", "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"WRONG\\0, Total\"\n");
+    write_native("nul_byte.po", std::string_view("msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"WRONG\0\"\n", 48));
+    write_native("nul_octal.po", "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"WRONG\"\n\"\\000 Total\"\n");
+    write_native("nul_hex.po", "msgctxt \"Faktura\\x00\"\nmsgid \"Razem\"\nmsgstr \"WRONG\"\n");
+    write_native("nul_in_msgid.po", "msgctxt \"Faktura\"\nmsgid \"Razem\\x100\"\nmsgstr \"WRONG\"\n");
+    // A good entry before a blank msgctxt: nothing of the file may be set.
+    write_native("blank_context.po",
+                 "msgctxt \"Faktura\"\nmsgid \"Nabywca\"\nmsgstr \"Customer\"\n\n"
+                 "msgctxt \" \"\nmsgid \"Razem\"\nmsgstr \"WRONG\"\n");
+    write_native("empty_context.po", "msgctxt \"\"\nmsgid \"Razem\"\nmsgstr \"WRONG\"\n");
+    write_native("other_language.po",
+                 "msgid \"\"\nmsgstr \"\"\n\"X-Tlumacz-Language: niemiecki\\n\"\n\n"
+                 "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"WRONG\"\n");
   }
   void write_native(const std::string& name, std::string_view content) {
     host::testing::write_native(io.file(name), content);
@@ -74,6 +88,23 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
       {{"import", "-l", "angielski", io.file("latin2.po")}, "", 1, "convert it to UTF-8"},
       {{"import", "-l", "angielski", "-"}, "msgid \"a\n", 1,
        "tlumacz: standard input:2: end-of-line within string"},
+      {{"import", "-l", "angielski", io.file("nul_escape.po")}, "", 1,
+       "tlumacz: " + io.file("nul_escape.po") +
+           ":3: a string holds a NUL character, which would cut it short\n"},
+      {{"import", "-l", "angielski", io.file("nul_byte.po")}, "", 1, "nul_byte.po:3: a string holds a NUL"},
+      {{"import", "-l", "angielski", io.file("nul_octal.po")}, "", 1, "nul_octal.po:4: a string holds a NUL"},
+      {{"import", "-l", "angielski", io.file("nul_hex.po")}, "", 1, "nul_hex.po:1: a string holds a NUL"},
+      {{"import", "-l", "angielski", io.file("nul_in_msgid.po")}, "", 1, "nul_in_msgid.po:2: a string"},
+      {{"import", "-l", "angielski", "--dry-run", "-"}, "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"\\0\"\n", 1,
+       "tlumacz: standard input:3: a string holds a NUL character, which would cut it short\n"},
+      {{"import", "-l", "angielski", io.file("blank_context.po")}, "", 1,
+       "tlumacz: " + io.file("blank_context.po") +
+           ": entry \"Razem\" (msgctxt \" \") has a blank msgctxt, which names no document\n"},
+      {{"import", "-l", "angielski", io.file("empty_context.po")}, "", 1, "has a blank msgctxt"},
+      {{"import", "-l", "angielski", io.file("other_language.po")}, "", 1,
+       "the file is for the language \"niemiecki\" (X-Tlumacz-Language), not \"angielski\""},
+      {{"import", "-l", "angielski", "--dry-run", io.file("other_language.po")}, "", 1,
+       "the file is for the language \"niemiecki\""},
       // A character outside the host character set.
       {{"import", "-l", "angielski", io.file("half_bad.po")}, "", 1,
        "tlumacz: " + io.file("half_bad.po") +

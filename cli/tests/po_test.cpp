@@ -2,6 +2,8 @@
 // import end to end, checked by gettext's own tools.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <random>
 
 #include "cli/po_text.hpp"
@@ -60,6 +62,32 @@ TEST(CliPoText, LineFeedsAtTheEnds) {
   }
 }
 
+TEST(CliPoText, NulCharacterInAString) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string po;
+    std::size_t line;
+  } cases[] = {
+      {"msgid \"a\"\nmsgstr \"b\"\n", 0},
+      {"msgid \"a\"\nmsgstr \"b\\0c\"\n", 2},
+      {"msgid \"a\"\nmsgstr \"b\"\n\"\\000\"\n", 3},          // a continuation line
+      {"msgctxt \"\\x00\"\n", 1},
+      {"msgid \"\\x100\"\n", 1},                                // the low byte is 0
+      {"msgid \"\\400\"\n", 1},
+      {"msgid \"b\0c\"\n"s, 1},                                 // a NUL byte
+      {"# comment \0\nmsgid \"a\"\n"s, 1},                      // even in a comment
+      {"#~ msgstr \"\\0\"\n", 1},                               // obsolete entries hold strings
+      {"#| msgid \"\\0\"\n", 1},
+      {"# translator: \"\\0\" is fine here\nmsgid \"a\"\n", 0},
+      {"#. \"\\0\"\n", 0},
+      {"msgid \"\\\\0\"\n", 0},                                 // an escaped backslash, then 0
+      {"msgid \"\\\"\\0\"\n", 1},                              // an escaped quote stays inside
+      {"msgid \"\\01 \\x41 \\x\"\n", 0},
+      {"msgid \"\\", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(nul_line(c.po), c.line) << c.po;
+}
+
 TEST(CliPoText, LanguageCodeFromThePolishName) {
   EXPECT_EQ(language_code("angielski"), "en");
   EXPECT_EQ(language_code("Niemiecki"), "de");
@@ -74,7 +102,8 @@ TEST(CliPoText, DefaultTranslationCommentHasOneLinePerLine) {
 
 // A store whose texts hold everything that must survive a trip through a PO
 // file: carets, raw carriage returns, line feeds, blanks at the ends, "=",
-// Polish letters, and a line feed that the translation does not end with.
+// Polish letters; and what a PO file cannot carry as a translation: a line
+// feed that the translation does not end with, and a translation of blanks.
 class CliPo : public CommandTest {
  protected:
   CliPo() {
@@ -89,24 +118,24 @@ class CliPo : public CommandTest {
                 "\"a=b; c\"=x=y\r\n"
                 "Ilo\x98\x86=Quantity\r\n"
                 "\"koniec\\n\"=end\r\n"
+                "Pusta=\" \"\r\n"
                 "\r\n[Paragon]\r\nSuma=Sum\r\n");
-    write_store("Bazowe/angielski.ini", "[Faktura]\r\nSprzedawca=Seller\r\nRazem=Sum\r\n");
+    write_store("Bazowe/angielski.ini",
+                "[Faktura]\r\nSprzedawca=Seller\r\nRazem=Sum\r\nPytanie=?\r\nBrak=\" \"\r\n");
     write_store("Struktura.ini", "[Faktura]\r\nUwagi=?\r\n");
     write_store("kopia.ini", "[Ustawienia]\r\nJ\xa9zyk=kopia\r\n");
   }
 
-  // The phrase and translation of each translated row of the listing.
+  // The phrase and translation of each row of the listing whose translation
+  // is not blank.
   std::string translated_rows(const std::string& language, const std::string& document) {
-    const Outcome run = tlumacz({"phrases", "-l", language, "-d", document});
+    const Outcome run = tlumacz({"phrases", "--json", "-l", language, "-d", document});
     EXPECT_EQ(run.status, 0) << run.err;
     std::string rows;
-    std::size_t start = 0;
-    while (start < run.out.size()) {
-      const std::size_t end = run.out.find('\n', start);
-      const std::string row = run.out.substr(start, end - start);
-      const std::size_t second_tab = row.find('\t', row.find('\t') + 1);
-      if (row.find("\t\t") == std::string::npos) rows += row.substr(0, second_tab) + "\n";
-      start = end + 1;
+    for (const auto& row : nlohmann::json::parse(run.out)) {
+      const std::string translation = row["translation"];
+      if (translation.find_first_not_of(" \t") == std::string::npos) continue;
+      rows += std::string(row["phrase"]) + "\t" + translation + "\n";
     }
     return rows;
   }
@@ -130,15 +159,26 @@ TEST_F(CliPo, ExportPassesMsgfmtCheck) {
 
   const std::string text = host::testing::read_native(po);
   EXPECT_TRUE(contains(text, "\"Language: en\\n\"\n"));
+  EXPECT_TRUE(contains(text, "\"X-Tlumacz-Language: angielski\\n\"\n"));
   EXPECT_TRUE(contains(text, "#. default translation: Sum\nmsgctxt \"Faktura\"\nmsgid \"Razem\"\n"
                              "msgstr \"Total\"\n"));
   EXPECT_TRUE(contains(text, "msgid \"Dwie\\rlinie\"\nmsgstr \"Two\\rlines\"\n"));
   EXPECT_TRUE(contains(text, "msgid \"Surowy^CR\"\nmsgstr \"Raw^CR\"\n"));
-  EXPECT_TRUE(contains(text, "#, fuzzy\nmsgctxt \"Faktura\"\nmsgid \"koniec\\n\"\nmsgstr \"end\"\n"));
   EXPECT_TRUE(contains(text, "#. default translation: Seller\nmsgctxt \"Faktura\"\n"
                              "msgid \"Sprzedawca\"\nmsgstr \"\"\n"));
   EXPECT_TRUE(contains(text, "msgctxt \"Faktura\"\nmsgid \"Uwagi\"\nmsgstr \"\"\n"));
   EXPECT_TRUE(contains(text, "msgctxt \"Paragon\"\nmsgid \"Suma\"\nmsgstr \"Sum\"\n"));
+  // What the host does not print is no translation; a "?" of the default file is one.
+  EXPECT_TRUE(contains(text, "\nmsgctxt \"Faktura\"\nmsgid \"Pusta\"\nmsgstr \"\"\n"));
+  EXPECT_TRUE(contains(text, "\nmsgctxt \"Faktura\"\nmsgid \"Brak\"\nmsgstr \"\"\n"));
+  EXPECT_TRUE(contains(text, "#. default translation: ?\nmsgctxt \"Faktura\"\nmsgid \"Pytanie\"\n"));
+  // A translation that gettext refuses is shown, not set, and nothing is a guess.
+  EXPECT_TRUE(contains(text, "#. msgstr left empty: its line feeds at the ends differ from the "
+                             "phrase's, which msgfmt refuses\n"
+                             "#. translation in the store: end\nmsgctxt \"Faktura\"\n"
+                             "msgid \"koniec\\n\"\nmsgstr \"\"\n"))
+      << text;
+  EXPECT_FALSE(contains(text, "fuzzy"));
 }
 
 TEST_F(CliPo, ExportThenImportGivesEveryTextBackExactly) {
@@ -148,13 +188,28 @@ TEST_F(CliPo, ExportThenImportGivesEveryTextBackExactly) {
   const Outcome msgcat = gettext_tool(MSGCAT, {"--width=30", "-o", edited, exported});
   ASSERT_EQ(msgcat.status, 0) << msgcat.err;
 
-  const Outcome run = tlumacz({"import", "-l", "kopia", edited});
+  const Outcome run = tlumacz({"import", "--force", "-l", "kopia", edited});
   ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* document : {"Faktura", "Paragon"}) {
-    EXPECT_EQ(translated_rows("kopia", document), translated_rows("angielski", document))
-        << document;
-  }
+  EXPECT_EQ(run.err,
+            "tlumacz: import into kopia: 8 set, 0 changed, 0 unchanged, 0 skipped as fuzzy, 6 "
+            "skipped as untranslated\n");
+  // Every translation but the one that the file could not carry.
+  std::string expected = translated_rows("angielski", "Faktura");
+  const std::string left_out = "koniec\n\tend\n";
+  ASSERT_NE(expected.find(left_out), std::string::npos) << expected;
+  expected.erase(expected.find(left_out), left_out.size());
+  EXPECT_EQ(translated_rows("kopia", "Faktura"), expected);
+  EXPECT_EQ(translated_rows("kopia", "Paragon"), translated_rows("angielski", "Paragon"));
   EXPECT_TRUE(translated_rows("kopia", "Faktura").starts_with("Razem\tTotal\nDwie^linie\tTwo^lines\n"));
+
+  // Back into the language it came from, it changes nothing.
+  const auto before = snapshot();
+  const Outcome again = tlumacz({"import", "-l", "angielski", edited});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err,
+            "tlumacz: import into angielski: 0 set, 0 changed, 8 unchanged, 0 skipped as fuzzy, "
+            "6 skipped as untranslated\n");
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(CliPo, ExportOfOneDocumentToStandardOutput) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <map>
+
 #include "cli/tests/command_fixture.hpp"
 
 namespace tlumacz::cli::testing {
@@ -47,14 +50,54 @@ TEST_F(CliPhrases, ListsRowsAsTheEditorShowsThem) {
             "Uwagi\t\t?\n");
   const json rows = json::parse(tlumacz({"phrases", "--json", "-l", "angielski", "-d", "Faktura"}).out);
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0], json({{"phrase", "Razem"}, {"translation", "Total"}, {"default", "Sum"}}));
+  EXPECT_EQ(rows[0], json({{"phrase", "Razem"},
+                           {"translation", "Total"},
+                           {"default", "Sum"},
+                           {"structure_only", false}}));
+  EXPECT_EQ(rows[5], json({{"phrase", "Uwagi"},
+                           {"translation", ""},
+                           {"default", "?"},
+                           {"structure_only", true}}));
 }
 
-TEST_F(CliPhrases, LanguageWithoutFileGetsOneAsInTheEditor) {
-  const Outcome run = tlumacz({"phrases", "-l", "francuski", "-d", "Faktura"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "Uwagi\t\t?\n");
-  EXPECT_TRUE(store_has("francuski.ini"));
+// A default translation that is itself "?" is printed as "?"; a phrase known
+// only from the structure file is printed as it stands.
+TEST_F(CliPhrases, DefaultQuestionMarkIsToldFromARecordedPhrase) {
+  write_store("Bazowe/angielski.ini", "[Faktura]\r\nSprzedawca=Seller\r\nRazem=Sum\r\nPytanie=?\r\n");
+  write_store("Struktura.ini", "[Faktura]\r\nUwagi=?\r\n Pytanie =?\r\n");
+  const json rows = json::parse(tlumacz({"phrases", "--json", "-l", "angielski", "-d", "Faktura"}).out);
+  std::map<std::string, bool> structure_only;
+  for (const json& row : rows) structure_only[row["phrase"]] = row["structure_only"];
+  EXPECT_EQ(structure_only, (std::map<std::string, bool>{{"Razem", false},
+                                                         {"Nabywca", false},
+                                                         {"Ilość", false},
+                                                         {"Dwie^linie", false},
+                                                         {"Sprzedawca", false},
+                                                         {"Pytanie", false},
+                                                         {"Uwagi", true}}));
+  EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "Faktura", "Pytanie", "Uwagi"}).out,
+            "?\nUwagi\n");
+  // status counts them as a printout finds them: a default translation, and none.
+  const json status = json::parse(tlumacz({"status", "--json", "-l", "angielski"}).out);
+  EXPECT_EQ(status[0]["default_only"], 2);
+  EXPECT_EQ(status[0]["missing"], 1);
+}
+
+TEST_F(CliPhrases, ListedLanguageWithoutFileGetsOneAsInTheEditor) {
+  std::filesystem::remove(store_file("angielski.ini"));
+  const Outcome run = tlumacz({"phrases", "-l", "angielski", "-d", "Faktura"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Sprzedawca\t\tSeller\nRazem\t\tSum\nUwagi\t\t?\n");
+  EXPECT_EQ(read_store("angielski.ini"), "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n");
+}
+
+TEST_F(CliPhrases, LanguageThatIsNotListedIsRefused) {
+  const auto before = snapshot();
+  const Outcome run = tlumacz({"phrases", "-l", "angelski", "-d", "Faktura"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "tlumacz: language \"angelski\" is not in the store; its languages are angielski\n");
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(tlumacz({"languages"}).out, "angielski\n");
 }
 
 using CliSet = SampleStoreTest;
@@ -71,6 +114,36 @@ TEST_F(CliSet, SetAndUnsetChangeWhatTheHostPrints) {
   EXPECT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Razem"}).status, 0);
   EXPECT_EQ(translate("Razem"), "Sum\n");  // back to the default translation
   EXPECT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Nic"}).status, 0);
+}
+
+// A label is stored under the key that a printout looks up: without its
+// trailing colons and spaces, which the printout puts back.
+TEST_F(CliSet, LabelIsStoredAsThePrintoutLooksItUp) {
+  struct Case {
+    std::string phrase, key, err;
+  } cases[] = {
+      {"Do zapłaty:", "Do zapłaty",
+       "tlumacz: set: key \"Do zapłaty\" in Faktura (angielski), as a printout looks the label up: "
+       "without its trailing \":\"\n"},
+      {"Termin : ", "Termin",
+       "tlumacz: set: key \"Termin\" in Faktura (angielski), as a printout looks the label up: "
+       "without its trailing \" : \"\n"},
+      {"Netto", "Netto", "tlumacz: set: key \"Netto\" in Faktura (angielski)\n"},
+      {"Uwaga:\t", "Uwaga:\t", "tlumacz: set: key \"Uwaga:\t\" in Faktura (angielski)\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome set = tlumacz({"set", "-l", "angielski", "-d", "Faktura", c.phrase, "X"});
+    EXPECT_EQ(set.status, 0) << c.phrase;
+    EXPECT_EQ(set.err, c.err) << c.phrase;
+    EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "Faktura", c.phrase}).out,
+              "X" + c.phrase.substr(c.key.size()) + "\n")
+        << c.phrase;
+    const Outcome unset = tlumacz({"unset", "-l", "angielski", "-d", "Faktura", c.key + ": "});
+    EXPECT_EQ(unset.status, 0) << c.phrase;
+    EXPECT_EQ(unset.err.find("tlumacz: unset: key \"" + c.key + "\" in Faktura (angielski), as"), 0u)
+        << unset.err;
+  }
+  EXPECT_EQ(read_store("angielski.ini"), kSampleLanguageFile);
 }
 
 TEST_F(CliSet, CarriageReturnsAreStoredAsCarets) {
@@ -102,6 +175,20 @@ TEST_F(CliStatus, AlignedTableOfCoverage) {
             "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1\n");
 }
 
+// A translation of blanks only is none for a printout: the default
+// translation is printed, or the phrase itself.
+TEST_F(CliStatus, BlankTranslationCountsAsNone) {
+  write_store("niemiecki.ini",
+              "[Ustawienia]\r\nJ\xa9zyk=niemiecki\r\n\r\n[Faktura]\r\nRazem=\" \"\r\nNetto=\"\t\"\r\n"
+              "Brutto=Brutto\r\n");
+  write_store("Bazowe/niemiecki.ini", "[Faktura]\r\nRazem=Summe\r\n");
+  EXPECT_EQ(tlumacz({"translate", "-l", "niemiecki", "-d", "Faktura", "Razem", "Netto"}).out,
+            "Summe\nNetto\n");
+  const json status = json::parse(tlumacz({"status", "--json", "-l", "niemiecki"}).out);
+  EXPECT_EQ(status, json::parse(R"([{"language": "niemiecki", "document": "Faktura",
+      "translated": 1, "default_only": 1, "missing": 2, "total": 4}])"));
+}
+
 TEST_F(CliStatus, JsonCountsForOneLanguage) {
   const auto before = snapshot();
   const Outcome run = tlumacz({"status", "--json", "-l", "angielski"});
@@ -123,6 +210,8 @@ TEST(CliCoreDirectory, OptionThenEnvironmentThenUserDataDirectory) {
       {{}, {{"TLUMACZ_DIR", dir.file("environment")}, {"HOME", dir.file("home")}}, "environment"},
       {{}, {{"XDG_DATA_HOME", dir.file("xdg")}, {"HOME", dir.file("home")}}, "xdg/tlumacz"},
       {{}, {{"HOME", dir.file("home")}}, "home/.local/share/tlumacz"},
+      // Made when missing, as the per-user one is.
+      {{}, {{"TLUMACZ_DIR", dir.file("new/core")}, {"HOME", dir.file("home")}}, "new/core"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;

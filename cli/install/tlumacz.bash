@@ -1,0 +1,85 @@
+# Bash completion of the tlumacz command: its commands, their options, the
+# languages of the store after --language, files and directories where a
+# command takes them.
+
+# The languages of the store that the command line so far names, one a line.
+_tlumacz_languages() {
+  local store=() i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      --dir | --charset) store+=("${COMP_WORDS[i]}" "${COMP_WORDS[i + 1]}") ;;
+    esac
+  done
+  "${COMP_WORDS[0]}" "${store[@]}" languages 2>/dev/null
+}
+
+# The window commands that "tlumacz ui" runs, one a line.
+_tlumacz_window_commands() {
+  "${COMP_WORDS[0]}" ui --help 2>/dev/null |
+    sed -n '/^Window commands:/,$ s/^  \([a-z0-9-]*\):.*/\1/p'
+}
+
+_tlumacz() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
+  local command="" action="" i
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      --dir | --charset) ((i++)) ;;
+      -*) ;;
+      *)
+        if [[ -z $command ]]; then
+          command=${COMP_WORDS[i]}
+        elif [[ ($command == languages || $command == ui) && -z $action ]]; then
+          action=${COMP_WORDS[i]}
+        fi
+        ;;
+    esac
+  done
+
+  local IFS=$'\n'
+  case $prev in
+    --dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --charset) COMPREPLY=($(compgen -W $'cp852\nutf-8' -- "$cur")); return ;;
+    -l | --language) COMPREPLY=($(compgen -W "$(_tlumacz_languages)" -- "$cur")); return ;;
+    -d | --document) return ;;
+    -o | --output | --script) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+  esac
+
+  local options="" words="" files=""
+  case $command in
+    "")
+      options=$'--dir\n--charset\n--help\n--version'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nexport\nimport\nui'
+      ;;
+    print) options=$'--language\n--document\n--help'; files=1 ;;
+    translate) options=$'--language\n--document\n--no-translate\n--json\n--help' ;;
+    languages)
+      options=$'--json\n--help'
+      case $action in
+        "") words=$'list\nadd\ndelete' ;;
+        delete) words=$(_tlumacz_languages) ;;
+      esac
+      ;;
+    phrases) options=$'--language\n--document\n--json\n--help' ;;
+    set | unset) options=$'--language\n--document\n--help' ;;
+    status) options=$'--language\n--json\n--help' ;;
+    export) options=$'--language\n--document\n--output\n--help' ;;
+    import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--help'; files=1 ;;
+    ui)
+      # What follows the window command is its own.
+      [[ -n $action ]] && return
+      options=$'--script\n--help'
+      words=$(_tlumacz_window_commands)
+      ;;
+  esac
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  elif [[ -n $files ]]; then
+    COMPREPLY=($(compgen -f -- "$cur"))
+  else
+    COMPREPLY=($(compgen -W "$words" -- "$cur"))
+  fi
+}
+
+complete -F _tlumacz tlumacz

@@ -1,0 +1,56 @@
+// The listing's rows, and the default file read again to tell a recorded
+// phrase from a default translation "?".
+#include "cli/phrase_rows.hpp"
+
+#include <unordered_set>
+
+#include "cli/store_view.hpp"
+#include "engine/store_paths.hpp"
+#include "host/ini_file.hpp"
+#include "host/value.hpp"
+#include "tlumacz/tlumacz.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+// The trimmed phrases of the document in the language's default file.
+std::unordered_set<std::string> default_phrases(std::string_view language,
+                                                std::string_view document) {
+  std::unordered_set<std::string> phrases;
+  host::IniFile file;
+  file.trim = false;
+  if (!file.load(engine::default_path(host::trim(language)))) return phrases;
+  file.for_each(host::trim(document), [&](std::string_view key, std::string_view) {
+    phrases.emplace(host::trim(key));
+  });
+  return phrases;
+}
+
+}  // namespace
+
+std::vector<PhraseRow> phrase_rows(std::string_view language, std::string_view document) {
+  const Value listing = txtengine::translate(Value(std::string(language)), Value(std::string(document)));
+  std::vector<PhraseRow> rows;
+  bool any_question_mark = false;
+  for (const Value& row : listing.array()) {
+    rows.push_back({row_text(row, 0), row_text(row, 1), row_text(row, 2)});
+    any_question_mark = any_question_mark || rows.back().default_translation == "?";
+  }
+  if (!any_question_mark) return rows;
+  const std::unordered_set<std::string> defaults = default_phrases(language, document);
+  for (PhraseRow& row : rows) {
+    row.structure_only = row.default_translation == "?" && row.translation.empty() &&
+                         !defaults.contains(std::string(host::trim(row.phrase)));
+  }
+  return rows;
+}
+
+Found found(const PhraseRow& row) {
+  if (!host::is_empty(row.translation)) return Found::translation;
+  if (!row.structure_only && !host::is_empty(row.default_translation)) {
+    return Found::default_translation;
+  }
+  return Found::nothing;
+}
+
+}  // namespace tlumacz::cli

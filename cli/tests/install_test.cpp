@@ -1,0 +1,167 @@
+// The installed package as a user and a host's build meet it: the command
+// with its manual page and bash completion, and a pkg-config file that finds
+// the header and the library under the prefix installed to.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "cli/tests/command_fixture.hpp"
+
+namespace tlumacz::cli::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
+using Words = std::vector<std::string>;
+
+// The commands that "tlumacz --help" lists.
+Words commands_in_help() {
+  const std::string help = run_command({"--help"}).out;
+  const std::size_t start = help.find("\nSubcommands:\n");
+  const std::size_t end = help.find("\n\n", start + 1);
+  const std::regex command_line(R"(^  ([a-z]+) )");
+  Words commands;
+  std::istringstream lines(help.substr(start, end - start));
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, command_line)) commands.push_back(match[1]);
+  }
+  return commands;
+}
+
+class CliInstall : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    prefix_ = new host::testing::TempDir();
+    installed_ = run_program(CMAKE_COMMAND, {"--install", TLUMACZ_BINARY_DIR, "--prefix", prefix_->path()});
+  }
+  static void TearDownTestSuite() {
+    delete prefix_;
+    prefix_ = nullptr;
+  }
+  void SetUp() override { ASSERT_EQ(installed_.status, 0) << installed_.out << installed_.err; }
+
+  static std::string installed(std::string_view relative) { return prefix_->file(relative); }
+  static Outcome pkg_config(const std::vector<std::string>& args) {
+    return run_program(PKG_CONFIG, args,
+                       "", {{"PKG_CONFIG_PATH", installed(TLUMACZ_INSTALL_LIBDIR "/pkgconfig")},
+                            {"PKG_CONFIG_LIBDIR", "/nonexistent"}});
+  }
+
+  static host::testing::TempDir* prefix_;
+  static Outcome installed_;
+};
+
+host::testing::TempDir* CliInstall::prefix_ = nullptr;
+Outcome CliInstall::installed_;
+
+TEST_F(CliInstall, CommandWithManualPageAndCompletion) {
+  const Outcome version = run_program(installed("bin/tlumacz"), {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "tlumacz " TLUMACZ_VERSION "\n");
+
+  ASSERT_TRUE(fs::exists(installed("share/man/man1/tlumacz.1")));
+  const std::string man = host::testing::read_native(installed("share/man/man1/tlumacz.1"));
+  EXPECT_NE(man.find(".TH TLUMACZ \"1\""), std::string::npos);
+  EXPECT_NE(man.find("tlumacz \\- translate printouts"), std::string::npos);
+  for (const std::string& command : commands_in_help()) {
+    EXPECT_NE(man.find(".SS " + command + "\n"), std::string::npos) << command;
+  }
+  EXPECT_NE(man.find("\\-\\-use\\-fuzzy"), std::string::npos);
+  EXPECT_TRUE(fs::exists(installed("share/bash-completion/completions/tlumacz")));
+}
+
+TEST_F(CliInstall, PkgConfigNamesThePrefixInstalledTo) {
+  const Outcome prefix = pkg_config({"--variable=prefix", "tlumacz"});
+  ASSERT_EQ(prefix.status, 0) << prefix.err;
+  EXPECT_EQ(trimmed(prefix.out), prefix_->path());
+
+  const Outcome cflags = pkg_config({"--cflags", "tlumacz"});
+  EXPECT_EQ(trimmed(cflags.out), "-I" + installed("include"));
+  const Outcome libs = pkg_config({"--libs", "tlumacz"});
+  EXPECT_EQ(trimmed(libs.out), "-L" + installed(TLUMACZ_INSTALL_LIBDIR) + " -ltlumacz");
+  EXPECT_TRUE(fs::exists(installed(TLUMACZ_INSTALL_LIBDIR "/libtlumacz.so")));
+
+  // A host's C source compiles with those flags alone.
+  host::testing::TempDir work;
+  host::testing::write_native(work.file("host.c"),
+                              "#include <tlumacz/tlumacz.h>\n"
+                              "int main(void) { TXTBEGIN(); return 0; }\n");
+  const Outcome compiled = run_program(
+      C_COMPILER, {"-c", trimmed(cflags.out), work.file("host.c"), "-o", work.file("host.o")});
+  EXPECT_EQ(compiled.status, 0) << compiled.err;
+}
+
+// The completion function of the bash completion file, run for a command line
+// whose last word is being completed.
+std::vector<std::string> complete(const std::vector<std::string>& words) {
+  std::string script = "source '" TLUMACZ_COMPLETION "'\nCOMP_WORDS=(";
+  for (const std::string& word : words) script += "'" + word + "' ";
+  script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
+            "\n_tlumacz\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
+  const Outcome run = run_program(BASH, {"--norc", "-c", script});
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> replies;
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) replies.push_back(line);
+  }
+  return replies;
+}
+
+TEST(CliCompletion, CommandsOptionsAndLanguages) {
+  host::testing::TempDir core;
+  host::testing::make_native_dir(core.file("Tlumaczenie"));
+  host::testing::write_native(core.file("Tlumaczenie/w\xc5\x82oski.ini"), "");
+  EXPECT_EQ(complete({"tlumacz", ""}), commands_in_help());
+  EXPECT_EQ(commands_in_help().size(), 10u);
+  EXPECT_EQ(complete({"tlumacz", "--dir", "x", "st"}), Words{"status"});
+  EXPECT_EQ(complete({"tlumacz", "import", "-l", "angielski", "--d"}), Words{"--dry-run"});
+  EXPECT_EQ(complete({"tlumacz", "languages", ""}), (Words{"list", "add", "delete"}));
+  EXPECT_EQ(complete({"tlumacz", "--charset", "u"}), Words{"utf-8"});
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", core.path(), "print", "-l", ""}),
+            (Words{"angielski", "włoski"}));
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", core.path(), "languages", "delete", "w"}),
+            Words{"włoski"});
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-w"}), Words{"sample-window"});
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-window", "--"}), Words{});
+}
+
+// The long options that a command's help lists.
+std::set<std::string> options_in_help(const std::vector<std::string>& command) {
+  std::vector<std::string> args = command;
+  args.push_back("--help");
+  const Outcome help = run_command(args);
+  std::set<std::string> options;
+  const std::regex option_line(R"(^  (?:-[a-zA-Z],)?(--[a-z][a-z-]*))");
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, option_line)) options.insert(match[1]);
+  }
+  return options;
+}
+
+TEST(CliCompletion, OffersTheOptionsThatEachCommandHas) {
+  std::vector<Words> commands{Words{}};
+  for (const std::string& name : commands_in_help()) commands.push_back({name});
+  for (const Words& command : commands) {
+    Words line{"tlumacz"};
+    line.insert(line.end(), command.begin(), command.end());
+    line.push_back("--");
+    const Words offered = complete(line);
+    EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), options_in_help(command))
+        << (command.empty() ? "tlumacz" : command.front());
+  }
+}
+
+}  // namespace
+}  // namespace tlumacz::cli::testing

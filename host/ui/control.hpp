@@ -24,8 +24,9 @@ class Control : public Living {
 
   // The core library class this control is ("Napis", "PoleTekstowe", ...).
   virtual std::string_view kind() const = 0;
-  // Its own class: the kind, or the name of a derived class ("PoleJezyka").
-  virtual std::string_view class_name() const { return kind(); }
+  // Its own class: the name of the class it was made through (class_of<T>,
+  // e.g. "PoleJezyka"), else the kind.
+  virtual std::string_view class_name() const { return made_as_.empty() ? kind() : made_as_; }
 
   // The window it belongs to and its parent (null: the drawing area).
   Window& window() const { return *window_; }
@@ -61,6 +62,9 @@ class Control : public Living {
 
  private:
   friend class Window;
+  template <class T>
+  friend class UiClass;
+  std::string_view made_as_;  // T::kClassName of the class object that made it
   Window* window_ = nullptr;
   Control* parent_ = nullptr;
   int id_ = 0;

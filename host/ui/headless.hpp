@@ -57,7 +57,7 @@ class HeadlessBackend final : public Backend, public host::MessageSink {
 };
 
 // Installs a headless backend for its lifetime (and restores the previous
-// one), and does what a person does. Lookups search the window on top unless
+// one; on the way out it closes every window), and does what a person does. Lookups search the window on top unless
 // a window is given; each action returns "" when done, else why it was refused.
 class Driver {
  public:

@@ -34,6 +34,7 @@ T* UiClass<T>::new_(Args&&... args) {
     // Windows belong to the screen from the start; init opens them.
     auto made = std::unique_ptr<T>(new T());
     T* window = made.get();
+    window->made_as_ = T::kClassName;
     Screen::instance().open_.push_back(std::move(made));
     detail::run_initialiser(*window, std::forward<Args>(args)...);
     return window;
@@ -41,6 +42,7 @@ T* UiClass<T>::new_(Args&&... args) {
     return [&]<class P, class... Rest>(P&& parent, Rest&&... rest) -> T* {
       Control& owner = detail::as_parent(std::forward<P>(parent));
       T* control = static_cast<T*>(owner.window().add_control(std::unique_ptr<Control>(new T())));
+      control->made_as_ = T::kClassName;
       detail::run_initialiser(*control, owner, std::forward<Rest>(rest)...);
       return control;
     }(std::forward<Args>(args)...);

@@ -25,8 +25,9 @@ class Window : public Living {
 
   // The core library class ("Plan", "OknoModalne", "OknoEdycji").
   virtual std::string_view kind() const = 0;
-  // Its own class: the kind or a derived class ("TlumaczenieDokumentu").
-  virtual std::string_view class_name() const { return kind(); }
+  // Its own class: the name of the class it was made through (class_of<T>,
+  // e.g. "TlumaczenieDokumentu"), else the kind.
+  virtual std::string_view class_name() const { return made_as_.empty() ? kind() : made_as_; }
   virtual bool modal() const { return false; }
   // Numbered from 1 in the order opened across the process; never reused.
   int id() const { return id_; }
@@ -88,6 +89,7 @@ class Window : public Living {
   // field that loses it keeps what was typed as its value.
   void set_focus(Control* control);
 
+  std::string_view made_as_;  // T::kClassName of the class object that made it
   int id_ = 0;
   std::string title_;
   Size size_;

@@ -148,10 +148,20 @@ TEST_F(ControlsTest, ShortcutPressesItsButtonAndInfoButtonShowsItsText) {
   EXPECT_EQ(shown[0].text, "Język możesz wprowadzić");
 }
 
+// A label of a class of its own.
+class Etykieta : public Napis {
+ public:
+  static constexpr std::string_view kClassName = "Etykieta";
+};
+
 TEST_F(ControlsTest, FindSearchesByKindClassAndCaptionInCreationOrder) {
   class_of<Napis>().new_(*area_, Point{10, 40}, "Język");
-  class_of<Napis>().new_(*area_, Point{10, 10}, "Słownik");
+  class_of<Etykieta>().new_(*area_, Point{10, 10}, "Słownik");
   show();
+  Control* own = driver_.find("Etykieta");
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->class_name(), "Etykieta");
+  EXPECT_EQ(own->kind(), "Napis");
   EXPECT_EQ(driver_.find<Napis>("Słownik")->position(), (Point{10, 10}));
   EXPECT_EQ(driver_.find<Napis>({}, 2)->caption(), "Słownik");
   EXPECT_EQ(driver_.find<Napis>({}, 3), nullptr);

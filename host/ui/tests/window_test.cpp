@@ -22,7 +22,6 @@ class CentredPlan : public Plan {
     class_of<Plan>();  // the base's class function, under the creation lock
     ++class_inits;
   }
-  std::string_view class_name() const override { return kClassName; }
 
   struct Call {
     Size old_size, new_size;

@@ -13,9 +13,11 @@
 #include "cli/options.hpp"
 #include "cli/po_commands.hpp"
 #include "cli/print.hpp"
+#include "cli/printout_language.hpp"
 #include "cli/status.hpp"
 #include "cli/store_commands.hpp"
 #include "cli/terminal.hpp"
+#include "pickers/table_fillers.hpp"
 #include "cli/ui_script.hpp"
 
 namespace tlumacz::cli {
@@ -42,6 +44,7 @@ struct Commands {
   ExportOptions export_po;
   ImportOptions import_po;
   UiOptions ui;
+  bool print_ask_language = false;
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
@@ -105,10 +108,35 @@ void add_print(CLI::App& app, Commands& c) {
       "blank text is printed as it stands. Line ends (LF or CRLF) are kept. The language must "
       "be one that 'tlumacz languages' lists. The translated document goes to standard output, "
       "the notice of missing phrases to standard error.");
-  add_language(print, c.print.language);
+  CLI::Option* language =
+      print->add_option("--language,-l", c.print.language, "translation language, such as angielski");
+  CLI::Option* ask = print->add_flag(
+      "--ask-language", c.print_ask_language,
+      "ask for the language in the printout language dialog first (\"polski\" prints the "
+      "document untranslated; \"Anuluj\" prints nothing and exits with 1)");
+  language->excludes(ask);
   add_document(print, c.print.document);
   print->add_option("FILE", c.print.file, "the printout, one text per line");
-  when_chosen(print, c, [&c] { run_print(c.print); });
+  when_chosen(print, c, [&c, language] {
+    if (c.print_ask_language) {
+      c.exit_status = run_print_asking_language(c.print);
+    } else if (language->count() == 0) {
+      throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
+    } else {
+      run_print(c.print);
+    }
+  });
+}
+
+void add_choose_language(CLI::App& app, Commands& c) {
+  CLI::App* choose = add_command(
+      app, "choose-language", "ask for the printout language in its dialog",
+      "Shows the printout language dialog on screen: \"polski\" and the languages of the "
+      "store, the last choice preselected. \"Drukuj\" (or F5) prints the chosen language and "
+      "exits with 0, and the choice is kept for the next run; \"Anuluj\" or the close box "
+      "prints nothing and exits with 1. Without a display, script the dialog with "
+      "'tlumacz ui --script FILE choose-language'.");
+  when_chosen(choose, c, [&c] { c.exit_status = run_choose_language(); });
 }
 
 void add_translate(CLI::App& app, Commands& c) {
@@ -266,6 +294,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_set_and_unset(app, c);
   add_status(app, c);
   add_export_and_import(app, c);
+  add_choose_language(app, c);
   add_ui(app, c);
 }
 
@@ -310,6 +339,7 @@ int run(int argc, char** argv) {
   TerminalMessages messages;
   try {
     open_store(commands.global);
+    pickers::install_table_fillers();
     commands.chosen();
     finish_output();
     if (commands.exit_status) return *commands.exit_status;

@@ -7,6 +7,7 @@ const std::vector<UiCommand>& ui_commands() {
   static const std::vector<UiCommand> commands = {
       sample_window_command(),
       sample_dialog_command(),
+      choose_language_command(),
   };
   return commands;
 }

@@ -40,5 +40,7 @@ const UiCommand* find_ui_command(std::string_view name);
 // The built-in sample windows, for trying the protocol out (ui_sample.cpp).
 UiCommand sample_window_command();
 UiCommand sample_dialog_command();
+// The printout language dialog (printout_language.cpp).
+UiCommand choose_language_command();
 
 }  // namespace tlumacz::cli

@@ -1,0 +1,92 @@
+// The printout language dialog as the command's hosts use it, and the last
+// choice kept in the state file between runs.
+#include "cli/printout_language.hpp"
+
+#include <string_view>
+
+#include "cli/terminal.hpp"
+#include "host/charset.hpp"
+#include "host/environment.hpp"
+#include "host/records.hpp"
+#include "host/state_file.hpp"
+#include "host/ui/screen.hpp"
+#include "host/value.hpp"
+#include "tlumacz/tlumacz.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+constexpr std::string_view kVariable = "DrukarkaJezykWydruku";
+constexpr std::string_view kStateSection = "public-variables";
+constexpr std::string_view kCommandName = "choose-language";
+
+// The last choice from the state file into the public variable, where the
+// state holds one that the host character set can hold.
+void restore_last_choice() {
+  const std::string utf8 = host::state_value(kStateSection, kVariable);
+  std::string text;
+  if (utf8.empty() || !host::from_utf8(utf8, text)) return;
+  host::set_public_variable(kVariable, Value(text));
+}
+
+// Shows the dialog with the last choice preselected; the language chosen
+// (host character set), kept in the state file, or nothing when the dialog
+// was cancelled or closed.
+std::optional<std::string> ask() {
+  restore_last_choice();
+  if (!TXTSELECTLANGUAGE().logical()) return std::nullopt;
+  const std::string chosen = host::public_text(kVariable);
+  host::set_state_value(kStateSection, kVariable, to_terminal(chosen));
+  return chosen;
+}
+
+UiOutcome run_dialog(const std::vector<std::string>& args) {
+  if (!args.empty()) {
+    throw CommandError(kUsage, in_quotes(std::string(kCommandName)) + " takes no arguments");
+  }
+  const std::optional<std::string> chosen = ask();
+  if (!chosen) return {kFailure, nullptr};
+  return {kSuccess, {{"language", to_terminal(*chosen)}}};
+}
+
+// Before the dialog of a command run outside `tlumacz ui --script`: a backend
+// must be in place to show it, and the host's tables are filled as at the
+// host's start.
+void prepare_window_backend() {
+  if (!ui::Screen::instance().selected_backend()) {
+    throw CommandError(kFailure,
+                       "no window backend can show the printout language dialog here; use "
+                       "'tlumacz ui --script FILE choose-language'");
+  }
+  host::Tables::process().run_fillers();
+}
+
+}  // namespace
+
+UiCommand choose_language_command() {
+  return {std::string(kCommandName),
+          "the printout language dialog: the language chosen with \"Drukuj\"", run_dialog};
+}
+
+int run_choose_language() {
+  prepare_window_backend();
+  const UiCommand* command = find_ui_command(kCommandName);
+  const UiOutcome outcome = command->run({});
+  ui::Screen::instance().close_all();
+  if (outcome.status != kSuccess) return outcome.status;
+  write_out(outcome.result["language"].get<std::string>() + "\n");
+  return kSuccess;
+}
+
+int run_print_asking_language(PrintOptions options) {
+  prepare_window_backend();
+  const std::optional<std::string> chosen = ask();
+  ui::Screen::instance().close_all();
+  if (!chosen) return kFailure;
+  // The host's own language: the document as it stands.
+  options.language = host::trim(*chosen) == "polski" ? std::string() : to_terminal(*chosen);
+  run_print(options);
+  return kSuccess;
+}
+
+}  // namespace tlumacz::cli

@@ -9,7 +9,7 @@ endif()
 # The commands are the lines of the "Subcommands:" block of the help.
 string(REGEX REPLACE ".*\nSubcommands:\n" "" block "${help}")
 string(REGEX REPLACE "\n\n.*" "" block "${block}")
-string(REGEX MATCHALL "(^|\n)  [a-z]+" names "${block}")
+string(REGEX MATCHALL "(^|\n)  [a-z][a-z-]*" names "${block}")
 
 # Text as roff shows it, line for line: backslashes escaped, hyphens as the
 # minus signs that options are typed with, and no line taken as a request.

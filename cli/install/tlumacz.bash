@@ -49,9 +49,10 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nexport\nimport\nui'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nexport\nimport\nchoose-language\nui'
       ;;
-    print) options=$'--language\n--document\n--help'; files=1 ;;
+    print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
+    choose-language) options=$'--help' ;;
     translate) options=$'--language\n--document\n--no-translate\n--json\n--help' ;;
     languages)
       options=$'--json\n--help'

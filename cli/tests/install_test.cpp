@@ -27,7 +27,7 @@ Words commands_in_help() {
   const std::string help = run_command({"--help"}).out;
   const std::size_t start = help.find("\nSubcommands:\n");
   const std::size_t end = help.find("\n\n", start + 1);
-  const std::regex command_line(R"(^  ([a-z]+) )");
+  const std::regex command_line(R"(^  ([a-z][a-z-]*) )");
   Words commands;
   std::istringstream lines(help.substr(start, end - start));
   for (std::string line; std::getline(lines, line);) {
@@ -122,7 +122,7 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
   host::testing::make_native_dir(core.file("Tlumaczenie"));
   host::testing::write_native(core.file("Tlumaczenie/w\xc5\x82oski.ini"), "");
   EXPECT_EQ(complete({"tlumacz", ""}), commands_in_help());
-  EXPECT_EQ(commands_in_help().size(), 10u);
+  EXPECT_EQ(commands_in_help().size(), 11u);
   EXPECT_EQ(complete({"tlumacz", "--dir", "x", "st"}), Words{"status"});
   EXPECT_EQ(complete({"tlumacz", "import", "-l", "angielski", "--d"}), Words{"--dry-run"});
   EXPECT_EQ(complete({"tlumacz", "languages", ""}), (Words{"list", "add", "delete"}));

@@ -2,6 +2,9 @@
 // "sample-window", a modeless window with one control of most kinds, and
 // "sample-dialog", a blocking dialog that returns the entry chosen.
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/terminal.hpp"
 #include "cli/ui_commands.hpp"
@@ -14,6 +17,39 @@ namespace {
 
 using host::literal;
 using namespace tlumacz::ui;
+
+// Shows the blocking dialog "Wybór" with the entries (host texts) and waits
+// for it; the entry chosen with OK, or nothing.
+std::optional<std::string> choose(const std::vector<std::string>& entries) {
+  struct State {
+    std::optional<std::string> chosen;
+  };
+  auto state = std::make_shared<State>();
+  OknoModalne* dialog = class_of<OknoModalne>().new_(Size{300, 100}, literal("Wybór"))->create();
+  PoleZwijane* list =
+      class_of<PoleZwijane>().new_(*dialog->drawingArea, Point{10, 50}, Size{150, 20})->create();
+  for (const std::string& entry : entries) list->addItem(entry);
+  if (!entries.empty()) list->ustawZawartosc(entries.front());
+  const Ref<OknoModalne> self(dialog);
+  PrzyciskZIkona* ok = class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{40, 10},
+                                                       Size{100, 25}, "OK", 1);
+  ok->activate = [self, list, state] {
+    if (!self) return;
+    state->chosen = list->pobierzZawartosc();
+    self->destroy();
+  };
+  ok->ustawSkrotKlawiszowy(key::kEnter);
+  PrzyciskZIkona* cancel = class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{150, 10},
+                                                           Size{100, 25}, "Anuluj", 2);
+  cancel->activate = [self] {
+    if (self) self->destroy();
+  };
+  cancel->ustawSkrotKlawiszowy(key::kEscape);
+  dialog->show();
+  ok->setFocus();
+  EventLoop(*dialog);
+  return state->chosen;
+}
 
 UiOutcome run_sample_window(const std::vector<std::string>&) {
   struct State {
@@ -61,6 +97,12 @@ UiOutcome run_sample_window(const std::vector<std::string>&) {
     ok->ustawSkrotKlawiszowy(key::kEnter);
     dialog->show();
   })->skrotKlawiszowy(key::F(3));
+  window->Ramka->dodaj("Wybierz", 4, {}, [state] {
+    // A blocking dialog inside an event of this window: a nested loop.
+    if (const std::optional<std::string> chosen = choose({"jeden", "dwa"})) {
+      state->text->ustawDana(*chosen);
+    }
+  })->skrotKlawiszowy(key::F(4));
   const Callback finish = [self, state] {
     if (!self) return;
     state->final_text = state->text->pobierzDana();
@@ -83,41 +125,12 @@ UiOutcome run_sample_window(const std::vector<std::string>&) {
 }
 
 UiOutcome run_sample_dialog(const std::vector<std::string>& args) {
-  struct State {
-    bool confirmed = false;
-    std::string chosen;
-  };
-  auto state = std::make_shared<State>();
-  OknoModalne* dialog = class_of<OknoModalne>().new_(Size{300, 100}, literal("Wybór"))->create();
-  PoleZwijane* list =
-      class_of<PoleZwijane>().new_(*dialog->drawingArea, Point{10, 50}, Size{150, 20})->create();
-  for (const std::string& arg : args) list->addItem(to_host(arg, "ENTRY"));
-  if (args.empty()) {
-    list->addItem("tak");
-    list->addItem("nie");
-  }
-  list->ustawZawartosc(list->items().front());
-  const Ref<OknoModalne> self(dialog);
-  PrzyciskZIkona* ok = class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{40, 10},
-                                                       Size{100, 25}, "OK", 1);
-  ok->activate = [self, list, state] {
-    if (!self) return;
-    state->confirmed = true;
-    state->chosen = list->pobierzZawartosc();
-    self->destroy();
-  };
-  ok->ustawSkrotKlawiszowy(key::kEnter);
-  PrzyciskZIkona* cancel = class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{150, 10},
-                                                           Size{100, 25}, "Anuluj", 2);
-  cancel->activate = [self] {
-    if (self) self->destroy();
-  };
-  cancel->ustawSkrotKlawiszowy(key::kEscape);
-  dialog->show();
-  ok->setFocus();
-  EventLoop(*dialog);
-  if (!state->confirmed) return {kFailure, nullptr};
-  return {kSuccess, {{"chosen", to_terminal(state->chosen)}}};
+  std::vector<std::string> entries;
+  for (const std::string& arg : args) entries.push_back(to_host(arg, "ENTRY"));
+  if (entries.empty()) entries = {"tak", "nie"};
+  const std::optional<std::string> chosen = choose(entries);
+  if (!chosen) return {kFailure, nullptr};
+  return {kSuccess, {{"chosen", to_terminal(*chosen)}}};
 }
 
 }  // namespace

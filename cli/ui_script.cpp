@@ -104,14 +104,15 @@ class ScriptRun {
       if (!step.contains("do") || !step["do"].is_string()) {
         throw MalformedStep{"malformed step: no \"do\" text"};
       }
-      driver_.backend().steps.push_back([this, step = std::move(step)] { perform(step); });
+      driver_.backend().steps.push_back(
+          [this, step = std::move(step), number = step_number_] { perform(step, number); });
       return true;
     }
     input_ended_ = true;
     return false;
   }
 
-  void perform(const Json& step) {
+  void perform(const Json& step, int number) {
     HeadlessBackend& backend = driver_.backend();
     backend.answers.clear();
     std::string why;
@@ -132,11 +133,15 @@ class ScriptRun {
       why = "\"hide_notices\" must be true or false";
     }
     backend.hide_notices = step.value("hide_notices", false);
+    // Pending from the start: a step that enters a nested event loop (a
+    // blocking dialog) is answered when that loop wants its next step.
+    pending_ = true;
+    pending_step_ = number;
+    pending_error_.clear();
     if (why.empty()) why = act(step);
     backend.answers.clear();
     backend.hide_notices = false;
-    pending_ = true;
-    pending_error_ = why;
+    if (pending_ && pending_step_ == number) pending_error_ = why;
   }
 
   // Does what the step says; "" when done, else why not.
@@ -191,7 +196,7 @@ class ScriptRun {
   // of the script.
   void write_answer(const Json* result, bool end = false) {
     Json answer;
-    answer["step"] = end ? Json(nullptr) : Json(step_number_);
+    answer["step"] = end ? Json(nullptr) : Json(pending_step_);
     if (end) answer["end"] = true;
     answer["ok"] = end || pending_error_.empty();
     if (!end && !pending_error_.empty()) answer["error"] = pending_error_;
@@ -211,8 +216,9 @@ class ScriptRun {
 
   std::istream& in_;
   Driver driver_;
-  int step_number_ = 0;
-  bool pending_ = false;
+  int step_number_ = 0;  // of the last line read
+  bool pending_ = false;  // a step whose answer is still to be written
+  int pending_step_ = 0;
   bool input_ended_ = false;
   std::string pending_error_;
 };

@@ -139,6 +139,26 @@ TEST_F(UiScriptTest, ModalDialogBlocksTheWindowBeneathAndQuestionsTakeTheStepsAn
             (Json{{"text", "zażółć"}, {"choice", "jeden"}, {"picked", "b"}, {"answers", {true, false}}}));
 }
 
+TEST_F(UiScriptTest, StepThatOpensABlockingDialogIsAnsweredWhileTheDialogWaits) {
+  const Script run = ui({"sample-window"},
+                        {R"({"do": "key", "key": "F4"})",
+                         R"({"do": "pick", "target": {"kind": "PoleZwijane"}, "value": "dwa"})",
+                         R"({"do": "press", "target": {"caption": "OK"}})",
+                         R"({"do": "press", "target": {"caption": "Zamknij"}})"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(run.answers.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(run.answers[i]["step"], i + 1);
+    EXPECT_EQ(run.answers[i]["ok"], true) << i;
+  }
+  ASSERT_EQ(run.answers[0]["windows"].size(), 2u);
+  EXPECT_EQ(run.answers[0]["windows"][1]["title"], "Wybór");
+  EXPECT_EQ(run.answers[0]["windows"][1]["focus"], true);
+  ASSERT_EQ(run.answers[2]["windows"].size(), 1u);
+  EXPECT_EQ(control(run.answers[2], "PoleTekstowe")["value"], "dwa");
+  EXPECT_EQ(run.answers[3]["result"]["text"], "dwa");
+}
+
 TEST_F(UiScriptTest, StepsThatCannotBeDoneAreRefusedAndTheRunGoesOn) {
   struct Case {
     std::string step, error;

@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "host/charset.hpp"
+#include "host/file_system.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -97,24 +98,9 @@ std::string read_input(const std::string& path) {
 }
 
 void write_file(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());
-  // mkstemp makes the file private; the new file gets the usual permissions.
-  const mode_t mask = umask(0);
-  umask(mask);
-  bool written = fd >= 0 && fchmod(fd, 0666 & ~mask) == 0;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t count = write(fd, bytes.data() + done, bytes.size() - done);
-    written = count > 0;
-    if (written) done += std::size_t(count);
+  if (host::Status written = host::write_native_file(path, bytes); !written) {
+    throw CommandError(kFailure, written.cause());
   }
-  written = written && fsync(fd) == 0;
-  const int error = errno;
-  if (fd >= 0) close(fd);
-  if (written && std::rename(temp.c_str(), path.c_str()) == 0) return;
-  const int cause = written ? errno : error;
-  if (fd >= 0) unlink(temp.c_str());
-  throw CommandError(kFailure, "cannot write " + in_quotes(path) + ": " + std::strerror(cause));
 }
 
 void report(std::string_view message) { write_err("tlumacz: " + std::string(message) + "\n"); }

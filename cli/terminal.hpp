@@ -48,7 +48,9 @@ std::string in_quotes(std::string_view text);
 std::string read_input(const std::string& path);
 
 // Replaces the file with bytes, atomically: a failed write leaves the old
-// file as it was. Throws CommandError(kFailure) naming the file and the cause.
+// file as it was. A device, a FIFO or a terminal is written, never replaced,
+// and a symbolic link is followed to its target. Throws
+// CommandError(kFailure) naming the file and the cause.
 void write_file(const std::string& path, std::string_view bytes);
 
 // Writes "tlumacz: ", the message (UTF-8) and a line feed to standard error:

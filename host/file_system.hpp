@@ -116,6 +116,14 @@ FileSystem* set_file_system(FileSystem* fs);
 // The real file system of this machine.
 std::unique_ptr<FileSystem> make_native_file_system();
 
+// Writes a file of this machine as FileSystem::write_file does (atomically
+// over a regular file or a new one; devices, FIFOs and terminals written
+// through; symbolic links followed), at a native path used as it is: no host
+// character set, no search without regard to case. For the command's own
+// output files. Thread-safe.
+Status write_native_file(const std::string& native_path, std::string_view data,
+                         WriteOptions options = {});
+
 // True when mask (with "*" and "?") matches name, without regard to case.
 bool mask_matches(std::string_view mask, std::string_view name);
 

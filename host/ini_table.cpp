@@ -173,7 +173,9 @@ void IniTable::set(std::string_view section, std::string_view key, std::string_v
   Text& old = entries_[found].value;
   if ((old.offset & kCopied) && value.size() <= old.size) {
     // memmove: the value may be (a part of) the text that it replaces.
-    std::memmove(copied_.data() + (old.offset & ~kCopied), value.data(), value.size());
+    if (!value.empty()) {
+      std::memmove(copied_.data() + (old.offset & ~kCopied), value.data(), value.size());
+    }
     old.size = static_cast<std::uint32_t>(value.size());
   } else {
     old = copied_text(value);

@@ -467,8 +467,13 @@ Status PosixFileSystem::write_file(std::string_view path, std::string_view data,
   Resolved resolved;
   if (Status converted = resolve(path, resolved); !converted) return converted;
   if (!resolved.directory_found) return missing_directory(resolved);
+  return write_native(resolved.path, data, options);
+}
+
+Status PosixFileSystem::write_native(const std::string& native_path, std::string_view data,
+                                     WriteOptions options) {
   std::string target;
-  if (Status followed = follow_links(resolved.path, target); !followed) return followed;
+  if (Status followed = follow_links(native_path, target); !followed) return followed;
 
   auto write_all = [&](int fd, const std::string& where) -> Status {
     std::size_t written = 0;
@@ -715,6 +720,11 @@ bool PosixFileSystem::sync_file(int fd) { return ::fsync(fd) == 0; }
 
 bool PosixFileSystem::rename_file(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+Status write_native_file(const std::string& native_path, std::string_view data,
+                         WriteOptions options) {
+  return PosixFileSystem().write_native(native_path, data, options);
 }
 
 std::unique_ptr<FileSystem> make_native_file_system() {

@@ -55,6 +55,8 @@ class PosixFileSystem : public FileSystem {
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  // write_file of a native path, used as it is.
+  Status write_native(const std::string& native_path, std::string_view data, WriteOptions options);
 
  private:
   class Appender;

@@ -45,6 +45,9 @@ struct Commands {
   ImportOptions import_po;
   UiOptions ui;
   bool print_ask_language = false;
+  struct {
+    std::optional<std::string> language, document;
+  } editor;
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
@@ -279,6 +282,30 @@ void add_ui(CLI::App& app, Commands& c) {
   });
 }
 
+// The editor, on the backend in place, as the window command "editor".
+void add_editor(CLI::App& app, Commands& c) {
+  CLI::App* editor = add_command(
+      app, "editor", "the translation editor window",
+      "Opens the translation editor, in which a language's translations of a dictionary are "
+      "added, changed and deleted, and returns when it is closed. It opens on the first "
+      "language and the dictionary Faktura; --language and --document pick another in the "
+      "window's pickers, as a person would, and must each be an entry of its list. "
+      "'tlumacz ui --script FILE editor [OPTIONS]' drives it from a script instead.");
+  add_optional(editor, "--language,-l", c.editor.language, "the language to pick first");
+  add_optional(editor, "--document,-d", c.editor.document, "the dictionary to pick first");
+  when_chosen(editor, c, [&c] {
+    UiOptions ui;
+    ui.command = {"editor"};
+    for (const auto& [name, value] : {std::pair{"--language", &c.editor.language},
+                                      std::pair{"--document", &c.editor.document}}) {
+      if (!*value) continue;
+      ui.command.push_back(name);
+      ui.command.push_back(**value);
+    }
+    c.exit_status = run_ui(ui);
+  });
+}
+
 void make_app(CLI::App& app, Commands& c) {
   app.set_version_flag("--version", std::string("tlumacz ") + TLUMACZ_VERSION);
   app.footer(kFooter);
@@ -294,6 +321,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_set_and_unset(app, c);
   add_status(app, c);
   add_export_and_import(app, c);
+  add_editor(app, c);
   add_choose_language(app, c);
   add_ui(app, c);
 }

@@ -5,6 +5,7 @@ namespace tlumacz::cli {
 
 const std::vector<UiCommand>& ui_commands() {
   static const std::vector<UiCommand> commands = {
+      editor_command(),
       sample_window_command(),
       sample_dialog_command(),
       choose_language_command(),

@@ -43,4 +43,7 @@ UiCommand sample_dialog_command();
 // The printout language dialog (printout_language.cpp).
 UiCommand choose_language_command();
 
+// The translation editor (ui_editor.cpp).
+UiCommand editor_command();
+
 }  // namespace tlumacz::cli

@@ -49,10 +49,11 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nexport\nimport\nchoose-language\nui'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nexport\nimport\neditor\nchoose-language\nui'
       ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
+    editor) options=$'--language\n--document\n--help' ;;
     translate) options=$'--language\n--document\n--no-translate\n--json\n--help' ;;
     languages)
       options=$'--json\n--help'

@@ -122,7 +122,7 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
   host::testing::make_native_dir(core.file("Tlumaczenie"));
   host::testing::write_native(core.file("Tlumaczenie/w\xc5\x82oski.ini"), "");
   EXPECT_EQ(complete({"tlumacz", ""}), commands_in_help());
-  EXPECT_EQ(commands_in_help().size(), 11u);
+  EXPECT_EQ(commands_in_help().size(), 12u);
   EXPECT_EQ(complete({"tlumacz", "--dir", "x", "st"}), Words{"status"});
   EXPECT_EQ(complete({"tlumacz", "import", "-l", "angielski", "--d"}), Words{"--dry-run"});
   EXPECT_EQ(complete({"tlumacz", "languages", ""}), (Words{"list", "add", "delete"}));

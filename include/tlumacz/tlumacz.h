@@ -130,6 +130,16 @@ TLUMACZ_EXPORT char* tlumacz_table_field(size_t record, const char* field);
  * such table. */
 TLUMACZ_EXPORT int tlumacz_table_fill(const char* name);
 
+/* The translation editor window, shown by the window backend chosen at
+ * start-up. Opens one editor window and returns at once, while the window
+ * stays open (it is modeless): 1 when it is shown, 0 when it could not be
+ * opened. The window does its work in the event loop below. Call both from
+ * the user-interface thread only. */
+TLUMACZ_EXPORT int tlumacz_editor_open(void);
+/* Processes user-interface events until every window of the library has been
+ * closed, then returns; at once when none is open. */
+TLUMACZ_EXPORT void tlumacz_event_loop(void);
+
 TLUMACZ_EXPORT void tlumacz_free(void* text);
 TLUMACZ_EXPORT void tlumacz_list_free(tlumacz_list* list);
 TLUMACZ_EXPORT void tlumacz_rows_free(tlumacz_rows* rows);

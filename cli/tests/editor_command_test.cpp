@@ -1,0 +1,200 @@
+// The editor through the built command: a script session of `tlumacz ui
+// --script - editor`, driven a step at a time as a driver program would,
+// with the store file read after each change.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/tests/command_fixture.hpp"
+
+extern char** environ;
+
+namespace tlumacz::cli::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+// The command running with pipes on its standard input and output.
+class Session {
+ public:
+  Session(const std::vector<std::string>& args, const Environment& env, const std::string& err_path) {
+    signal(SIGPIPE, SIG_IGN);  // a command that has ended must fail the test, not kill it
+    int to_child[2], from_child[2];
+    if (pipe(to_child) != 0 || pipe(from_child) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, to_child[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, from_child[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    std::vector<std::string> argv_texts{TLUMACZ_COMMAND};
+    argv_texts.insert(argv_texts.end(), args.begin(), args.end());
+    std::vector<std::string> env_texts;
+    for (char** entry = environ; *entry; ++entry) {
+      const std::string name(std::string_view(*entry).substr(0, std::string_view(*entry).find('=')));
+      bool replaced = name == "HOME";
+      for (const auto& change : env) replaced = replaced || change.first == name;
+      if (!replaced) env_texts.emplace_back(*entry);
+    }
+    for (const auto& [name, value] : env) env_texts.push_back(name + "=" + value);
+    std::vector<char*> argv, envp;
+    for (std::string& t : argv_texts) argv.push_back(t.data());
+    for (std::string& t : env_texts) envp.push_back(t.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&pid_, TLUMACZ_COMMAND, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(to_child[0]);
+    close(from_child[1]);
+    in_ = fdopen(to_child[1], "w");
+    out_ = fdopen(from_child[0], "r");
+    if (spawned != 0) pid_ = -1;
+  }
+  ~Session() { finish(); }
+
+  // Sends one step and returns its answer (null when none came).
+  Json step(const std::string& line) {
+    if (!in_ || !out_) return nullptr;
+    std::fputs((line + "\n").c_str(), in_);
+    std::fflush(in_);
+    std::string answer;
+    for (int c; (c = std::fgetc(out_)) != EOF && c != '\n';) answer += static_cast<char>(c);
+    if (answer.empty()) return nullptr;
+    return Json::parse(answer, nullptr, false);
+  }
+
+  // Ends the script and returns the exit status.
+  int finish() {
+    if (in_) std::fclose(in_);
+    if (out_) std::fclose(out_);
+    in_ = out_ = nullptr;
+    if (pid_ <= 0) return status_;
+    int wait_status = 0;
+    waitpid(pid_, &wait_status, 0);
+    pid_ = 0;
+    status_ = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return status_;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  int status_ = -1;
+};
+
+class EditorCommandTest : public SampleStoreTest {
+ protected:
+  Environment environment() const {
+    return {{"TLUMACZ_DIR", core.path()}, {"XDG_STATE_HOME", core.file("state")},
+            {"HOME", core.file("home")}};
+  }
+  host::testing::TempDir io;
+};
+
+// The window of that id in the answer.
+Json window_of(const Json& answer, int id) {
+  for (const Json& window : answer["windows"]) {
+    if (window["id"] == id) return window;
+  }
+  return nullptr;
+}
+
+TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski", "--document",
+                   "Faktura"},
+                  environment(), io.file("err"));
+  const Json opened = session.step(R"({"do": "snapshot"})");
+  ASSERT_TRUE(opened.is_object());
+  ASSERT_EQ(opened["windows"].size(), 1u);
+  const Json editor = opened["windows"][0];
+  EXPECT_EQ(editor["class"], "TlumaczenieDokumentu");
+  EXPECT_EQ(editor["kind"], "Plan");
+  EXPECT_EQ(editor["title"], "Tłumaczenie słownika \"Faktura\" na język angielski");
+
+  struct Step {
+    const char* line;
+    const char* in_store;      // what the language file holds afterwards
+    const char* not_in_store;  // and no longer holds
+  };
+  const Step steps[] = {
+      {R"({"do": "key", "key": "F2"})", nullptr, nullptr},
+      {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 1}, "text": "Do zapłaty"})",
+       nullptr, nullptr},
+      {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Amount due"})",
+       nullptr, nullptr},
+      {R"({"do": "press", "target": {"caption": "OK"}})", "Do zap\x88" "aty=Amount due\r\n", nullptr},
+      {R"({"do": "key", "key": "F4"})", nullptr, nullptr},
+      {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Sum total"})",
+       nullptr, nullptr},
+      {R"({"do": "press", "target": {"caption": "OK"}})", "Razem=Sum total\r\n", "Razem=Total"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Do zap\x88" "aty=Amount due\r\n",
+       "Razem="},
+  };
+  for (const Step& s : steps) {
+    const Json answer = session.step(s.line);
+    ASSERT_TRUE(answer.is_object()) << s.line;
+    EXPECT_EQ(answer["ok"], true) << s.line << "\n" << answer.dump();
+    const std::string file = read_store("angielski.ini");
+    if (s.in_store) {
+      EXPECT_NE(file.find(s.in_store), std::string::npos) << s.line << "\n" << file;
+    }
+    if (s.not_in_store) {
+      EXPECT_EQ(file.find(s.not_in_store), std::string::npos) << s.line << "\n" << file;
+    }
+  }
+  const Json last = session.step(R"({"do": "snapshot"})");
+  ASSERT_TRUE(last.is_object());
+  const Json shown = window_of(last, editor["id"].get<int>());
+  ASSERT_TRUE(shown.is_object());
+  bool listed = false;
+  for (const Json& c : shown["controls"]) {
+    if (c["class"] != "Przegladarka" || !c["parent"].is_null()) continue;
+    for (const Json& row : c["rows"]) listed = listed || row[0] == "Do zapłaty";
+    EXPECT_NE(c["rows"][0][0], "Razem");
+  }
+  EXPECT_TRUE(listed) << last.dump();
+
+  const Json closed =
+      session.step(R"({"do": "close", "window": )" + std::to_string(editor["id"].get<int>()) + "}");
+  EXPECT_EQ(closed["ok"], true) << closed.dump();
+  EXPECT_EQ(closed["windows"].size(), 0u);
+  EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
+}
+
+TEST_F(EditorCommandTest, OptionsMustNameAnEntryOfThePickers) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--language", "czeski"}, 1, "--language \"czeski\" is not in the list (\"angielski\")"},
+      {{"--document", "Nieznany"}, 1, "--document \"Nieznany\" is not in the list (\"Faktura\")"},
+      {{"--language"}, 2, "--language needs a value"},
+      {{"--colour", "red"}, 2, "unknown argument \"--colour\""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"ui", "--script", "-", "editor"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Outcome run = run_command(args, "", environment());
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace tlumacz::cli::testing

@@ -1,0 +1,82 @@
+// The window command "editor": opens the translation editor and returns once
+// it is closed. --language and --document pick the first language and
+// dictionary in the window's pickers, as a person would, once it is built.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/terminal.hpp"
+#include "cli/ui_commands.hpp"
+#include "editor/tlumaczenie_dokumentu.hpp"
+#include "host/ui/screen.hpp"
+#include "pickers/table_fillers.hpp"
+
+namespace tlumacz::cli {
+namespace {
+
+struct EditorOptions {
+  std::optional<std::string> language, document;  // UTF-8
+};
+
+EditorOptions parse_editor_options(const std::vector<std::string>& args) {
+  EditorOptions options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+      value = name.substr(equals + 1);
+      name.resize(equals);
+    }
+    std::optional<std::string>* target = name == "--language"   ? &options.language
+                                         : name == "--document" ? &options.document
+                                                                : nullptr;
+    if (!target) throw CommandError(kUsage, "editor: unknown argument " + in_quotes(args[i]));
+    if (!value) {
+      if (++i == args.size()) throw CommandError(kUsage, "editor: " + name + " needs a value");
+      value = args[i];
+    }
+    *target = *value;
+  }
+  return options;
+}
+
+// Picks the entry in the window's picker of that class, as a person does:
+// opening its list and choosing the entry, which runs the picker's callback.
+void pick(ui::Window& window, std::string_view picker_class, const std::string& entry,
+          std::string_view option) {
+  const std::string wanted = to_host(entry, option);
+  for (const auto& control : window.controls()) {
+    auto* picker = dynamic_cast<ui::PolePrzegladarki*>(control.get());
+    if (!picker || picker->class_name() != picker_class) continue;
+    if (picker->pick(wanted)) return;
+    std::string listed;
+    for (const std::string& e : picker->entries()) listed += (listed.empty() ? "" : ", ") + in_quotes(to_terminal(e));
+    window.destroy();
+    throw CommandError(kFailure, "editor: " + std::string(option) + " " + in_quotes(entry) +
+                                     " is not in the list (" + listed + ")");
+  }
+  window.destroy();
+  throw CommandError(kFailure, "editor: the window has no " + std::string(picker_class));
+}
+
+UiOutcome run_editor(const std::vector<std::string>& args) {
+  const EditorOptions options = parse_editor_options(args);
+  pickers::install_table_fillers();
+  ui::Window* window = editor::TLUMACZENIEDOKUMENTU().new_(Value(host::Nothing{}));
+  if (!window->shown()) throw CommandError(kFailure, "editor: the window could not be opened");
+  if (options.language) pick(*window, "PoleJezyka", *options.language, "--language");
+  if (options.document) pick(*window, "PoleSlownikaTlumaczenia", *options.document, "--document");
+  ui::EventLoopAll();
+  return {kSuccess, nullptr};
+}
+
+}  // namespace
+
+UiCommand editor_command() {
+  return {"editor",
+          "the translation editor: a language's translations of a dictionary "
+          "([--language L] [--document D])",
+          run_editor};
+}
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,33 @@
+// The editor's part of the C interface: opening an editor window and running
+// the event loop until every window is closed. No exception crosses it.
+#include "editor/tlumaczenie_dokumentu.hpp"
+#include "host/ui/screen.hpp"
+#include "pickers/table_fillers.hpp"
+#include "tlumacz/tlumacz.h"
+
+extern "C" {
+
+int tlumacz_editor_open(void) {
+  try {
+    using tlumacz::editor::TLUMACZENIEDOKUMENTU;
+    // The pickers' tables are views of the store, filled as the lists open.
+    tlumacz::pickers::install_table_fillers();
+    tlumacz::ui::Window* window = TLUMACZENIEDOKUMENTU().new_(tlumacz::Value(tlumacz::Nothing{}));
+    if (window->shown()) return 1;
+    // The base could not open it: it would only wait, empty, in the loop.
+    window->destroy();
+    tlumacz::ui::Screen::instance().collect();
+    return 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void tlumacz_event_loop(void) {
+  try {
+    tlumacz::ui::EventLoopAll();
+  } catch (...) {
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,134 @@
+// The editor's commands: adding and changing a translation in the phrase
+// dialog, deleting one after a question, and the two store operations behind
+// them, which hand the change to the engine and reload the rows.
+//
+// The phrase dialog is made anew for each command and not waited for: the
+// command returns while it is open, and its OK button stores the result. The
+// dialog's two button callbacks are the only references to it; they hold the
+// editor and the dialog through Refs, so a dialog that outlives its editor
+// never reaches it.
+#include <array>
+#include <string>
+
+#include "editor/tlumaczenie_dokumentu.hpp"
+#include "engine/txt_engine.hpp"
+#include "host/charset.hpp"
+#include "host/messages.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::editor {
+
+using host::literal;
+using ui::Point;
+using ui::Size;
+
+// What differs between the change dialog and the add dialog.
+struct TlumaczenieDokumentu::DialogShape {
+  bool change;        // the phrase of the current row, read-only; else a new phrase
+  double width;       // of the dialog
+  double field_width;
+  double length;      // the text fields' fourth argument
+};
+
+bool TlumaczenieDokumentu::wybrano() const {
+  if (host::is_empty(jezyk())) {
+    host::Niepowodzenie(literal("Proszę wybrać język"));
+    return false;
+  }
+  if (host::is_empty(slownik())) {
+    host::Niepowodzenie(literal("Proszę wybrać słownik"));
+    return false;
+  }
+  return true;
+}
+
+bool TlumaczenieDokumentu::dodaj() {
+  if (!wybrano()) return false;
+  otworzOkno(DialogShape{.change = false, .width = 280, .field_width = 120, .length = 100});
+  return true;
+}
+
+bool TlumaczenieDokumentu::zmienTlumaczenie() {
+  if (!wybrano()) return false;
+  otworzOkno(DialogShape{.change = true, .width = 380, .field_width = 220, .length = 200});
+  return true;
+}
+
+void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
+  ui::OknoModalne* oOkno =
+      ui::class_of<ui::OknoModalne>().new_(Size{shape.width, 105}, literal("Tłumaczenie"));
+  oOkno->create();
+  ui::DrawingArea* area = oOkno->drawingArea;
+
+  ui::class_of<ui::Napis>().new_(area, Point{10, 75}, literal("Język polski"));
+  ui::PoleTekstowe* phrase = ui::class_of<ui::PoleTekstowe>()
+                                 .new_(area, Point{150, 75}, Size{shape.field_width, 20},
+                                       Value(shape.length))
+                                 ->create(1452);
+  if (shape.change) {
+    phrase->disable();
+    phrase->setData(Przegladarka->element(1));
+  } else {
+    phrase->wymagane();
+  }
+
+  ui::class_of<ui::Napis>().new_(area, Point{10, 45}, literal("Język ") + jezyk());
+  ui::PoleTekstowe* translation = ui::class_of<ui::PoleTekstowe>()
+                                      .new_(area, Point{150, 45}, Size{shape.field_width, 20},
+                                            Value(shape.length))
+                                      ->create(1453);
+  translation->wymagane();
+  if (shape.change) translation->setData(Przegladarka->element(2));
+
+  // The change dialog centres the two buttons (210 wide together) on its
+  // drawing area; the add dialog's places are what that rule gives for 280.
+  const auto ok_x = [&] {
+    return shape.change ? (oOkno->drawingAreaCurrentSize().width - 210) / 2 : 35.0;
+  };
+  ui::PrzyciskZIkona* ok =
+      ui::class_of<ui::PrzyciskZIkona>().new_(area, Point{ok_x(), 10}, Size{100, 25}, "OK", 9);
+  ok->activate = [editor = ui::Ref<TlumaczenieDokumentu>(this),
+                  fields = std::array{ui::Ref<ui::PoleTekstowe>(phrase),
+                                      ui::Ref<ui::PoleTekstowe>(translation)},
+                  window = ui::Ref<ui::OknoModalne>(oOkno)] {
+    const std::string typed_phrase = fields[0] ? fields[0]->getData() : std::string();
+    const std::string typed_translation = fields[1] ? fields[1]->editBuffer() : std::string();
+    if (editor) editor->ustawTlumaczenie(typed_phrase, typed_translation);
+    if (window) window->destroy();
+  };
+  ok->helpLink = 1454;
+
+  ui::PrzyciskZIkona* cancel = ui::class_of<ui::PrzyciskZIkona>().new_(
+      area, Point{shape.change ? ok_x() + 110 : 145.0, 10}, Size{100, 25}, "Anuluj", 24);
+  cancel->activate = [window = ui::Ref<ui::OknoModalne>(oOkno)] {
+    if (window) window->destroy();
+  };
+  cancel->helpLink = 1449;
+
+  oOkno->show();
+  translation->setFocus();
+}
+
+Value TlumaczenieDokumentu::usun() {
+  if (!wybrano()) return false;
+  const std::string question =
+      literal("Czy jesteś pewien, że chcesz usunać wybrane tłumaczenie \"") +
+      Przegladarka->element(1) + "\"?";
+  if (host::Pytanie(question)) usunTlumaczenie(Przegladarka->element(1));
+  return host::Nothing{};
+}
+
+void TlumaczenieDokumentu::ustawTlumaczenie(std::string_view phrase,
+                                            std::string_view translation) {
+  if (host::is_empty(phrase)) return;
+  engine::TXTENGINE().addTranslation(jezyk(), slownik(), phrase, translation);
+  aktualizujPrzegladarke();
+}
+
+void TlumaczenieDokumentu::usunTlumaczenie(std::string_view phrase) {
+  if (host::is_empty(phrase)) return;
+  engine::TXTENGINE().deleteTranslation(jezyk(), slownik(), phrase);
+  aktualizujPrzegladarke();
+}
+
+}  // namespace tlumacz::editor

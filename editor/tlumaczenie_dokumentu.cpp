@@ -1,0 +1,118 @@
+// The editor window: its class function, how it is built (steps in a fixed
+// order), the place of the picker frame, and the title and rows that follow
+// the chosen language and dictionary. The commands are in commands.cpp.
+#include "editor/tlumaczenie_dokumentu.hpp"
+
+#include "engine/txt_engine.hpp"
+#include "host/charset.hpp"
+#include "host/value.hpp"
+#include "pickers/picker_fields.hpp"
+
+namespace tlumacz::editor {
+namespace {
+
+using host::literal;
+using ui::Point;
+using ui::Size;
+
+host::Array placeholder_rows() { return host::Array{host::Array{"", "", ""}}; }
+
+}  // namespace
+
+ui::UiClass<TlumaczenieDokumentu>& TLUMACZENIEDOKUMENTU() {
+  return ui::class_of<TlumaczenieDokumentu>();
+}
+
+void TlumaczenieDokumentu::initClass() { ui::Plan::initClass(); }
+
+// Each picker gets its first value before its callback is installed, and the
+// title and rows are loaded only once the window is shown.
+void TlumaczenieDokumentu::init(const Value& parent) {
+  if (!Plan::init(parent, Size{790, 550}, literal("Tłumaczenie"), 90, 241)) return;
+
+  Zbiornik = ui::class_of<ui::Ramka>().new_(drawingArea, std::nullopt, Size{390, 70});
+  ui::class_of<ui::Napis>().new_(Zbiornik, Point{10, 40}, literal("Język"));
+  oJezyk = pickers::POLEJEZYKA().new_(Zbiornik, Point{110, 40}, Size{250, 20})->create(1447);
+  oJezyk->ustawPierwszy();
+  oJezyk->itemSelected = [this] { zmianaJezyka(); };
+
+  ui::class_of<ui::Napis>().new_(Zbiornik, Point{10, 10}, literal("Słownik"));
+  oSlownik = pickers::POLESLOWNIKATLUMACZENIA()
+                 .new_(Zbiornik, Point{110, 10}, Size{250, 20})
+                 ->create(1450);
+  oSlownik->ustawDana("Faktura");
+  oSlownik->itemSelected = [this] { zmianaSlownika(); };
+
+  ui::Przegladarka* browser = ui::class_of<ui::Przegladarka>().new_(drawingArea, Point{10, 65});
+  Przegladarka = browser;
+  browser->nWiersze = 2;
+  browser->aArray = placeholder_rows();
+  // The browser owns these callbacks, so they never outlive it.
+  browser->addColumn([browser] { return browser->element(1); }, 30, "Fraza", {}, {}, 1, "C");
+  browser->addColumn([browser] { return browser->element(2); }, 30, literal("Tłumaczenie"), {},
+                     {}, 2, "C");
+  browser->addColumn([browser] { return browser->element(3); }, 30,
+                     literal("Domyślne") + "\r" + literal("tłumaczenie"), {}, {}, 3, "C");
+  browser->create();
+  browser->itemSelected = [this] { return zmienTlumaczenie(); };
+
+  close = [this] { destroy(); };
+
+  Ramka = ui::class_of<ui::RamkaPrzyciskow>().new_(drawingArea);
+  Ramka->dodaj("Dodaj", 6, 1442, [this] { return dodaj(); })->skrotKlawiszowy(ui::key::F(2));
+  Ramka->dodaj(literal("Tłumacz"), 10, 1443, [this] { return zmienTlumaczenie(); })
+      ->skrotKlawiszowy(ui::key::F(4));
+  Ramka->dodaj(literal("Usuń"), 12, 1444, [this] { return usun(); })
+      ->skrotKlawiszowy(ui::key::F(8));
+  Ramka->rozmiesc();
+
+  resize();
+  show();
+  zmianaJezyka();
+}
+
+// Runs also during the base's init, before the frame exists.
+Value TlumaczenieDokumentu::drawingAreaResize(Size old_size, Size new_size) {
+  const Size area = drawingAreaCurrentSize();
+  if (Zbiornik) {
+    Zbiornik->setPos(Point{(area.width - Zbiornik->currentSize().width) / 2,
+                           (area.height - Odleglosc) + 5},
+                     false);
+  }
+  return Plan::drawingAreaResize(old_size, new_size);
+}
+
+void TlumaczenieDokumentu::zmianaJezyka() {
+  const std::string dictionary = slownik();
+  const std::string language = jezyk();
+  if (host::is_empty(dictionary) || host::is_empty(language)) return;
+  setTitle(literal("Tłumaczenie słownika \"") + std::string(host::trim(dictionary)) +
+           literal("\" na język ") + host::lower_case(host::trim(language)));
+  aktualizujPrzegladarke();
+}
+
+void TlumaczenieDokumentu::zmianaSlownika() { zmianaJezyka(); }
+
+void TlumaczenieDokumentu::aktualizujPrzegladarke() {
+  if (!Przegladarka) return;  // the base could not open the window
+  const std::string language = jezyk();
+  const std::string dictionary = slownik();
+  host::Array rows;
+  if (!host::is_empty(language) && !host::is_empty(dictionary)) {
+    for (PhraseRow& row : engine::TXTENGINE().translate(language, dictionary)) {
+      rows.emplace_back(host::Array{std::move(row.phrase), std::move(row.translation),
+                                    std::move(row.default_translation)});
+    }
+  }
+  if (rows.empty()) rows = placeholder_rows();
+  Przegladarka->aArray = std::move(rows);
+  Przegladarka->refreshAll();
+}
+
+// A window whose base could not open it has no pickers: nothing is chosen.
+std::string TlumaczenieDokumentu::jezyk() const { return oJezyk ? oJezyk->pobierzDana() : ""; }
+std::string TlumaczenieDokumentu::slownik() const {
+  return oSlownik ? oSlownik->pobierzDana() : "";
+}
+
+}  // namespace tlumacz::editor

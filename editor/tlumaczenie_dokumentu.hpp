@@ -1,0 +1,93 @@
+// TlumaczenieDokumentu: the translation editor window, in which the user
+// maintains the translations of one dictionary (a document of the store) into
+// one language.
+//
+// From top to bottom the window shows a centred frame with the language and
+// dictionary pickers, a browser with one row per phrase {phrase, translation,
+// default translation} (texts in stored form, "^" for a carriage return) and
+// a row of buttons: "Dodaj" (F2), "Tłumacz" (F4), "Usuń" (F8). The window is
+// modeless: making it builds and shows it and returns at once; it lives in the
+// event loop until the user closes it. It keeps no copy of the language or the
+// dictionary: every operation asks the pickers when it runs. Used on the
+// user-interface thread only.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/ui/screen.hpp"
+#include "host/ui/window.hpp"
+
+namespace tlumacz::editor {
+
+class TlumaczenieDokumentu : public ui::Plan {
+ public:
+  static constexpr std::string_view kClassName = "TlumaczenieDokumentu";
+  // Runs the base's class initialiser, nothing else.
+  static void initClass();
+  std::string_view class_name() const override { return kClassName; }
+
+ private:
+  ui::PolePrzegladarki* oJezyk = nullptr;
+  ui::PolePrzegladarki* oSlownik = nullptr;
+  ui::Ramka* Zbiornik = nullptr;
+
+  // Reloads the rows from the engine for the current language and dictionary
+  // (one placeholder row {"", "", ""} when either is empty or the engine has
+  // no rows) and shows them anew.
+  void aktualizujPrzegladarke();
+
+ public:
+  // Records the translation of the phrase (both as given, in stored form)
+  // under the current dictionary in the current language's file, then
+  // reloads the rows. An empty phrase does nothing. A failed save is shown by
+  // the engine as a failure message; the rows show what the engine holds.
+  void ustawTlumaczenie(std::string_view phrase, std::string_view translation);
+  // Removes the phrase's translation in the same way; an empty phrase does
+  // nothing.
+  void usunTlumaczenie(std::string_view phrase);
+
+  // Builds and shows the window on parent (kept as given) and loads the
+  // first rows. When the base cannot open the window nothing is made and
+  // nothing is shown.
+  void init(const Value& parent);
+
+  // The commands. Each first asks for a language ("Proszę wybrać język") and
+  // a dictionary ("Proszę wybrać słownik") and returns false when one is
+  // missing. dodaj and zmienTlumaczenie open the phrase dialog (for a new
+  // phrase, or for the phrase of the current row) without waiting for it and
+  // return true; the dialog stores its result when its OK button is pressed.
+  // usun asks whether the current row's translation is to be deleted and
+  // deletes it on yes; it then returns nothing.
+  bool dodaj();
+  Value usun();
+  bool zmienTlumaczenie();
+
+  // Keeps the picker frame centred at the top of the drawing area (fractions
+  // kept), then runs the base's layout and returns its result.
+  Value drawingAreaResize(ui::Size old_size, ui::Size new_size) override;
+
+  // With both a language and a dictionary chosen: sets the title
+  // 'Tłumaczenie słownika "<dictionary>" na język <language>' and reloads the
+  // rows; otherwise changes nothing.
+  void zmianaJezyka();
+  // The same as zmianaJezyka.
+  void zmianaSlownika();
+
+ private:
+  struct DialogShape;
+  // The chosen language and dictionary, untrimmed ("" when none).
+  std::string jezyk() const;
+  std::string slownik() const;
+  // The commands' two guards, in order; false (after the message) when one fails.
+  bool wybrano() const;
+  // Builds and shows the phrase dialog.
+  void otworzOkno(const DialogShape& shape);
+};
+
+// The class function: the editor's class object, created, registered and
+// initialised on the first call in the process. A window is made with
+// TLUMACZENIEDOKUMENTU().new_(parent). Thread-safe.
+ui::UiClass<TlumaczenieDokumentu>& TLUMACZENIEDOKUMENTU();
+
+}  // namespace tlumacz::editor

@@ -275,8 +275,9 @@ class PolePrzegladarki : public Control {
   // afresh, and shows its records in the list's browser. Returns the entries
   // (the field at PozycjaPowrotu of each record, in table order).
   std::vector<std::string> open_list();
-  // As the user: picks the entry (by its value, else false), sets the value
-  // and runs itemSelected.
+  // As the user: opens the list (so the table is filled afresh and made
+  // current), picks the first entry with that value (false when there is
+  // none), makes its record current, sets the value and runs itemSelected.
   bool pick(std::string_view entry);
   // As the user: the list's "Nowy" command (false when bNowy is not set).
   bool command_new();

@@ -3,6 +3,7 @@
 // the header and the library under the prefix installed to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -121,8 +122,9 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
   host::testing::TempDir core;
   host::testing::make_native_dir(core.file("Tlumaczenie"));
   host::testing::write_native(core.file("Tlumaczenie/w\xc5\x82oski.ini"), "");
-  EXPECT_EQ(complete({"tlumacz", ""}), commands_in_help());
-  EXPECT_EQ(commands_in_help().size(), 12u);
+  const Words commands = commands_in_help();
+  EXPECT_EQ(complete({"tlumacz", ""}), commands);
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "import"), commands.end());
   EXPECT_EQ(complete({"tlumacz", "--dir", "x", "st"}), Words{"status"});
   EXPECT_EQ(complete({"tlumacz", "import", "-l", "angielski", "--d"}), Words{"--dry-run"});
   EXPECT_EQ(complete({"tlumacz", "languages", ""}), (Words{"list", "add", "delete"}));

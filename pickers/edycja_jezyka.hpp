@@ -15,7 +15,6 @@ class EdycjaJezyka : public ui::OknoEdycji {
  public:
   static constexpr std::string_view kClassName = "EdycjaJezyka";
   static void initClass() { OknoEdycji::initClass(); }
-  std::string_view class_name() const override { return kClassName; }
 
   // The instance initialiser (the host's INIT): hands its arguments to the
   // base window's init unchanged (title, table number, record: 0 for a new

@@ -19,7 +19,6 @@ class PoleJezyka : public ui::PolePrzegladarki {
  public:
   static constexpr std::string_view kClassName = "PoleJezyka";
   static void initClass() { PolePrzegladarki::initClass(); }
-  std::string_view class_name() const override { return kClassName; }
 
   // Runs the base field's Init with the same arguments, then sets the table,
   // its column and the two commands. Returns the field.
@@ -31,7 +30,6 @@ class PoleSlownikaTlumaczenia : public ui::PolePrzegladarki {
  public:
   static constexpr std::string_view kClassName = "PoleSlownikaTlumaczenia";
   static void initClass() { PolePrzegladarki::initClass(); }
-  std::string_view class_name() const override { return kClassName; }
 
   // Runs the base field's Init with the same arguments, then sets the table
   // and its column. Returns the field.

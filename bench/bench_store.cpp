@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -66,6 +67,16 @@ void write_catalog(MainStore& store, const std::string& work_dir) {
   if (std::system(command.c_str()) != 0) throw std::runtime_error("msgfmt failed");
 }
 
+// Dates the store's directories an hour back: the file system trusts the
+// times of a directory as a sign that no file appeared in it only once they
+// are a few seconds old.
+void settle_directories(const std::string& root) {
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& directory : {root, root + "/Bazowe"}) {
+    std::filesystem::last_write_time(directory, past);
+  }
+}
+
 // A fresh engine over the store of core_dir, unless it works there already.
 void activate(const std::string& core_dir) {
   static std::string active;
@@ -96,6 +107,8 @@ MainStore make_main_store(const host::testing::TempDir& dir) {
                section_text("Faktura", {s.known_missing}, {"?"}) +
                    section_text("Duzy", numbered_list("Stara fraza", 0, kPhrases - 1), marks));
   write_catalog(s, dir.path());
+  // As in a store in use: its directories were last changed a while ago.
+  settle_directories(root);
   return s;
 }
 

@@ -41,7 +41,21 @@ host::IniFile* TxtEngine::cachedFile(std::string_view language,
   // The language file of "Struktura" would be the structure file itself.
   if (slot == &CacheRow::language_file && is_structure_name(language)) return nullptr;
   const std::string path = path_of(language);
-  if (!host::file_system().file_exists(path)) return nullptr;
+  // A file that was missing is looked for again only when something may
+  // have changed where it would be: a file that appears later is found.
+  host::FileSystem& fs = host::file_system();
+  auto missing = absent_files_.find(path);
+  if (missing != absent_files_.end() && fs.still_absent(missing->second)) return nullptr;
+  host::Absence absence;
+  if (!fs.probe_file(path, absence)) {
+    if (absence.noted) {
+      absent_files_.insert_or_assign(path, std::move(absence));
+    } else if (missing != absent_files_.end()) {
+      absent_files_.erase(missing);
+    }
+    return nullptr;
+  }
+  if (missing != absent_files_.end()) absent_files_.erase(missing);
   auto file = std::make_unique<host::IniFile>();
   file->trim = false;
   // A file that exists but cannot be read is treated as missing, so that no

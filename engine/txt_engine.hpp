@@ -141,6 +141,9 @@ class TxtEngine : public host::ClassObject {
 
   host::IniFile oStructure;
   FileCache aINIFiles;
+  // Store files found missing, by path, with what tells cheaply that they
+  // are missing still.
+  host::TextMap<host::Absence> absent_files_;
   // The changes of each loaded file not yet saved: this process's own, which
   // the next save of the file applies to what is on disk then.
   std::vector<KeyChange> unsaved_structure_;

@@ -77,6 +77,13 @@ class PathAppender : public FileAppender {
 
 }  // namespace
 
+bool FileSystem::probe_file(std::string_view path, Absence& absence) {
+  absence = Absence();
+  return file_exists(path);
+}
+
+bool FileSystem::still_absent(const Absence&) { return false; }
+
 Status FileSystem::open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) {
   appender.reset();
   std::string content;

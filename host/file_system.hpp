@@ -6,6 +6,7 @@
 // can put a fault-injecting implementation in its place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,15 @@ struct AppendPoint {
 };
 using AppendMaker = std::function<std::string(const AppendPoint&)>;
 
+// A note that no regular file was at a path, which a later test can trust
+// cheaply (see FileSystem::probe_file).
+struct Absence {
+  bool noted = false;
+  std::string path;     // the host path that was looked for
+  std::string watched;  // what still_absent looks at, as the file system has it
+  std::array<std::uint64_t, 4> stamp{};
+};
+
 // A regular file kept open for appending.
 class FileAppender {
  public:
@@ -65,6 +75,14 @@ class FileSystem {
   virtual Status create_directory(std::string_view path) = 0;
   // True when a regular file exists at path.
   virtual bool file_exists(std::string_view path) = 0;
+  // file_exists, which when it is false may also note the absence, so that
+  // still_absent can later tell cheaply that no file has appeared since. The
+  // default notes nothing.
+  virtual bool probe_file(std::string_view path, Absence& absence);
+  // True only when no file can have appeared at absence.path since
+  // probe_file noted the absence; false when not sure (the default), and
+  // then the caller tests again. A file that appears later is always found.
+  virtual bool still_absent(const Absence& absence);
   // True when anything exists at path: a file, a directory, a device, a FIFO.
   virtual bool path_exists(std::string_view path) = 0;
   // Names (without directory) of the regular files in the directory of

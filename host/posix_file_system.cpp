@@ -137,6 +137,12 @@ struct Resolved {
   std::string path;
   // True when the last component exists.
   bool exists = true;
+  // True when every name that exists was found as written, none by a search
+  // without regard to case.
+  bool exact = true;
+  // When something on the way is missing: the native directory that was
+  // searched for it last.
+  std::string searched;
 };
 
 std::string join_all(const SplitPath& split, std::size_t count) {
@@ -158,8 +164,10 @@ bool resolve_quickly(const SplitPath& split, Resolved& resolved) {
     if (!searched) return false;
     if (found) {
       path = join(parent, *found);
+      resolved.exact = false;
     } else {
       resolved.exists = false;
+      resolved.searched = parent;
     }
   }
   resolved.parent = std::move(parent);
@@ -181,11 +189,14 @@ Status resolve(std::string_view host_path, Resolved& resolved) {
     if (!name_exists(candidate)) {
       if (std::optional<std::string> found = find_without_case(current, name)) {
         candidate = join(current, *found);
+        resolved.exact = false;
       } else if (last) {
         resolved.exists = false;
+        resolved.searched = current;
       } else {
         resolved.directory_found = false;
         resolved.missing_directory = candidate;
+        resolved.searched = current;
         return {};
       }
     }
@@ -439,6 +450,63 @@ std::vector<std::string> PosixFileSystem::list_files(std::string_view path_mask)
   names.reserve(found.size());
   for (auto& [native, host_name] : found) names.push_back(std::move(host_name));
   return names;
+}
+
+namespace {
+
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// A directory whose entries changed this recently may get another entry
+// within the same tick of the file system's clock without its modification
+// time changing, so that time does not show that nothing appeared in it. (A
+// directory put in its place has another inode number.)
+bool changed_lately(const struct stat& info) {
+  struct timespec now;
+  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return true;
+  return nanoseconds(info.st_mtim) >= nanoseconds(now) - 2'000'000'000;
+}
+
+bool same_directory_state(const struct stat& info, const Absence& absence) {
+  return static_cast<std::uint64_t>(info.st_dev) == absence.stamp[0] &&
+         static_cast<std::uint64_t>(info.st_ino) == absence.stamp[1] &&
+         static_cast<std::uint64_t>(nanoseconds(info.st_mtim)) == absence.stamp[2] &&
+         static_cast<std::uint64_t>(nanoseconds(info.st_ctim)) == absence.stamp[3];
+}
+
+}  // namespace
+
+// A file can appear at a path only by a change to the directory where the
+// search for it ended: a new entry there, or that directory replaced. So
+// the absence is noted with that directory's identity and times, taken
+// before a second search, so that a file made in between is found.
+bool PosixFileSystem::probe_file(std::string_view path, Absence& absence) {
+  absence = Absence();
+  Resolved first;
+  if (!resolve(path, first)) return false;
+  if (first.directory_found && first.exists && is_regular_file(first.path)) return true;
+  if (!first.exact) return false;
+  // Where the search ended: the file's directory when the thing at the path
+  // is not a regular file, else the directory where a name was missing.
+  const std::string& watched = first.directory_found && first.exists ? first.parent : first.searched;
+  struct stat seen;
+  if (stat(openable(watched), &seen) != 0 || !S_ISDIR(seen.st_mode)) return false;
+  if (file_exists(path)) return true;
+  if (changed_lately(seen)) return false;
+  absence.path = std::string(path);
+  absence.watched = openable(watched);
+  absence.stamp = {static_cast<std::uint64_t>(seen.st_dev), static_cast<std::uint64_t>(seen.st_ino),
+                   static_cast<std::uint64_t>(nanoseconds(seen.st_mtim)),
+                   static_cast<std::uint64_t>(nanoseconds(seen.st_ctim))};
+  absence.noted = true;
+  return false;
+}
+
+bool PosixFileSystem::still_absent(const Absence& absence) {
+  if (!absence.noted) return false;
+  struct stat now;
+  return stat(absence.watched.c_str(), &now) == 0 && same_directory_state(now, absence);
 }
 
 Status PosixFileSystem::read_file(std::string_view path, std::string& content) {

@@ -37,6 +37,13 @@ class PosixFileSystem : public FileSystem {
  public:
   Status create_directory(std::string_view path) override;
   bool file_exists(std::string_view path) override;
+  // Notes an absence when the path was resolved as written (no name found by
+  // a search without regard to case) and the directory where the search
+  // ended has not changed in the last two seconds (its times could not show
+  // a change made within the same tick of the clock); still_absent is then
+  // one stat(2) of that directory.
+  bool probe_file(std::string_view path, Absence& absence) override;
+  bool still_absent(const Absence& absence) override;
   bool path_exists(std::string_view path) override;
   // Sorted by native name; names that the host character set cannot hold are
   // left out.

@@ -1,0 +1,199 @@
+// The file system's cheap repeated operations: a noted absence that a later
+// test trusts only while nothing can have appeared, and appends to a file
+// kept open.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "host/file_system.hpp"
+#include "host/posix_file_system.hpp"
+#include "host/testing/testing.hpp"
+
+namespace tlumacz::host {
+namespace {
+
+using testing::make_native_dir;
+using testing::read_native;
+using testing::TempDir;
+using testing::write_native;
+
+// Dates a native directory an hour back, as in a store that is in use.
+void settle(const std::string& directory) {
+  std::filesystem::last_write_time(
+      directory, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+}
+
+class AbsenceTest : public ::testing::Test {
+ protected:
+  AbsenceTest() {
+    make_native_dir(dir.file("Tlumaczenie/Bazowe"));
+    settle(dir.file("Tlumaczenie/Bazowe"));
+    settle(dir.file("Tlumaczenie"));
+  }
+  std::string host(std::string_view relative) const {
+    return dir.path() + "/Tlumaczenie\\" + std::string(relative);
+  }
+  // Notes the absence of the file, expecting it noted.
+  Absence noted(std::string_view relative) {
+    Absence absence;
+    EXPECT_FALSE(fs.probe_file(host(relative), absence));
+    EXPECT_TRUE(absence.noted) << relative;
+    EXPECT_TRUE(fs.still_absent(absence)) << relative;
+    return absence;
+  }
+
+  TempDir dir;
+  PosixFileSystem fs;
+};
+
+// Every way in which a file can come to be at the path ends the absence.
+TEST_F(AbsenceTest, AFileThatAppearsLaterIsAlwaysFound) {
+  struct Case {
+    const char* name;
+    const char* looked_for;
+    void (*make)(const TempDir&);
+  };
+  const Case cases[] = {
+      {"created as named", "Bazowe\\angielski.ini",
+       [](const TempDir& d) { write_native(d.file("Tlumaczenie/Bazowe/angielski.ini"), "x"); }},
+      {"created in another case", "Bazowe\\angielski.ini",
+       [](const TempDir& d) { write_native(d.file("Tlumaczenie/Bazowe/ANGIELSKI.INI"), "x"); }},
+      {"renamed into place", "Bazowe\\angielski.ini",
+       [](const TempDir& d) {
+         write_native(d.file("Tlumaczenie/x.tmp"), "x");
+         std::rename(d.file("Tlumaczenie/x.tmp").c_str(),
+                     d.file("Tlumaczenie/Bazowe/angielski.ini").c_str());
+       }},
+      {"directory replaced by one holding it", "Bazowe\\angielski.ini",
+       [](const TempDir& d) {
+         make_native_dir(d.file("Nowe"));
+         write_native(d.file("Nowe/angielski.ini"), "x");
+         std::filesystem::remove_all(d.file("Tlumaczenie/Bazowe"));
+         std::filesystem::rename(d.file("Nowe"), d.file("Tlumaczenie/Bazowe"));
+       }},
+      {"missing directory created with it", "Brak\\angielski.ini",
+       [](const TempDir& d) {
+         make_native_dir(d.file("Tlumaczenie/brak"));
+         write_native(d.file("Tlumaczenie/brak/angielski.ini"), "x");
+       }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(dir.file("Tlumaczenie"));
+    make_native_dir(dir.file("Tlumaczenie/Bazowe"));
+    settle(dir.file("Tlumaczenie/Bazowe"));
+    settle(dir.file("Tlumaczenie"));
+    const Absence absence = noted(c.looked_for);
+    c.make(dir);
+    EXPECT_FALSE(fs.still_absent(absence)) << c.name;
+    EXPECT_TRUE(fs.file_exists(host(c.looked_for))) << c.name;
+  }
+}
+
+TEST_F(AbsenceTest, NothingIsNotedWhereTheDirectoryTimesCannotBeTrusted) {
+  Absence absence;
+  // Changed a moment ago: another entry may come within the same clock tick.
+  write_native(dir.file("Tlumaczenie/Bazowe/inny.ini"), "x");
+  EXPECT_FALSE(fs.probe_file(host("Bazowe\\angielski.ini"), absence));
+  EXPECT_FALSE(absence.noted);
+  EXPECT_FALSE(fs.still_absent(absence));
+  // Reached by a search without regard to case.
+  settle(dir.file("Tlumaczenie/Bazowe"));
+  EXPECT_FALSE(fs.probe_file(host("BAZOWE\\angielski.ini"), absence));
+  EXPECT_FALSE(absence.noted);
+  // There is a file.
+  write_native(dir.file("Tlumaczenie/Bazowe/angielski.ini"), "x");
+  EXPECT_TRUE(fs.probe_file(host("Bazowe\\angielski.ini"), absence));
+  EXPECT_FALSE(absence.noted);
+}
+
+TEST(AbsenceDefault, FileSystemsWithoutItNoteNothing) {
+  TempDir dir;
+  testing::FaultyFileSystem fs;
+  Absence absence;
+  EXPECT_FALSE(fs.probe_file(dir.file("brak.ini"), absence));
+  EXPECT_FALSE(absence.noted);
+  EXPECT_FALSE(fs.still_absent(absence));
+}
+
+// --- Appends ---------------------------------------------------------------
+
+class AppendTest : public ::testing::Test {
+ protected:
+  std::string path() const { return dir.file("Struktura.ini"); }
+  TempDir dir;
+};
+
+TEST_F(AppendTest, AppendsAtTheEndAndTellsWhereItWent) {
+  PosixFileSystem fs;
+  write_native(path(), "[A]\r\nx=?");
+  std::unique_ptr<FileAppender> appender;
+  ASSERT_TRUE(fs.open_appender(dir.path() + "\\STRUKTURA.INI", appender));
+  EXPECT_EQ(appender->opened_size(), 8u);
+  std::vector<AppendPoint> seen;
+  auto line = [&](const AppendPoint& at) {
+    seen.push_back(at);
+    return std::string(at.at_line_start ? "" : "\r\n") + "y=?\r\n";
+  };
+  std::uint64_t size = 0;
+  ASSERT_TRUE(appender->append(line, &size));
+  ASSERT_TRUE(appender->append(line, &size));
+  write_native(path() + ".other", "");  // the directory changes, the file does not
+  ASSERT_TRUE(fs.append_file(path(), line, &size));
+  EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\ny=?\r\ny=?\r\n");
+  EXPECT_EQ(size, read_native(path()).size());
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(seen[0].at_line_start);
+  EXPECT_EQ(seen[1].size, 15u);
+  EXPECT_TRUE(seen[1].at_line_start);
+  EXPECT_EQ(seen[1].file_id, appender->file_id());
+  EXPECT_EQ(seen[2].file_id, appender->file_id());
+}
+
+TEST_F(AppendTest, AppenderOfAReplacedFileWritesNothing) {
+  PosixFileSystem fs;
+  write_native(path(), "old\r\n");
+  std::unique_ptr<FileAppender> appender;
+  ASSERT_TRUE(fs.open_appender(path(), appender));
+  ASSERT_TRUE(fs.write_file(path(), "new\r\n"));
+  EXPECT_FALSE(appender->append([](const AppendPoint&) { return std::string("x=?\r\n"); }));
+  EXPECT_EQ(read_native(path()), "new\r\n");
+  std::filesystem::remove(path());
+  EXPECT_FALSE(appender->append([](const AppendPoint&) { return std::string("x=?\r\n"); }));
+}
+
+TEST_F(AppendTest, OnlyAnExistingRegularFileIsAppendedTo) {
+  PosixFileSystem fs;
+  auto line = [](const AppendPoint&) { return std::string("x=?\r\n"); };
+  EXPECT_FALSE(fs.append_file(path(), line));
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  EXPECT_FALSE(fs.append_file(path(), line)) << "and does not wait for a reader";
+  std::unique_ptr<FileAppender> appender;
+  EXPECT_FALSE(fs.open_appender(path(), appender));
+}
+
+// The default, for file systems without appends of their own: the file is
+// read and replaced whole, with the same result.
+TEST_F(AppendTest, DefaultAppendReplacesTheFileWithTheSameBytes) {
+  testing::FaultyFileSystem fs;
+  write_native(path(), "[A]\r\nx=?");
+  std::unique_ptr<FileAppender> appender;
+  ASSERT_TRUE(fs.open_appender(path(), appender));
+  std::uint64_t size = 0;
+  ASSERT_TRUE(appender->append(
+      [](const AppendPoint& at) { return std::string(at.at_line_start ? "" : "\r\n") + "y=?\r\n"; },
+      &size));
+  EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\n");
+  EXPECT_EQ(size, 15u);
+  fs.fail_writes = true;
+  EXPECT_FALSE(appender->append([](const AppendPoint&) { return std::string("z=?\r\n"); }));
+  EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\n");
+}
+
+}  // namespace
+}  // namespace tlumacz::host

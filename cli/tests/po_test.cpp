@@ -169,8 +169,8 @@ TEST_F(CliPo, ExportPassesMsgfmtCheck) {
   EXPECT_TRUE(contains(text, "msgctxt \"Faktura\"\nmsgid \"Uwagi\"\nmsgstr \"\"\n"));
   EXPECT_TRUE(contains(text, "msgctxt \"Paragon\"\nmsgid \"Suma\"\nmsgstr \"Sum\"\n"));
   // What the host does not print is no translation; a "?" of the default file is one.
-  EXPECT_TRUE(contains(text, "\nmsgctxt \"Faktura\"\nmsgid \"Pusta\"\nmsgstr \"\"\n"));
-  EXPECT_TRUE(contains(text, "\nmsgctxt \"Faktura\"\nmsgid \"Brak\"\nmsgstr \"\"\n"));
+  EXPECT_TRUE(contains(text, "\n\nmsgctxt \"Faktura\"\nmsgid \"Pusta\"\nmsgstr \"\"\n"));
+  EXPECT_TRUE(contains(text, "\n\nmsgctxt \"Faktura\"\nmsgid \"Brak\"\nmsgstr \"\"\n"));
   EXPECT_TRUE(contains(text, "#. default translation: ?\nmsgctxt \"Faktura\"\nmsgid \"Pytanie\"\n"));
   // A translation that gettext refuses is shown, not set, and nothing is a guess.
   EXPECT_TRUE(contains(text, "#. msgstr left empty: its line feeds at the ends differ from the "

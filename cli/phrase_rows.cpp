@@ -1,11 +1,11 @@
-// The listing's rows, and the default file read again to tell a recorded
-// phrase from a default translation "?".
+// The listing's rows, and the default file looked at again to tell a
+// recorded phrase from a default translation "?".
 #include "cli/phrase_rows.hpp"
 
 #include <unordered_set>
 
 #include "cli/store_view.hpp"
-#include "engine/store_paths.hpp"
+#include "engine/txt_engine.hpp"
 #include "host/ini_file.hpp"
 #include "host/value.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -17,10 +17,10 @@ namespace {
 std::unordered_set<std::string> default_phrases(std::string_view language,
                                                 std::string_view document) {
   std::unordered_set<std::string> phrases;
-  host::IniFile file;
-  file.trim = false;
-  if (!file.load(engine::default_path(host::trim(language)))) return phrases;
-  file.for_each(host::trim(document), [&](std::string_view key, std::string_view) {
+  // The engine's own object: its file cache has read the file already.
+  const host::IniFile* file = engine::TXTENGINE().defaultFile(language);
+  if (!file) return phrases;
+  file->for_each(host::trim(document), [&](std::string_view key, std::string_view) {
     phrases.emplace(host::trim(key));
   });
   return phrases;

@@ -1,6 +1,6 @@
-// The store's files as the store lays them out: under KatalogOsnowy +
-// "/Tlumaczenie", the language file root\L.ini, the default file
-// root\Bazowe\L.ini and the structure file root\Struktura.ini.
+// The store's files as the engine holds them: the language file, the default
+// file and the structure file of its file cache, so that a command reads each
+// file once, however often it asks.
 #include "cli/store_view.hpp"
 
 #include <algorithm>
@@ -8,23 +8,13 @@
 #include "cli/options.hpp"
 #include "cli/terminal.hpp"
 #include "engine/store_paths.hpp"
+#include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
-#include "host/ini_file.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
 namespace {
-
-std::string language_file(std::string_view language) {
-  return engine::language_path(host::trim(language));
-}
-
-std::string default_file(std::string_view language) {
-  return engine::default_path(host::trim(language));
-}
-
-std::string structure_file() { return engine::structure_path(); }
 
 bool listed(std::string_view language) {
   const std::string wanted = host::fold_case(host::trim(language));
@@ -34,22 +24,26 @@ bool listed(std::string_view language) {
   });
 }
 
-void add_sections(const std::string& path, std::vector<std::string>& documents) {
-  host::IniFile file;
-  file.trim = false;
-  if (!file.load(path)) return;
-  // The engine trims document names, and looks texts up only in a document
-  // that is not blank.
-  for (const std::string& section : file.sections()) {
-    const std::string name(host::trim(section));
-    if (name == "Ustawienia" || host::is_empty(name)) continue;
-    if (std::find(documents.begin(), documents.end(), name) == documents.end()) {
-      documents.push_back(name);
+}  // namespace
+
+std::vector<std::string> documents_of(std::string_view language) {
+  std::vector<std::string> documents;
+  engine::TxtEngine& engine = engine::TXTENGINE();
+  for (const host::IniFile* file : {engine.translationFile(language), engine.defaultFile(language),
+                                    &engine.structureFile()}) {
+    if (!file) continue;
+    // The engine trims document names, and looks texts up only in a document
+    // that is not blank.
+    for (const std::string& section : file->sections()) {
+      const std::string name(host::trim(section));
+      if (name == "Ustawienia" || host::is_empty(name)) continue;
+      if (std::find(documents.begin(), documents.end(), name) == documents.end()) {
+        documents.push_back(name);
+      }
     }
   }
+  return documents;
 }
-
-}  // namespace
 
 const std::string& row_text(const Value& row, std::size_t index) {
   static const std::string none;
@@ -58,9 +52,7 @@ const std::string& row_text(const Value& row, std::size_t index) {
 }
 
 bool has_language_file(std::string_view language) {
-  if (!listed(language)) return false;
-  host::IniFile file;
-  return file.load(language_file(language)).ok();
+  return listed(language) && engine::TXTENGINE().translationFile(language);
 }
 
 void require_language_file(std::string_view language) {
@@ -80,14 +72,6 @@ void require_listed_language(std::string_view language) {
   }
   throw CommandError(kFailure, "language " + in_quotes(to_terminal(host::trim(language))) +
                                    " is not in the store; its languages are " + names);
-}
-
-std::vector<std::string> documents_of(std::string_view language) {
-  std::vector<std::string> documents;
-  add_sections(language_file(language), documents);
-  add_sections(default_file(language), documents);
-  add_sections(structure_file(), documents);
-  return documents;
 }
 
 }  // namespace tlumacz::cli

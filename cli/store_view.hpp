@@ -1,7 +1,7 @@
 // A read-only view of the translation store for what the exported interface
 // does not tell: whether a language has a language file, and which documents
-// the store knows. Files are read through the host's IniFile and never
-// written. Names are host texts.
+// the store knows. Files are read through the engine's file cache (each at
+// most once per process) and never written. Names are host texts.
 #pragma once
 
 #include <string>

@@ -122,6 +122,17 @@ class TxtEngine : public host::ClassObject {
   // one notice listing the missing phrases, then empties the list.
   void endTranslation();
 
+  // For tools that report on the store: the objects of the language's
+  // language file and default file, through the file cache (so each file is
+  // read at most once per process, as for translate), or null when the file
+  // is missing; and the structure object. Owned by the engine; callers only
+  // read them.
+  const host::IniFile* translationFile(std::string_view language) {
+    return getTranslationFile(language);
+  }
+  const host::IniFile* defaultFile(std::string_view language) { return getDefaultFile(language); }
+  const host::IniFile& structureFile() const { return oStructure; }
+
   // The number of rows of the file cache (for tests and diagnostics).
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
 

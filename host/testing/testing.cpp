@@ -8,6 +8,21 @@
 #include <stdexcept>
 
 namespace tlumacz::host::testing {
+namespace {
+
+// A native path written in UTF-8, which is how the tests write them; on
+// Windows std::string paths would be read in the ANSI code page.
+std::filesystem::path native(const std::string& utf8) {
+  return std::filesystem::path(
+      std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string utf8_of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+}  // namespace
 
 CapturedMessages::CapturedMessages() : previous_(set_message_sink(this)) {}
 CapturedMessages::~CapturedMessages() { set_message_sink(previous_); }
@@ -34,7 +49,7 @@ TempDir::TempDir() {
     const std::filesystem::path candidate = base / ("tlumacz-" + std::to_string(random()));
     std::error_code error;
     if (std::filesystem::create_directory(candidate, error)) {
-      path_ = candidate.string();
+      path_ = utf8_of(candidate);
       return;
     }
     if (error) throw std::runtime_error("cannot create a temporary directory: " + error.message());
@@ -44,7 +59,7 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
   std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
+  std::filesystem::remove_all(native(path_), ignored);
 }
 
 std::string TempDir::file(std::string_view relative) const {
@@ -52,20 +67,20 @@ std::string TempDir::file(std::string_view relative) const {
 }
 
 std::string read_native(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(native(path), std::ios::binary);
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
 }
 
 void write_native(const std::string& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(native(path), std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 
-bool native_exists(const std::string& path) { return std::filesystem::exists(path); }
+bool native_exists(const std::string& path) { return std::filesystem::exists(native(path)); }
 
-void make_native_dir(const std::string& path) { std::filesystem::create_directories(path); }
+void make_native_dir(const std::string& path) { std::filesystem::create_directories(native(path)); }
 
 FaultyFileSystem::FaultyFileSystem()
     : real_(make_native_file_system()), previous_(set_file_system(this)) {}

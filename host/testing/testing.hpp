@@ -43,7 +43,7 @@ class TempDir {
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
-  // The directory's native path, without a trailing separator.
+  // The directory's native path in UTF-8, without a trailing separator.
   const std::string& path() const { return path_; }
   // path() + "/" + relative.
   std::string file(std::string_view relative) const;
@@ -52,7 +52,8 @@ class TempDir {
   std::string path_;
 };
 
-// Native file helpers for tests (plain POSIX paths, no case folding).
+// Native file helpers for tests (native paths written in UTF-8, no case
+// folding).
 std::string read_native(const std::string& path);
 void write_native(const std::string& path, std::string_view content);
 bool native_exists(const std::string& path);

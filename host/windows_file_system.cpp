@@ -1,0 +1,316 @@
+// The host's file system on Windows: host paths handed to the wide-character
+// API, listings checked against their masks, and replacing writes through a
+// flushed temporary file.
+#include "host/windows_file_system.hpp"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <utility>
+
+#include "host/charset.hpp"
+
+namespace tlumacz::host {
+namespace {
+
+// UTF-8 of a UTF-16 text, for names and the causes of failures.
+std::string utf8_of(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string out(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), needed, nullptr, nullptr);
+  return out;
+}
+
+// The platform's text for an error code, in UTF-8, without the line break.
+std::string error_text(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::wstring text = n > 0 && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
+    text.pop_back();
+  }
+  std::string cause = utf8_of(text);
+  if (cause.empty()) cause = "error";
+  return cause + " (" + std::to_string(error) + ")";
+}
+
+Status failure(std::string_view what, const std::wstring& path, DWORD error) {
+  return Status::Error(std::string(what) + " \"" + utf8_of(path) + "\": " + error_text(error));
+}
+
+// The UTF-16 path of a host path, with "/" written as "\".
+Status native_path(std::string_view host_path, std::wstring& path) {
+  path.clear();
+  if (host_path.find('\0') != std::string_view::npos) {
+    return Status::Error("a file name holds a NUL character");
+  }
+  std::string utf8;
+  if (Status converted = to_utf8(host_path, utf8); !converted) return converted;
+  if (!utf8.empty()) {
+    const int size = static_cast<int>(utf8.size());
+    const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+    if (needed <= 0) return Status::Error("a file name cannot be written in UTF-16");
+    path.resize(static_cast<std::size_t>(needed));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, path.data(), needed);
+  }
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  return {};
+}
+
+constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+
+DWORD attributes(const std::wstring& path) {
+  return path.empty() ? kNoAttributes : GetFileAttributesW(path.c_str());
+}
+
+bool is_directory(DWORD attributes) {
+  return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool is_file(DWORD attributes) {
+  return attributes != kNoAttributes && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The directory part of a path, with its trailing separator ("" for none).
+std::wstring directory_of(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L"\\:");
+  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
+}
+
+// An open handle, closed when it goes.
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
+  ~Handle() { close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void reset(HANDLE handle) {
+    close();
+    handle_ = handle;
+  }
+  // False, with the last error set, when closing fails.
+  bool close() {
+    if (!valid()) return true;
+    const BOOL closed = CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    return closed != 0;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  ~FindHandle() {
+    if (valid()) FindClose(handle_);
+  }
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+// The name on disk of the existing file or directory at path (as the
+// platform keeps its case), or nothing when there is none.
+std::wstring name_on_disk(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  FindHandle find(FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                   nullptr, 0));
+  if (!find.valid()) return {};
+  return found.cFileName;
+}
+
+// The temporary file of a replacing write; removed when it goes, unless it
+// has become the file.
+struct TemporaryFile {
+  std::wstring path;
+  Handle file;
+  bool moved = false;
+
+  ~TemporaryFile() {
+    file.close();
+    if (!moved && !path.empty()) DeleteFileW(path.c_str());
+  }
+};
+
+Status create_temporary(const std::wstring& directory, TemporaryFile& temporary) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring path = directory + L".tlumacz-" + std::to_wstring(GetCurrentProcessId()) +
+                              L"-" + std::to_wstring(counter++) + L".tmp";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      temporary.path = path;
+      temporary.file.reset(file);
+      return {};
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return failure("cannot create a temporary file in", directory.empty() ? L"." : directory, error);
+    }
+  }
+  return failure("cannot create a temporary file in", directory, ERROR_FILE_EXISTS);
+}
+
+}  // namespace
+
+Status WindowsFileSystem::create_directory(std::string_view path) {
+  std::wstring native;
+  if (Status converted = native_path(path, native); !converted) return converted;
+  if (CreateDirectoryW(native.c_str(), nullptr)) return {};
+  const DWORD error = GetLastError();
+  if (is_directory(attributes(native))) return {};  // there already, or made meanwhile
+  return failure("cannot create directory", native, error);
+}
+
+bool WindowsFileSystem::file_exists(std::string_view path) {
+  std::wstring native;
+  return native_path(path, native) && is_file(attributes(native));
+}
+
+std::vector<std::string> WindowsFileSystem::list_files(std::string_view path_mask) {
+  const std::size_t separator = path_mask.find_last_of("\\/");
+  const std::string_view mask =
+      separator == std::string_view::npos ? path_mask : path_mask.substr(separator + 1);
+  std::wstring native;
+  if (!native_path(path_mask, native)) return {};
+
+  WIN32_FIND_DATAW found;
+  FindHandle find(FindFirstFileExW(native.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                   nullptr, 0));
+  if (!find.valid()) return {};
+  std::vector<std::pair<std::wstring, std::string>> matched;  // native name, host name
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    std::string host_name;
+    if (!from_utf8(utf8_of(found.cFileName), host_name)) continue;
+    // The platform matched the short name too ("x.inix" as "X~1.INI").
+    if (!mask_matches(mask, host_name)) continue;
+    matched.emplace_back(found.cFileName, std::move(host_name));
+  } while (FindNextFileW(find.get(), &found));
+  std::sort(matched.begin(), matched.end());
+  std::vector<std::string> names;
+  names.reserve(matched.size());
+  for (auto& [native_name, host_name] : matched) names.push_back(std::move(host_name));
+  return names;
+}
+
+Status WindowsFileSystem::read_file(std::string_view path, std::string& content) {
+  content.clear();
+  std::wstring native;
+  if (Status converted = native_path(path, native); !converted) return converted;
+  Handle file(CreateFileW(native.c_str(), GENERIC_READ,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return failure("cannot open", native, GetLastError());
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size)) content.reserve(static_cast<std::size_t>(size.QuadPart));
+  char buffer[64 * 1024];
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr)) {
+      const DWORD error = GetLastError();
+      content.clear();
+      return failure("cannot read", native, error);
+    }
+    if (count == 0) return {};
+    content.append(buffer, count);
+  }
+}
+
+Status WindowsFileSystem::write_file(std::string_view path, std::string_view data,
+                                     WriteOptions options) {
+  std::wstring target;
+  if (Status converted = native_path(path, target); !converted) return converted;
+  const std::wstring directory = directory_of(target);
+  const DWORD existing = attributes(target);
+  if (is_directory(existing)) return failure("cannot replace", target, ERROR_DIRECTORY);
+  // A file reached in another case keeps the name it has.
+  if (existing != kNoAttributes) {
+    if (std::wstring name = name_on_disk(target); !name.empty()) target = directory + name;
+  }
+
+  TemporaryFile temporary;
+  if (Status created = create_temporary(directory, temporary); !created) return created;
+  std::size_t written = 0;
+  while (written < data.size()) {
+    std::size_t count = 0;
+    if (!write_some(temporary.file.get(), data.data() + written, data.size() - written, count)) {
+      return failure("cannot write", temporary.path, GetLastError());
+    }
+    if (count == 0) return failure("cannot write", temporary.path, ERROR_WRITE_FAULT);
+    written += count;
+  }
+  if (options.sync && !flush_file(temporary.file.get())) {
+    return failure("cannot flush", temporary.path, GetLastError());
+  }
+  if (!temporary.file.close()) return failure("cannot write", temporary.path, GetLastError());
+
+  bool replaced = existing != kNoAttributes && replace_file(target, temporary.path);
+  DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
+  // A new file, or one that went away meanwhile, is moved into place.
+  if (!replaced && (existing == kNoAttributes || error == ERROR_FILE_NOT_FOUND)) {
+    replaced = move_file(temporary.path, target, options.sync);
+    if (!replaced) error = GetLastError();
+  }
+  if (!replaced) return failure("cannot replace", target, error);
+  temporary.moved = true;
+  return {};
+}
+
+Status WindowsFileSystem::delete_file(std::string_view path) {
+  std::wstring native;
+  if (Status converted = native_path(path, native); !converted) return converted;
+  if (DeleteFileW(native.c_str())) return {};
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
+  return failure("cannot delete", native, error);
+}
+
+bool WindowsFileSystem::write_some(void* file, const char* data, std::size_t size,
+                                   std::size_t& written) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+  DWORD count = 0;
+  const BOOL ok = WriteFile(static_cast<HANDLE>(file), data, chunk, &count, nullptr);
+  written = count;
+  return ok != 0;
+}
+
+bool WindowsFileSystem::flush_file(void* file) {
+  return FlushFileBuffers(static_cast<HANDLE>(file)) != 0;
+}
+
+bool WindowsFileSystem::replace_file(const std::wstring& replaced, const std::wstring& replacement) {
+  return ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
+                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
+}
+
+bool WindowsFileSystem::move_file(const std::wstring& from, const std::wstring& to, bool sync) {
+  DWORD flags = MOVEFILE_REPLACE_EXISTING;
+  if (sync) flags |= MOVEFILE_WRITE_THROUGH;
+  return MoveFileExW(from.c_str(), to.c_str(), flags) != 0;
+}
+
+std::unique_ptr<FileSystem> make_native_file_system() {
+  return std::make_unique<WindowsFileSystem>();
+}
+
+}  // namespace tlumacz::host

@@ -1,0 +1,52 @@
+// The host's file system on Windows, through the wide-character API.
+//
+// Host paths are converted from the host character set to UTF-16 and handed
+// to the platform, whose separators ("\" and "/"), relative paths and case
+// rules are the host's own. Listings check each name against the mask
+// themselves, since the platform also matches a file's short 8.3 name.
+//
+// write_file replaces the file atomically through a temporary file in the
+// same directory, flushed to the disk and then put in place with ReplaceFileW
+// (an existing file keeps its name, attributes and security) or MoveFileExW
+// (a new file). Those calls go through protected hooks, so that tests can
+// inject failures.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file_system.hpp"
+
+namespace tlumacz::host {
+
+// Thread-safe: it keeps no state.
+class WindowsFileSystem : public FileSystem {
+ public:
+  Status create_directory(std::string_view path) override;
+  bool file_exists(std::string_view path) override;
+  // Sorted by name in UTF-16 order; names that the host character set cannot
+  // hold are left out.
+  std::vector<std::string> list_files(std::string_view path_mask) override;
+  // On failure content is left empty.
+  Status read_file(std::string_view path, std::string& content) override;
+  // A failure leaves the old file as it was and no temporary file behind.
+  Status write_file(std::string_view path, std::string_view data,
+                    WriteOptions options = {}) override;
+  Status delete_file(std::string_view path) override;
+
+ protected:
+  // The platform calls of write_file. Each behaves like the call it is named
+  // after and sets the thread's last error when it fails. file is a HANDLE.
+  // WriteFile: may write fewer bytes than asked.
+  virtual bool write_some(void* file, const char* data, std::size_t size, std::size_t& written);
+  // FlushFileBuffers.
+  virtual bool flush_file(void* file);
+  // ReplaceFileW(replaced, replacement), for a file that exists.
+  virtual bool replace_file(const std::wstring& replaced, const std::wstring& replacement);
+  // MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING, with MOVEFILE_WRITE_THROUGH when sync).
+  virtual bool move_file(const std::wstring& from, const std::wstring& to, bool sync);
+};
+
+}  // namespace tlumacz::host

@@ -55,9 +55,13 @@ void save_state(const IniFile& ini) {
 
 std::string state_file_path() {
   const char* state_home = std::getenv("XDG_STATE_HOME");
-  if (state_home && *state_home == '/') return std::string(state_home) + "/tlumacz/state.ini";
+  if (state_home && std::filesystem::path(state_home).is_absolute()) {
+    return std::string(state_home) + "/tlumacz/state.ini";
+  }
   const char* home = std::getenv("HOME");
-  if (home && *home == '/') return std::string(home) + "/.local/state/tlumacz/state.ini";
+  if (home && std::filesystem::path(home).is_absolute()) {
+    return std::string(home) + "/.local/state/tlumacz/state.ini";
+  }
   return {};
 }
 

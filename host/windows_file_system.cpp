@@ -100,6 +100,8 @@ class Handle {
     close();
     handle_ = handle;
   }
+  // Gives up the handle without closing it.
+  void release() { handle_ = INVALID_HANDLE_VALUE; }
   // False, with the last error set, when closing fails.
   bool close() {
     if (!valid()) return true;
@@ -127,14 +129,22 @@ class FindHandle {
   HANDLE handle_;
 };
 
-// The name on disk of the existing file or directory at path (as the
-// platform keeps its case), or nothing when there is none.
-std::wstring name_on_disk(const std::wstring& path) {
-  WIN32_FIND_DATAW found;
-  FindHandle find(FindFirstFileExW(path.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                   nullptr, 0));
-  if (!find.valid()) return {};
-  return found.cFileName;
+// The final path of an open file: symbolic links followed, every name as it
+// is on disk. Empty when the platform cannot tell.
+std::wstring final_path(HANDLE file) {
+  const DWORD flags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+  const DWORD needed = GetFinalPathNameByHandleW(file, nullptr, 0, flags);
+  if (needed == 0) return {};
+  std::wstring path(needed, L'\0');
+  const DWORD n = GetFinalPathNameByHandleW(file, path.data(), needed, flags);
+  if (n == 0 || n >= needed) return {};
+  path.resize(n);
+  return path;
+}
+
+// The UTF-16 text of a host name; false when it cannot be converted.
+bool wide_name(std::string_view host_name, std::wstring& name) {
+  return native_path(host_name, name).ok();
 }
 
 // The temporary file of a replacing write; removed when it goes, unless it
@@ -186,6 +196,16 @@ bool WindowsFileSystem::file_exists(std::string_view path) {
   return native_path(path, native) && is_file(attributes(native));
 }
 
+bool WindowsFileSystem::path_exists(std::string_view path) {
+  std::wstring native;
+  if (!native_path(path, native) || native.empty()) return false;
+  if (attributes(native) != kNoAttributes) return true;
+  // A device has no attributes but opens.
+  Handle device(CreateFileW(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return device.valid();
+}
+
 std::vector<std::string> WindowsFileSystem::list_files(std::string_view path_mask) {
   const std::size_t separator = path_mask.find_last_of("\\/");
   const std::string_view mask =
@@ -221,6 +241,7 @@ Status WindowsFileSystem::read_file(std::string_view path, std::string& content)
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return failure("cannot open", native, GetLastError());
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return failure("cannot read", native, ERROR_BAD_FILE_TYPE);
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size)) content.reserve(static_cast<std::size_t>(size.QuadPart));
   char buffer[64 * 1024];
@@ -240,16 +261,25 @@ Status WindowsFileSystem::write_file(std::string_view path, std::string_view dat
                                      WriteOptions options) {
   std::wstring target;
   if (Status converted = native_path(path, target); !converted) return converted;
-  const std::wstring directory = directory_of(target);
   const DWORD existing = attributes(target);
   if (is_directory(existing)) return failure("cannot replace", target, ERROR_DIRECTORY);
-  // A file reached in another case keeps the name it has.
-  if (existing != kNoAttributes) {
-    if (std::wstring name = name_on_disk(target); !name.empty()) target = directory + name;
+  bool exists = existing != kNoAttributes;
+  {
+    Handle current(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (current.valid() && GetFileType(current.get()) != FILE_TYPE_DISK) {
+      current.close();
+      return write_device(target, data, options);
+    }
+    // Replace the file that the path leads to, under the name it has.
+    if (current.valid()) {
+      exists = true;
+      if (std::wstring final = final_path(current.get()); !final.empty()) target = std::move(final);
+    }
   }
 
   TemporaryFile temporary;
-  if (Status created = create_temporary(directory, temporary); !created) return created;
+  if (Status created = create_temporary(directory_of(target), temporary); !created) return created;
   std::size_t written = 0;
   while (written < data.size()) {
     std::size_t count = 0;
@@ -264,15 +294,32 @@ Status WindowsFileSystem::write_file(std::string_view path, std::string_view dat
   }
   if (!temporary.file.close()) return failure("cannot write", temporary.path, GetLastError());
 
-  bool replaced = existing != kNoAttributes && replace_file(target, temporary.path);
+  bool replaced = exists && replace_file(target, temporary.path);
   DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
   // A new file, or one that went away meanwhile, is moved into place.
-  if (!replaced && (existing == kNoAttributes || error == ERROR_FILE_NOT_FOUND)) {
+  if (!replaced && (!exists || error == ERROR_FILE_NOT_FOUND)) {
     replaced = move_file(temporary.path, target, options.sync);
     if (!replaced) error = GetLastError();
   }
   if (!replaced) return failure("cannot replace", target, error);
   temporary.moved = true;
+  return {};
+}
+
+Status WindowsFileSystem::write_device(const std::wstring& device, std::string_view data,
+                                       WriteOptions options) {
+  if (options.regular_only) return failure("cannot replace", device, ERROR_BAD_FILE_TYPE);
+  Handle file(CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return failure("cannot open", device, GetLastError());
+  std::size_t written = 0;
+  while (written < data.size()) {
+    std::size_t count = 0;
+    if (!write_some(file.get(), data.data() + written, data.size() - written, count) || count == 0) {
+      return failure("cannot write", device, count == 0 ? ERROR_WRITE_FAULT : GetLastError());
+    }
+    written += count;
+  }
   return {};
 }
 
@@ -283,6 +330,49 @@ Status WindowsFileSystem::delete_file(std::string_view path) {
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
   return failure("cannot delete", native, error);
+}
+
+namespace {
+
+// A LockFileEx lock on an open lock file, released with the handle.
+class WindowsFileLock : public FileLock {
+ public:
+  explicit WindowsFileLock(HANDLE file) : file_(file) {}
+  ~WindowsFileLock() override {
+    OVERLAPPED whole{};
+    UnlockFileEx(file_.get(), 0, MAXDWORD, MAXDWORD, &whole);
+  }
+
+ private:
+  Handle file_;
+};
+
+}  // namespace
+
+Status WindowsFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+  lock.reset();
+  std::wstring native;
+  if (Status converted = native_path(path, native); !converted) return converted;
+  Handle file(CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return failure("cannot open the lock file", native, GetLastError());
+  // The whole file, also bytes beyond its end; waits while another handle has it.
+  OVERLAPPED whole{};
+  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    return failure("cannot lock", native, GetLastError());
+  }
+  HANDLE handle = file.get();
+  file.release();
+  lock = std::make_unique<WindowsFileLock>(handle);
+  return {};
+}
+
+bool WindowsFileSystem::same_name(std::string_view a, std::string_view b) {
+  std::wstring wide_a, wide_b;
+  if (!wide_name(a, wide_a) || !wide_name(b, wide_b)) return FileSystem::same_name(a, b);
+  return CompareStringOrdinal(wide_a.data(), static_cast<int>(wide_a.size()), wide_b.data(),
+                              static_cast<int>(wide_b.size()), TRUE) == CSTR_EQUAL;
 }
 
 bool WindowsFileSystem::write_some(void* file, const char* data, std::size_t size,

@@ -6,13 +6,18 @@
 // themselves, since the platform also matches a file's short 8.3 name.
 //
 // write_file replaces the file atomically through a temporary file in the
-// same directory, flushed to the disk and then put in place with ReplaceFileW
-// (an existing file keeps its name, attributes and security) or MoveFileExW
-// (a new file). Those calls go through protected hooks, so that tests can
-// inject failures.
+// directory of the file's final path (symbolic links followed, names as they
+// are on disk), flushed to the disk and then put in place with ReplaceFileW
+// (an existing file keeps its attributes and security) or MoveFileExW (a new
+// file). Those calls go through protected hooks, so that tests can inject
+// failures. A device is written directly.
+//
+// lock_file takes a LockFileEx lock on the lock file; names are compared as
+// the platform compares them (CompareStringOrdinal, ignoring case).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +31,7 @@ class WindowsFileSystem : public FileSystem {
  public:
   Status create_directory(std::string_view path) override;
   bool file_exists(std::string_view path) override;
+  bool path_exists(std::string_view path) override;
   // Sorted by name in UTF-16 order; names that the host character set cannot
   // hold are left out.
   std::vector<std::string> list_files(std::string_view path_mask) override;
@@ -35,6 +41,8 @@ class WindowsFileSystem : public FileSystem {
   Status write_file(std::string_view path, std::string_view data,
                     WriteOptions options = {}) override;
   Status delete_file(std::string_view path) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  bool same_name(std::string_view a, std::string_view b) override;
 
  protected:
   // The platform calls of write_file. Each behaves like the call it is named
@@ -47,6 +55,9 @@ class WindowsFileSystem : public FileSystem {
   virtual bool replace_file(const std::wstring& replaced, const std::wstring& replacement);
   // MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING, with MOVEFILE_WRITE_THROUGH when sync).
   virtual bool move_file(const std::wstring& from, const std::wstring& to, bool sync);
+
+ private:
+  Status write_device(const std::wstring& device, std::string_view data, WriteOptions options);
 };
 
 }  // namespace tlumacz::host

@@ -1,8 +1,10 @@
 // Saving store files that several processes share, and batches of changes
 // saved once, all or nothing.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -90,6 +92,7 @@ TEST_F(SharedStoreTest, SaveThatCannotTakeTheLockChangesNothingOnDisk) {
   ASSERT_EQ(messages.failures.size(), 1u);
 }
 
+#if !defined(_WIN32)  // Windows has its own, with processes it starts
 // Four processes, each adding its own translations one at a time to the same
 // language at the same time, lose none of them.
 TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
@@ -132,6 +135,7 @@ TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
   EXPECT_EQ(found, kWriters * kEach);
   EXPECT_EQ(file.get("Faktura", "Razem"), "Total");
 }
+#endif
 
 // --- Batches --------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // Test support: captured messages, temporary directories, injected faults.
 #include "host/testing/testing.hpp"
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -76,6 +78,18 @@ std::string read_native(const std::string& path) {
 void write_native(const std::string& path, std::string_view content) {
   std::ofstream out(native(path), std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
+void set_environment(const std::string& name, const std::string* value) {
+#if defined(_WIN32)
+  _putenv_s(name.c_str(), value ? value->c_str() : "");
+#else
+  if (value) {
+    setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    unsetenv(name.c_str());
+  }
+#endif
 }
 
 bool native_exists(const std::string& path) { return std::filesystem::exists(native(path)); }

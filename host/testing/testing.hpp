@@ -52,6 +52,9 @@ class TempDir {
   std::string path_;
 };
 
+// Sets (or, for nothing, removes) an environment variable of the process.
+void set_environment(const std::string& name, const std::string* value);
+
 // Native file helpers for tests (native paths written in UTF-8, no case
 // folding).
 std::string read_native(const std::string& path);

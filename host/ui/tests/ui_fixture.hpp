@@ -19,15 +19,12 @@ class UiTest : public ::testing::Test {
   UiTest() {
     const char* old = std::getenv("XDG_STATE_HOME");
     if (old) saved_state_home_ = old;
-    ::setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    host::testing::set_environment("XDG_STATE_HOME", &state_.path());
     host::Tables::process().reset_for_testing();
   }
   ~UiTest() override {
-    if (saved_state_home_) {
-      ::setenv("XDG_STATE_HOME", saved_state_home_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
+    host::testing::set_environment("XDG_STATE_HOME",
+                                   saved_state_home_ ? &*saved_state_home_ : nullptr);
     host::Tables::process().reset_for_testing();
   }
 

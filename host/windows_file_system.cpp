@@ -67,6 +67,19 @@ Status native_path(std::string_view host_path, std::wstring& path) {
 }
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
+// The attributes that a replaced file passes on to its successor.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// How long a replacing write waits for other processes to close the file.
+constexpr DWORD kBusyWait = 5000;
+constexpr DWORD kBusyPause = 2;
+
+// The errors of a move over a file that another process has open.
+bool is_busy(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+         error == ERROR_LOCK_VIOLATION;
+}
 
 DWORD attributes(const std::wstring& path) {
   return path.empty() ? kNoAttributes : GetFileAttributesW(path.c_str());
@@ -278,6 +291,11 @@ Status WindowsFileSystem::write_file(std::string_view path, std::string_view dat
     }
   }
 
+  // A read-only file is not to be replaced; the platform would refuse the move.
+  if (exists && (attributes(target) & FILE_ATTRIBUTE_READONLY)) {
+    return failure("cannot replace", target, ERROR_ACCESS_DENIED);
+  }
+
   TemporaryFile temporary;
   if (Status created = create_temporary(directory_of(target), temporary); !created) return created;
   std::size_t written = 0;
@@ -293,15 +311,22 @@ Status WindowsFileSystem::write_file(std::string_view path, std::string_view dat
     return failure("cannot flush", temporary.path, GetLastError());
   }
   if (!temporary.file.close()) return failure("cannot write", temporary.path, GetLastError());
-
-  bool replaced = exists && replace_file(target, temporary.path);
-  DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
-  // A new file, or one that went away meanwhile, is moved into place.
-  if (!replaced && (!exists || error == ERROR_FILE_NOT_FOUND)) {
-    replaced = move_file(temporary.path, target, options.sync);
-    if (!replaced) error = GetLastError();
+  // The new file keeps the old one's attributes, such as hidden.
+  if (exists) {
+    if (const DWORD kept = attributes(target) & kKeptAttributes; kept != 0) {
+      SetFileAttributesW(temporary.path.c_str(), kept);
+    }
   }
-  if (!replaced) return failure("cannot replace", target, error);
+
+  // While another process has the file open the platform refuses to move
+  // over it; such a reader lets go within moments.
+  DWORD error = ERROR_SUCCESS;
+  for (DWORD waited = 0;; waited += kBusyPause) {
+    if (move_file(temporary.path, target, options.sync)) break;
+    error = GetLastError();
+    if (!is_busy(error) || waited >= kBusyWait) return failure("cannot replace", target, error);
+    Sleep(kBusyPause);
+  }
   temporary.moved = true;
   return {};
 }
@@ -386,11 +411,6 @@ bool WindowsFileSystem::write_some(void* file, const char* data, std::size_t siz
 
 bool WindowsFileSystem::flush_file(void* file) {
   return FlushFileBuffers(static_cast<HANDLE>(file)) != 0;
-}
-
-bool WindowsFileSystem::replace_file(const std::wstring& replaced, const std::wstring& replacement) {
-  return ReplaceFileW(replaced.c_str(), replacement.c_str(), nullptr,
-                      REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0;
 }
 
 bool WindowsFileSystem::move_file(const std::wstring& from, const std::wstring& to, bool sync) {

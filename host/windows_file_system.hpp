@@ -7,9 +7,13 @@
 //
 // write_file replaces the file atomically through a temporary file in the
 // directory of the file's final path (symbolic links followed, names as they
-// are on disk), flushed to the disk and then put in place with ReplaceFileW
-// (an existing file keeps its attributes and security) or MoveFileExW (a new
-// file). Those calls go through protected hooks, so that tests can inject
+// are on disk), flushed to the disk and then renamed over the file with
+// MoveFileExW, which keeps the file's name in place throughout (ReplaceFileW
+// under Wine leaves no file by that name for a moment, and another process
+// then finds no file). The new file takes the old one's attributes; a
+// read-only file is not replaced. While another process has the file open
+// the move is refused, and it is tried again for up to five seconds. The
+// platform calls go through protected hooks, so that tests can inject
 // failures. A device is written directly.
 //
 // lock_file takes a LockFileEx lock on the lock file; names are compared as
@@ -51,8 +55,6 @@ class WindowsFileSystem : public FileSystem {
   virtual bool write_some(void* file, const char* data, std::size_t size, std::size_t& written);
   // FlushFileBuffers.
   virtual bool flush_file(void* file);
-  // ReplaceFileW(replaced, replacement), for a file that exists.
-  virtual bool replace_file(const std::wstring& replaced, const std::wstring& replacement);
   // MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING, with MOVEFILE_WRITE_THROUGH when sync).
   virtual bool move_file(const std::wstring& from, const std::wstring& to, bool sync);
 

@@ -39,7 +39,8 @@ TEST_F(ClassRegistryTest, RacingFirstCallsCreateTheClassOnce) {
   constexpr int kThreads = 16;
   std::barrier start(kThreads);
   std::vector<SlowClass*> seen(kThreads);
-  std::vector<bool> ready(kThreads);
+  // Not vector<bool>: its elements share words, which the threads write at once.
+  std::vector<char> ready(kThreads);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {

@@ -191,10 +191,9 @@ class FaultyWindowsFileSystem : public WindowsFileSystem {
   std::size_t largest_write = std::numeric_limits<std::size_t>::max();
   bool fail_writes = false;
   bool fail_flushes = false;
-  bool fail_replace = false;
   bool fail_move = false;
+  int busy_moves = 0;  // moves refused first as if another process had the file open
   int flushes = 0;
-  int replaces = 0;
   int moves = 0;
 
  protected:
@@ -211,14 +210,13 @@ class FaultyWindowsFileSystem : public WindowsFileSystem {
     ++flushes;
     return fail_flushes ? fail(ERROR_IO_DEVICE) : WindowsFileSystem::flush_file(file);
   }
-  bool replace_file(const std::wstring& replaced, const std::wstring& replacement) override {
-    ++replaces;
-    if (fail_replace) return fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
-    return WindowsFileSystem::replace_file(replaced, replacement);
-  }
   bool move_file(const std::wstring& from, const std::wstring& to, bool sync) override {
     ++moves;
-    if (fail_move) return fail(ERROR_ACCESS_DENIED);
+    if (fail_move) return fail(ERROR_WRITE_PROTECT);
+    if (busy_moves > 0) {
+      --busy_moves;
+      return fail(ERROR_SHARING_VIOLATION);
+    }
     return WindowsFileSystem::move_file(from, to, sync);
   }
 
@@ -246,12 +244,7 @@ TEST_F(WindowsAtomicWriteTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFil
       {"full disk", [](FaultyWindowsFileSystem& f) { f.disk_space = 4096; }, "(112)"},
       {"empty disk", [](FaultyWindowsFileSystem& f) { f.disk_space = 0; }, "(112)"},
       {"failed flush", [](FaultyWindowsFileSystem& f) { f.fail_flushes = true; }, "cannot flush"},
-      {"replacement never happens",
-       [](FaultyWindowsFileSystem& f) {
-         f.fail_replace = true;
-         f.fail_move = true;
-       },
-       "cannot replace"},
+      {"move never happens", [](FaultyWindowsFileSystem& f) { f.fail_move = true; }, "cannot replace"},
   };
   for (const Fault& fault : faults) {
     write_native(dir.file("Angielski.ini"), old_content);
@@ -269,19 +262,33 @@ TEST_F(WindowsAtomicWriteTest, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFil
   }
 }
 
-TEST_F(WindowsAtomicWriteTest, AnExistingFileIsReplacedAndANewOneMovedIntoPlace) {
-  FaultyWindowsFileSystem counted;
+TEST_F(WindowsAtomicWriteTest, MoveRefusedWhileTheFileIsOpenElsewhereIsTriedAgain) {
+  FaultyWindowsFileSystem busy;
   write_native(dir.file("Angielski.ini"), old_content);
-  ASSERT_TRUE(counted.write_file(host("angielski.ini"), new_content));
-  EXPECT_EQ(counted.replaces, 1);
-  EXPECT_EQ(counted.moves, 0);
-  ASSERT_TRUE(counted.write_file(host("nowy.ini"), old_content));
-  EXPECT_EQ(counted.replaces, 1);
-  EXPECT_EQ(counted.moves, 1);
-  EXPECT_EQ(counted.flushes, 2);
+  busy.busy_moves = 3;
+  ASSERT_TRUE(busy.write_file(host("angielski.ini"), new_content));
+  EXPECT_EQ(busy.moves, 4);
+  EXPECT_EQ(busy.flushes, 1);
   EXPECT_EQ(read_native(dir.file("Angielski.ini")), new_content);
-  EXPECT_EQ(read_native(dir.file("nowy.ini")), old_content);
-  EXPECT_EQ(native_names(dir.path()), (Names{"Angielski.ini", "nowy.ini"}));
+  EXPECT_EQ(native_names(dir.path()), Names{"Angielski.ini"});
+}
+
+TEST_F(WindowsAtomicWriteTest, ReplacedFileKeepsItsAttributesAndAReadOnlyOneStays) {
+  write_native(dir.file("ukryty.ini"), old_content);
+  write_native(dir.file("tylko.ini"), old_content);
+  const std::wstring hidden = std::filesystem::path(dir.file("ukryty.ini")).wstring();
+  const std::wstring read_only = std::filesystem::path(dir.file("tylko.ini")).wstring();
+  ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_READONLY));
+
+  ASSERT_TRUE(fs.write_file(host("UKRYTY.INI"), new_content));
+  EXPECT_EQ(read_native(dir.file("ukryty.ini")), new_content);
+  EXPECT_NE(GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+
+  EXPECT_FALSE(fs.write_file(host("tylko.ini"), new_content));
+  EXPECT_EQ(read_native(dir.file("tylko.ini")), old_content);
+  SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(native_names(dir.path()), (Names{"tylko.ini", "ukryty.ini"}));
 }
 
 TEST_F(WindowsAtomicWriteTest, ShortWritesStillWriteEverything) {

@@ -120,6 +120,21 @@ std::string fold_case(std::string_view utf8) {
   return utf8_of(map_case(map_case(expanded, LCMAP_UPPERCASE), LCMAP_LOWERCASE));
 }
 
+// Linguistic casing over the invariant locale: no one language's rules. The
+// one letter whose Unicode lower case is two characters, "İ", keeps its dot
+// as a combining character ("i̇"), where the platform would drop it.
+std::string lower_case(std::string_view utf8) {
+  std::wstring text;
+  for (wchar_t c : wide(utf8)) {
+    if (c == L'\u0130') {
+      text += L"i\u0307";
+    } else {
+      text += c;
+    }
+  }
+  return utf8_of(map_case(text, LCMAP_LOWERCASE));
+}
+
 bool order_polish(const std::vector<std::string>& utf8_texts, std::vector<std::size_t>& order) {
   static constexpr wchar_t kPolish[] = L"pl-PL";
   if (!IsValidLocaleName(kPolish)) return false;

@@ -16,11 +16,15 @@
 // platform calls go through protected hooks, so that tests can inject
 // failures. A device is written directly.
 //
+// An appender knows its file by the platform's file index (a file renamed
+// over it has another) and opens it for each append.
+//
 // lock_file takes a LockFileEx lock on the lock file; names are compared as
 // the platform compares them (CompareStringOrdinal, ignoring case).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +48,11 @@ class WindowsFileSystem : public FileSystem {
   // A failure leaves the old file as it was and no temporary file behind.
   Status write_file(std::string_view path, std::string_view data,
                     WriteOptions options = {}) override;
+  // Appends without keeping the file open between appends: an open file
+  // would stop other processes from replacing it.
+  Status append_file(std::string_view path, const AppendMaker& make,
+                     std::uint64_t* size_after = nullptr) override;
+  Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
   bool same_name(std::string_view a, std::string_view b) override;

@@ -1,8 +1,10 @@
 // Which files of the store a language name reaches, and store files that an
 // editor or the user made: a byte-order mark, a FIFO.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -33,9 +35,13 @@ class Utf8Store : public StoreTest {
 
 // Every spelling that the file system resolves to Struktura.ini.
 TEST_F(Utf8Store, StructureFileIsReachedUnderNoSpelling) {
-  const std::vector<std::string> spellings = {
-      "Struktura", " STRUKTURA ", "\xC5\xBFtruktura" /* long s */,
-      "Stru\xE2\x84\xAAtura" /* Kelvin sign */, "\xC5\xBF" "TRU\xE2\x84\xAA" "TURA"};
+  std::vector<std::string> spellings = {"Struktura", " STRUKTURA "};
+#if !defined(_WIN32)
+  // Full case folding; Windows compares names by its upper-case table, in
+  // which these are other names.
+  spellings.insert(spellings.end(), {"\xC5\xBFtruktura" /* long s */, "Stru\xE2\x84\xAAtura" /* Kelvin sign */,
+                                     "\xC5\xBF" "TRU\xE2\x84\xAA" "TURA"});
+#endif
   for (const std::string& name : spellings) {
     messages.failures.clear();
     EXPECT_FALSE(engine().addLanguage(name)) << name;
@@ -52,11 +58,13 @@ TEST_F(Utf8Store, StructureFileIsReachedUnderNoSpelling) {
 }
 
 TEST_F(Utf8Store, ListingLeavesOutWhatNoLanguageNameReaches) {
-  for (const char* file : {"Struktura .ini", "\xC5\xBFtruktura.ini", " .ini", ".ini", "*.ini",
-                           "a?b.ini", "x|y.ini", "k<l>.ini", "cudzy\"s.ini", "con.ini",
-                           "niemiecki.ini"}) {
+  for (const char* file : {"Struktura .ini", " .ini", ".ini", "*.ini", "a?b.ini", "x|y.ini",
+                           "k<l>.ini", "cudzy\"s.ini", "con.ini", "niemiecki.ini"}) {
     write_store(file, "");
   }
+#if !defined(_WIN32)  // on Windows another name, as above
+  write_store("\xC5\xBFtruktura.ini", "");
+#endif
   EXPECT_EQ(engine().getLanguages(), (std::vector<std::string>{"angielski", "niemiecki"}));
 }
 
@@ -84,6 +92,7 @@ TEST_F(StoreTest, ByteOrderMarkLosesNoSectionAndIsWrittenBack) {
   EXPECT_EQ(read_store("Struktura.ini"), "\xEF\xBB\xBF[Faktura]\r\nStary=?\r\nNowy=?\r\n");
 }
 
+#if !defined(_WIN32)  // FIFOs are POSIX
 // A FIFO in place of a store file: nothing waits for it, nothing replaces it.
 class FifoStoreTest : public StoreTest {
  protected:
@@ -129,6 +138,7 @@ TEST_F(FifoStoreTest, LanguageFileReplacedByAFifoAfterLoadingIsNotReplaced) {
   EXPECT_TRUE(is_fifo("angielski.ini"));
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "New") << "kept in memory";
 }
+#endif
 
 }  // namespace
 }  // namespace tlumacz::engine

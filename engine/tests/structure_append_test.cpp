@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -110,7 +111,7 @@ TEST_F(StructureAppendTest, ReplacedFileIsSavedWholeAgain) {
   const std::string before = read_store("Struktura.ini");
   host::testing::write_native(store_file("Nowa.tmp"), "[Faktura]\r\nInn=?\r\n[B]\r\n");
   ASSERT_EQ(read_store("Nowa.tmp").size(), before.size());
-  std::rename(store_file("Nowa.tmp").c_str(), store_file("Struktura.ini").c_str());
+  std::filesystem::rename(store_file("Nowa.tmp"), store_file("Struktura.ini"));  // also over a file on Windows
   miss("Faktura", "Drugi");
   EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nInn=?\r\nDrugi=?\r\n\r\n[B]\r\n");
 }

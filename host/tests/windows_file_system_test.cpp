@@ -227,6 +227,45 @@ class FaultyWindowsFileSystem : public WindowsFileSystem {
   }
 };
 
+TEST_F(WindowsFileSystemTest, AppendsGoToTheEndOfTheFileTheAppenderOpened) {
+  write_native(dir.file("Struktura.ini"), "[Faktura]\r\nA=?");
+  std::unique_ptr<FileAppender> appender;
+  ASSERT_TRUE(fs.open_appender(host("struktura.ini"), appender));
+  EXPECT_NE(appender->file_id(), 0u);
+  EXPECT_EQ(appender->opened_size(), 14u);
+
+  AppendPoint seen;
+  std::uint64_t size_after = 0;
+  const auto line = [&](const AppendPoint& at) {
+    seen = at;
+    return std::string(at.at_line_start ? "" : "\r\n") + "B=?\r\n";
+  };
+  ASSERT_TRUE(appender->append(line, &size_after));
+  EXPECT_FALSE(seen.at_line_start);
+  EXPECT_EQ(seen.size, 14u);
+  EXPECT_EQ(seen.file_id, appender->file_id());
+  EXPECT_EQ(size_after, 21u);
+  ASSERT_TRUE(fs.append_file(host("Struktura.ini"), line));
+  EXPECT_TRUE(seen.at_line_start);
+  EXPECT_EQ(read_native(dir.file("Struktura.ini")), "[Faktura]\r\nA=?\r\nB=?\r\nB=?\r\n");
+
+  // The appender keeps no handle open, so the file can be replaced; its
+  // successor, of any size, is not appended to.
+  FaultyWindowsFileSystem counted;
+  ASSERT_TRUE(counted.write_file(host("Struktura.ini"), "[Inny]\r\n"));
+  EXPECT_EQ(counted.moves, 1);
+  Status status = appender->append(line);
+  ASSERT_FALSE(status);
+  EXPECT_NE(status.cause().find("replaced"), std::string::npos) << status.cause();
+  EXPECT_EQ(read_native(dir.file("Struktura.ini")), "[Inny]\r\n");
+
+  make_native_dir(dir.file("katalog.ini"));
+  EXPECT_FALSE(fs.append_file(host("katalog.ini"), line));
+  EXPECT_FALSE(fs.append_file(host("brak.ini"), line));
+  EXPECT_FALSE(fs.open_appender(host("brak.ini"), appender));
+  EXPECT_FALSE(native_exists(dir.file("brak.ini")));
+}
+
 class WindowsAtomicWriteTest : public WindowsFileSystemTest {
  protected:
   const std::string old_content = "[Faktura]\r\nNetto=Net\r\n";

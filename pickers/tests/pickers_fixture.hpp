@@ -24,7 +24,7 @@ class PickersTest : public engine::testing::StoreTest {
  protected:
   PickersTest() {
     if (const char* old = std::getenv("XDG_STATE_HOME")) saved_state_home_ = old;
-    ::setenv("XDG_STATE_HOME", state_.path().c_str(), 1);
+    host::testing::set_environment("XDG_STATE_HOME", &state_.path());
     host::Tables::process().reset_for_testing();
     host::set_public_variable("DrukarkaJezykWydruku", host::Value());
   }
@@ -32,11 +32,8 @@ class PickersTest : public engine::testing::StoreTest {
     ui::Screen::instance().close_all();
     host::Tables::process().reset_for_testing();
     host::set_public_variable("DrukarkaJezykWydruku", host::Value());
-    if (saved_state_home_) {
-      ::setenv("XDG_STATE_HOME", saved_state_home_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_STATE_HOME");
-    }
+    host::testing::set_environment("XDG_STATE_HOME",
+                                   saved_state_home_ ? &*saved_state_home_ : nullptr);
   }
 
   // A shown modal window of the test's own, the parent of picker fields.

@@ -4,6 +4,9 @@
 // phrase listing; the end of a batch.
 #include <benchmark/benchmark.h>
 #include <libintl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 
 #include <clocale>
 #include <cstdlib>
@@ -102,6 +105,42 @@ void BM_DgettextMiss(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(dgettext("faktura", store.known_missing.c_str()));
 }
 BENCHMARK(BM_DgettextMiss);
+
+// A miss of a language without a default file next to a dgettext miss, in
+// batches of 1,000 each, alternately: the counter dgettext_ratio is ours over
+// dgettext's. The floor is stat_ns, one stat(2) of the default files'
+// directory, which the test of the missing file costs.
+void BM_MissWithoutDefaultFileNextToDgettext(benchmark::State& state) {
+  bind_catalog();
+  MainStore& store = use_main_store();
+  auto& engine = TXTENGINE();
+  const std::string directory = store.core_dir + "/Tlumaczenie/Bazowe";
+  using Clock = std::chrono::steady_clock;
+  double ours = 0, theirs = 0, stats = 0;
+  constexpr int kBatch = 1000;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      benchmark::DoNotOptimize(engine.translate("bezdomyslnych", "Faktura", store.known_missing));
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(seconds / kBatch);
+    ours += seconds;
+    start = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+      benchmark::DoNotOptimize(dgettext("faktura", store.known_missing.c_str()));
+    }
+    theirs += std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    struct stat info;
+    for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(stat(directory.c_str(), &info));
+    stats += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["dgettext_ratio"] = ours / theirs;
+  state.counters["dgettext_ns"] = 1e9 * theirs / kBatch / static_cast<double>(state.iterations());
+  state.counters["stat_ns"] = 1e9 * stats / kBatch / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_MissWithoutDefaultFileNextToDgettext)->UseManualTime()->Unit(benchmark::kNanosecond);
 
 // The floor: a map of sections to hashed keys, two finds per lookup.
 void BM_FloorTwoHashedFinds(benchmark::State& state) {

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -284,6 +286,54 @@ void BM_InihParseString_Store(benchmark::State& state) {
   count_bytes(state, s.load_bytes.size());
 }
 BENCHMARK(BM_InihParseString_Store)->Unit(benchmark::kMillisecond);
+
+// IniFile's load next to inih's parse with a handler that stores nothing, on
+// one file of n keys in one run: the counter inih_ratio is inih's time over
+// IniFile's (how many times faster IniFile loads), memory_per_file_byte what
+// the loaded object holds on the heap over the file's size.
+void BM_IniFileLoadNextToInih(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  const std::string path = setup().dir + "/large" + std::to_string(keys) + ".ini";
+  std::size_t bytes = 0;
+  {
+    std::string text;
+    char line[160];
+    for (int i = 0; i < keys; ++i) {
+      if (i % (keys / 10) == 0) text += "\r\n[Dokument" + std::to_string(i / (keys / 10)) + "]\r\n";
+      std::snprintf(line, sizeof line, "Pozycja faktury numer %07d=Invoice line number %07d\r\n", i, i);
+      text += line;
+    }
+    bytes = text.size();
+    if (!file_system().write_file(path, text)) std::abort();
+  }
+  double ours = 0, theirs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    {
+      IniFile ini;
+      ini.trim = false;
+      if (!ini.load(path)) std::abort();
+      benchmark::DoNotOptimize(ini);
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    start = std::chrono::steady_clock::now();
+    if (ini_parse(path.c_str(), inih_no_op, nullptr) != 0) std::abort();
+    theirs += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+  state.counters["inih_ratio"] = theirs / ours;
+  const std::size_t before = heap_in_use();
+  IniFile ini;
+  ini.trim = false;
+  (void)ini.load(path);
+  state.counters["memory_per_file_byte"] =
+      static_cast<double>(heap_in_use() - before) / static_cast<double>(bytes);
+  state.counters["keys"] = keys;
+}
+BENCHMARK(BM_IniFileLoadNextToInih)
+    ->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- Lookups ------------------------------------------------------------------
 

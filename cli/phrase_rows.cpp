@@ -3,6 +3,7 @@
 #include "cli/phrase_rows.hpp"
 
 #include <unordered_set>
+#include <utility>
 
 #include "cli/store_view.hpp"
 #include "engine/txt_engine.hpp"
@@ -29,11 +30,15 @@ std::unordered_set<std::string> default_phrases(std::string_view language,
 }  // namespace
 
 std::vector<PhraseRow> phrase_rows(std::string_view language, std::string_view document) {
-  const Value listing = txtengine::translate(Value(std::string(language)), Value(std::string(document)));
+  // The engine's rows as they are, without the host values of the exported
+  // interface in between: a report lists many of them.
+  std::vector<tlumacz::PhraseRow> listing = engine::TXTENGINE().translate(language, document);
   std::vector<PhraseRow> rows;
+  rows.reserve(listing.size());
   bool any_question_mark = false;
-  for (const Value& row : listing.array()) {
-    rows.push_back({row_text(row, 0), row_text(row, 1), row_text(row, 2)});
+  for (tlumacz::PhraseRow& row : listing) {
+    rows.push_back({std::move(row.phrase), std::move(row.translation),
+                    std::move(row.default_translation)});
     any_question_mark = any_question_mark || rows.back().default_translation == "?";
   }
   if (!any_question_mark) return rows;

@@ -1,4 +1,7 @@
 // The phrase listing for the editor: three sections merged into rows.
+#include <string_view>
+#include <unordered_map>
+
 #include "engine/txt_engine.hpp"
 #include "host/helpers.hpp"
 #include "host/value.hpp"
@@ -22,13 +25,15 @@ class Rows {
     auto it = first_.find(host::trim(key));
     return it == first_.end() ? nullptr : &rows[it->second];
   }
+  // At most `expected` rows: the views that first_ keeps into their phrases
+  // stay valid, since the rows never move.
   void append(std::string_view phrase, std::string_view translation, std::string_view fallback) {
     rows.push_back({std::string(phrase), std::string(translation), std::string(fallback)});
-    first_.emplace(std::string(host::trim(phrase)), rows.size() - 1);
+    first_.emplace(host::trim(rows.back().phrase), rows.size() - 1);
   }
 
  private:
-  host::TextMap<std::size_t> first_;
+  std::unordered_map<std::string_view, std::size_t> first_;
 };
 
 }  // namespace

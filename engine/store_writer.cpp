@@ -11,10 +11,13 @@ namespace tlumacz::engine {
 namespace {
 
 // The process's hold on the store lock: taken by the outermost StoreLock.
+// Between holds the lock file stays open (released), so that taking the lock
+// again costs a system call, not an open.
 struct ProcessHold {
   std::recursive_mutex mutex;
   int depth = 0;
   std::unique_ptr<host::FileLock> lock;
+  std::string path;  // of the lock file that lock holds open
 };
 
 ProcessHold& process_hold() {
@@ -28,7 +31,12 @@ StoreLock::StoreLock() {
   ProcessHold& hold = process_hold();
   hold.mutex.lock();
   if (hold.depth == 0) {
-    status_ = host::file_system().lock_file(lock_path(), hold.lock);
+    std::string path = lock_path();
+    if (!hold.lock || hold.path != path || !hold.lock->take_again()) {
+      hold.lock.reset();
+      status_ = host::file_system().lock_file(path, hold.lock);
+      hold.path = std::move(path);
+    }
     if (!status_) {
       hold.mutex.unlock();
       return;
@@ -40,7 +48,7 @@ StoreLock::StoreLock() {
 StoreLock::~StoreLock() {
   if (!status_) return;
   ProcessHold& hold = process_hold();
-  if (--hold.depth == 0) hold.lock.reset();
+  if (--hold.depth == 0 && !hold.lock->release()) hold.lock.reset();
   hold.mutex.unlock();
 }
 

@@ -65,6 +65,14 @@ class FileAppender {
 class FileLock {
  public:
   virtual ~FileLock() = default;
+  // Lets the lock go but keeps the lock file open, so that take_again() is
+  // cheap; false (the default) when it cannot, and then only destroying the
+  // object lets the lock go.
+  virtual bool release() { return false; }
+  // Takes the lock again after release(), waiting as lock_file does; false,
+  // not holding it, when it cannot or the file is no longer at its path
+  // (deleted or replaced since): lock_file then takes a new lock.
+  virtual bool take_again() { return false; }
 };
 
 class FileSystem {

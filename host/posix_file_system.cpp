@@ -734,9 +734,27 @@ Status PosixFileSystem::delete_file(std::string_view path) {
 
 namespace {
 
+bool lock_exclusively(int fd);
+
 class PosixFileLock : public FileLock {
  public:
   explicit PosixFileLock(int fd) : fd_(fd) {}
+
+  bool release() override {
+    if (flock(fd_.get(), LOCK_UN) == 0) return true;
+    struct flock whole = {};
+    whole.l_type = F_UNLCK;
+    whole.l_whence = SEEK_SET;
+    return fcntl(fd_.get(), F_SETLK, &whole) == 0;
+  }
+  bool take_again() override {
+    if (!lock_exclusively(fd_.get())) return false;
+    // A lock file deleted or renamed over is one that others no longer lock.
+    struct stat info;
+    if (fstat(fd_.get(), &info) == 0 && info.st_nlink > 0) return true;
+    release();
+    return false;
+  }
 
  private:
   FileDescriptor fd_;  // closing it releases the lock

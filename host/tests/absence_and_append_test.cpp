@@ -195,5 +195,28 @@ TEST_F(AppendTest, DefaultAppendReplacesTheFileWithTheSameBytes) {
   EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\n");
 }
 
+// --- A lock kept open between holds -------------------------------------------
+
+TEST(KeptLock, IsTakenAgainUnlessItsFileWasDeletedOrReplaced) {
+  TempDir dir;
+  PosixFileSystem fs;
+  const std::string path = dir.file("tlumacz.lock");
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(fs.lock_file(path, lock));
+  ASSERT_TRUE(lock->release());
+  std::unique_ptr<FileLock> other;
+  ASSERT_TRUE(fs.lock_file(path, other)) << "released: another holder gets it";
+  other.reset();
+  EXPECT_TRUE(lock->take_again());
+  ASSERT_TRUE(lock->release());
+  std::filesystem::remove(path);
+  EXPECT_FALSE(lock->take_again()) << "no one else locks a deleted file";
+  write_native(path + ".new", "");
+  ASSERT_TRUE(fs.lock_file(path, other));
+  ASSERT_TRUE(other->release());
+  std::filesystem::rename(path + ".new", path);
+  EXPECT_FALSE(other->take_again()) << "nor one that another file replaced";
+}
+
 }  // namespace
 }  // namespace tlumacz::host

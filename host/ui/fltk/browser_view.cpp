@@ -1,0 +1,232 @@
+// The browser's table: cells read from the model lazily (only the rows a
+// person sees are asked for), headings split at carriage returns, the
+// current row kept selected and in view.
+#include "host/ui/fltk/browser_view.hpp"
+
+#include <FL/Fl.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tlumacz::ui::fltk {
+namespace {
+
+constexpr int kTextSize = 13;
+constexpr int kRowHeight = 20;
+
+}  // namespace
+
+BrowserTable::BrowserTable(Przegladarka& model) : Fl_Table_Row(0, 0, 0, 0), model_(&model) {
+  end();
+  type(SELECT_SINGLE);
+  col_header(1);
+  row_header(0);
+  col_resize(1);
+  row_height_all(kRowHeight);
+  box(FL_DOWN_FRAME);
+  color(FL_BACKGROUND2_COLOR);
+  selection_color(FL_SELECTION_COLOR);
+  when(FL_WHEN_NEVER);
+  on_select = [this](std::size_t row) {
+    if (Przegladarka* browser = model_.get()) browser->select(row);
+  };
+  on_pick = [this](std::size_t row) {
+    if (Przegladarka* browser = model_.get()) browser->pick(row);
+  };
+}
+
+void BrowserTable::show_model(const PixelRect& rect) {
+  Przegladarka* browser = model_.get();
+  if (!browser) return;
+  std::vector<std::string> headings;
+  std::vector<double> widths;
+  bool two_lines = false;
+  for (const auto& column : browser->columns()) {
+    headings.push_back(utf8_of(column.heading, true));
+    widths.push_back(column.width > 0 ? column.width : 1);
+    two_lines = two_lines || headings.back().find('\n') != std::string::npos;
+  }
+  if (headings != headings_ || widths != widths_) {
+    headings_ = std::move(headings);
+    widths_ = std::move(widths);
+    cols(static_cast<int>(headings_.size()));
+    col_header_height(two_lines ? 2 * kRowHeight + 2 : kRowHeight + 4);
+  }
+  // Cells are read anew after every change of the model.
+  rows_.assign(browser->aArray.size(), std::nullopt);
+  if (rows() != static_cast<int>(rows_.size())) rows(static_cast<int>(rows_.size()));
+  if (x() != rect.x || y() != rect.y || w() != rect.w || h() != rect.h) {
+    resize(rect.x, rect.y, rect.w, rect.h);
+  } else {
+    fit_columns();
+  }
+  const std::size_t current = browser->current_row();
+  if (current != applied_row_) {
+    applied_row_ = current;
+    select_all_rows(0);
+    if (current > 0) {
+      const int row = static_cast<int>(current) - 1;
+      select_row(row, 1);
+      if (row < toprow || row >= botrow) row_position(std::max(0, row - (botrow - toprow) / 2));
+    }
+  }
+  if (browser->enabled() != static_cast<bool>(active())) browser->enabled() ? activate() : deactivate();
+  redraw();
+}
+
+void BrowserTable::resize(int x, int y, int w, int h) {
+  Fl_Table_Row::resize(x, y, w, h);
+  fit_columns();
+}
+
+void BrowserTable::fit_columns() {
+  if (widths_.empty()) return;
+  // The columns share the width in the proportions of their model widths.
+  const int scrollbar = Fl::scrollbar_size();
+  const int inner = std::max(1, w() - Fl::box_dw(box()) - scrollbar);
+  const double total = std::accumulate(widths_.begin(), widths_.end(), 0.0);
+  int used = 0;
+  for (std::size_t i = 0; i < widths_.size(); ++i) {
+    const int width = i + 1 == widths_.size() ? inner - used
+                                               : static_cast<int>(std::lround(inner * widths_[i] / total));
+    col_width(static_cast<int>(i), std::max(10, width));
+    used += width;
+  }
+}
+
+const std::string& BrowserTable::cell(int row, int col) {
+  static const std::string kNone;
+  Przegladarka* browser = model_.get();
+  const auto r = static_cast<std::size_t>(row);
+  if (!browser || r >= rows_.size() || r >= browser->aArray.size()) return kNone;
+  if (!rows_[r]) {
+    // The column callbacks read the current row: each row is made current in
+    // turn, and the model's own current row put back.
+    const Value kept = browser->wiersz;
+    browser->wiersz = browser->aArray[r];
+    std::vector<std::string> line;
+    for (const auto& column : browser->columns()) {
+      const Value value = column.value();
+      line.push_back(value.is_text() ? utf8_of(value.text()) : std::string());
+    }
+    browser->wiersz = kept;
+    rows_[r] = std::move(line);
+  }
+  const auto c = static_cast<std::size_t>(col);
+  return c < rows_[r]->size() ? (*rows_[r])[c] : kNone;
+}
+
+void BrowserTable::draw_cell(TableContext context, int row, int col, int x, int y, int w, int h) {
+  switch (context) {
+    case CONTEXT_STARTPAGE:
+      fl_font(FL_HELVETICA, kTextSize);
+      return;
+    case CONTEXT_COL_HEADER: {
+      fl_push_clip(x, y, w, h);
+      fl_draw_box(FL_THIN_UP_BOX, x, y, w, h, FL_BACKGROUND_COLOR);
+      fl_color(FL_FOREGROUND_COLOR);
+      fl_font(FL_HELVETICA_BOLD, kTextSize);
+      const auto c = static_cast<std::size_t>(col);
+      if (c < headings_.size()) fl_draw(headings_[c].c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
+      fl_pop_clip();
+      return;
+    }
+    case CONTEXT_CELL: {
+      fl_push_clip(x, y, w, h);
+      const bool selected = row_selected(row);
+      fl_color(selected ? selection_color() : FL_BACKGROUND2_COLOR);
+      fl_rectf(x, y, w, h);
+      fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, selection_color()) : FL_FOREGROUND_COLOR);
+      fl_font(FL_HELVETICA, kTextSize);
+      fl_draw(cell(row, col).c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
+      fl_color(FL_LIGHT2);
+      fl_line(x, y + h - 1, x + w - 1, y + h - 1);
+      fl_line(x + w - 1, y, x + w - 1, y + h - 1);
+      fl_pop_clip();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void BrowserTable::move_to(int row) {
+  if (rows() == 0) return;
+  row = std::clamp(row, 0, rows() - 1);
+  on_select(static_cast<std::size_t>(row) + 1);
+}
+
+int BrowserTable::handle(int event) {
+  switch (event) {
+    case FL_PUSH: {
+      int row = -1, col = -1;
+      ResizeFlag flag = RESIZE_NONE;
+      if (cursor2rowcol(row, col, flag) != CONTEXT_CELL) break;
+      take_focus();
+      const Ref<Przegladarka> alive = model_;
+      on_select(static_cast<std::size_t>(row) + 1);
+      if (Fl::event_clicks() > 0 && alive) on_pick(static_cast<std::size_t>(row) + 1);
+      return 1;
+    }
+    case FL_FOCUS:
+    case FL_UNFOCUS:
+      redraw();
+      return 1;
+    case FL_KEYBOARD: {
+      Przegladarka* browser = model_.get();
+      if (!browser) break;
+      const int current = static_cast<int>(browser->current_row()) - 1;
+      const int page = std::max(1, botrow - toprow);
+      switch (Fl::event_key()) {
+        case FL_Up: move_to(current - 1); return 1;
+        case FL_Down: move_to(current + 1); return 1;
+        case FL_Page_Up: move_to(current - page); return 1;
+        case FL_Page_Down: move_to(current + page); return 1;
+        case FL_Home: move_to(0); return 1;
+        case FL_End: move_to(rows() - 1); return 1;
+        case FL_Enter:
+        case FL_KP_Enter:
+          if (current >= 0) on_pick(static_cast<std::size_t>(current) + 1);
+          return 1;
+        default: break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return Fl_Table_Row::handle(event);
+}
+
+namespace {
+
+class BrowserView final : public ControlView {
+ public:
+  BrowserView(Przegladarka& model, WindowView& window) : ControlView(model), table_(new BrowserTable(model)) {
+    auto sync = [&window] { window.views().sync(); };
+    table_->on_select = [this, sync](std::size_t row) {
+      if (auto* browser = static_cast<Przegladarka*>(model_.get())) browser->select(row);
+      sync();
+    };
+    table_->on_pick = [this, sync](std::size_t row) {
+      if (auto* browser = static_cast<Przegladarka*>(model_.get())) browser->pick(row);
+      sync();
+    };
+    window.add(table_);
+  }
+  void update(Control&, const PixelRect& rect) override { table_->show_model(rect); }
+  Fl_Widget* focus_widget() override { return table_; }
+
+ private:
+  BrowserTable* table_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> make_browser_view(Przegladarka& model, WindowView& window) {
+  return std::make_unique<BrowserView>(model, window);
+}
+
+}  // namespace tlumacz::ui::fltk

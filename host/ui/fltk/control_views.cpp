@@ -1,0 +1,270 @@
+// The views of labels, frames, button rows, buttons, info buttons, text
+// fields and drop-down lists, and the one place that picks a control's view.
+#include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Menu_Button.H>
+#include <FL/fl_ask.H>
+#include <FL/fl_draw.H>
+
+#include <algorithm>
+
+#include "host/ui/fltk/browser_view.hpp"
+#include "host/ui/fltk/picker_view.hpp"
+#include "host/ui/fltk/views.hpp"
+
+namespace tlumacz::ui::fltk {
+namespace {
+
+constexpr int kLabelHeight = 20;
+constexpr int kDropDownHeight = 22;
+constexpr Size kDefaultButton{100, 25};
+constexpr int kTextSize = 13;
+const Fl_Color kRequiredColor = fl_rgb_color(255, 250, 215);
+
+void place(Fl_Widget& widget, const PixelRect& r) {
+  if (widget.x() != r.x || widget.y() != r.y || widget.w() != r.w || widget.h() != r.h) {
+    widget.resize(r.x, r.y, r.w, r.h);
+  }
+}
+
+void set_label(Fl_Widget& widget, const std::string& text) {
+  if (!widget.label() || text != widget.label()) widget.copy_label(text.c_str());
+}
+
+void set_active(Fl_Widget& widget, bool active) {
+  if (active && !widget.active()) widget.activate();
+  if (!active && widget.active()) widget.deactivate();
+}
+
+// The name of a key code, for a button's hint.
+std::string key_name(int code) {
+  if (code >= key::F(1) && code <= key::F(12)) return "F" + std::to_string(code - key::F(1) + 1);
+  if (code == key::kEnter) return "Enter";
+  if (code == key::kEscape) return "Esc";
+  return {};
+}
+
+class LabelView final : public ControlView {
+ public:
+  LabelView(Napis& model, WindowView& window) : ControlView(model), box_(new Fl_Box(0, 0, 0, 0)) {
+    box_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    window.add(box_);
+  }
+  void update(Control& model, const PixelRect& rect) override {
+    auto& label = static_cast<Napis&>(model);
+    set_label(*box_, label_text(label.caption()));
+    PixelRect r = rect;
+    if (!model.size()) {
+      int w = 0, h = 0;
+      fl_font(box_->labelfont(), box_->labelsize());
+      fl_measure(box_->label(), w, h, 0);
+      r.w = w + 4;
+      r.y -= kLabelHeight;
+      r.h = kLabelHeight;
+    }
+    place(*box_, r);
+  }
+  Fl_Widget* focus_widget() override { return nullptr; }
+
+ private:
+  Fl_Box* box_;
+};
+
+class FrameView final : public ControlView {
+ public:
+  FrameView(Control& model, WindowView& window, Fl_Boxtype box)
+      : ControlView(model), box_(new Fl_Box(box, 0, 0, 0, 0, nullptr)) {
+    window.add(box_);
+  }
+  void update(Control&, const PixelRect& rect) override { place(*box_, rect); }
+  Fl_Widget* focus_widget() override { return nullptr; }
+
+ private:
+  Fl_Box* box_;
+};
+
+class ButtonView final : public ControlView {
+ public:
+  ButtonView(Control& model, WindowView& window) : ControlView(model), button_(new Fl_Button(0, 0, 0, 0)) {
+    button_->callback(pressed, this);
+    if (dynamic_cast<PrzyciskInfo*>(&model)) {
+      button_->label("i");
+      button_->labelfont(FL_HELVETICA_BOLD_ITALIC);
+    }
+    window.add(button_);
+  }
+  void update(Control& model, const PixelRect& rect) override {
+    PixelRect r = rect;
+    if (auto* button = dynamic_cast<PrzyciskZIkona*>(&model)) {
+      set_label(*button_, label_text(button->caption()));
+      std::string hint = button->helpLink.is_text() ? utf8_of(button->helpLink.text()) : std::string();
+      const std::string key = key_name(button->shortcut());
+      if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
+      if (hint != hint_) {
+        hint_ = hint;
+        button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());
+      }
+      if (!model.size()) {
+        r = to_pixels({}, kDefaultButton, 0);
+        r.x = rect.x;
+        r.y = rect.y - r.h;
+      }
+    } else if (auto* info = dynamic_cast<PrzyciskInfo*>(&model)) {
+      // Beside the part of its field that a person sees.
+      if (Control* field = info->parent()) {
+        if (ControlView* view = window_of(*field)) {
+          if (Fl_Widget* shown_field = view->focus_widget()) {
+            r = {shown_field->x() + shown_field->w() + 5, shown_field->y(), shown_field->h(),
+                 shown_field->h()};
+          }
+        }
+      }
+    }
+    set_active(*button_, model.enabled());
+    place(*button_, r);
+  }
+  Fl_Widget* focus_widget() override { return button_; }
+
+ private:
+  ControlView* window_of(Control& field) {
+    auto* window = static_cast<WindowView*>(button_->window());
+    return window ? window->view_of(field) : nullptr;
+  }
+  static void pressed(Fl_Widget*, void* data) {
+    auto* view = static_cast<ButtonView*>(data);
+    Control* model = view->model();
+    if (!model) return;
+    auto* window = static_cast<WindowView*>(view->button_->window());
+    if (auto* button = dynamic_cast<PrzyciskZIkona*>(model)) {
+      button->press();
+    } else if (auto* info = dynamic_cast<PrzyciskInfo*>(model)) {
+      info->press();
+    }
+    if (window) window->views().sync();
+  }
+  Fl_Button* button_;
+  std::string hint_;
+};
+
+class InputView final : public ControlView {
+ public:
+  InputView(PoleTekstowe& model, WindowView& window) : ControlView(model), input_(new Fl_Input(0, 0, 0, 0)) {
+    input_->textsize(kTextSize);
+    input_->when(FL_WHEN_CHANGED);
+    input_->callback(typed_in, this);
+    window.add(input_);
+  }
+  void update(Control& model, const PixelRect& rect) override {
+    auto& field = static_cast<PoleTekstowe&>(model);
+    const std::string text = utf8_of(field.editBuffer());
+    if (text != input_->value()) {
+      const int at = std::min(input_->position(), static_cast<int>(text.size()));
+      input_->value(text.c_str());
+      input_->position(at);
+    }
+    // A disabled field is greyed and read-only; a required one is tinted.
+    set_active(*input_, model.enabled());
+    const Fl_Color color = field.required() ? kRequiredColor : FL_BACKGROUND2_COLOR;
+    if (input_->color() != color) input_->color(color);
+    place(*input_, rect);
+  }
+  Fl_Widget* focus_widget() override { return input_; }
+
+ private:
+  static void typed_in(Fl_Widget*, void* data) {
+    auto* view = static_cast<InputView*>(data);
+    auto* field = static_cast<PoleTekstowe*>(view->model());
+    if (!field) return;
+    if (std::optional<std::string> text = typed(view->input_->value())) {
+      field->type(*text);
+    } else {
+      // The host character set cannot hold what was typed: it is refused.
+      fl_beep();
+      const int at = std::max(0, view->input_->position() - 1);
+      view->input_->value(utf8_of(field->editBuffer()).c_str());
+      view->input_->position(std::min(at, view->input_->size()));
+    }
+    if (auto* window = static_cast<WindowView*>(view->input_->window())) window->views().sync();
+  }
+  Fl_Input* input_;
+};
+
+// A drop-down list: a menu button that shows the content (which need not be
+// one of its entries) and opens its entries with a click, Space, Enter or Down.
+class DropDownButton final : public Fl_Menu_Button {
+ public:
+  DropDownButton() : Fl_Menu_Button(0, 0, 0, 0) {
+    box(FL_DOWN_BOX);
+    color(FL_BACKGROUND2_COLOR);
+    align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE | FL_ALIGN_CLIP);
+    labelsize(kTextSize);
+    textsize(kTextSize);
+  }
+  int handle(int event) override {
+    if (event == FL_KEYBOARD && Fl::focus() == this &&
+        (Fl::event_key() == FL_Enter || Fl::event_key() == FL_Down || Fl::event_key() == FL_KP_Enter)) {
+      popup();  // runs the callback when an entry is picked
+      return 1;
+    }
+    return Fl_Menu_Button::handle(event);
+  }
+};
+
+class DropDownView final : public ControlView {
+ public:
+  DropDownView(PoleZwijane& model, WindowView& window) : ControlView(model), button_(new DropDownButton()) {
+    button_->callback(chosen, this);
+    window.add(button_);
+  }
+  void update(Control& model, const PixelRect& rect) override {
+    auto& field = static_cast<PoleZwijane&>(model);
+    if (field.items() != items_) {
+      items_ = field.items();
+      button_->clear();
+      for (const std::string& item : items_) button_->add(menu_text(item).c_str());
+    }
+    set_label(*button_, label_text(field.pobierzZawartosc()));
+    set_active(*button_, model.enabled());
+    // The model's height holds the opened list; a person sees its top line.
+    PixelRect r = rect;
+    r.h = std::min(r.h > 0 ? r.h : kDropDownHeight, kDropDownHeight);
+    place(*button_, r);
+  }
+  Fl_Widget* focus_widget() override { return button_; }
+
+ private:
+  static void chosen(Fl_Widget*, void* data) {
+    auto* view = static_cast<DropDownView*>(data);
+    auto* field = static_cast<PoleZwijane*>(view->model());
+    const int index = view->button_->value();
+    if (!field || index < 0 || static_cast<std::size_t>(index) >= view->items_.size()) return;
+    field->pick(view->items_[static_cast<std::size_t>(index)]);
+    if (auto* window = static_cast<WindowView*>(view->button_->window())) window->views().sync();
+  }
+  DropDownButton* button_;
+  std::vector<std::string> items_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> make_view(Control& model, WindowView& window) {
+  if (auto* label = dynamic_cast<Napis*>(&model)) return std::make_unique<LabelView>(*label, window);
+  if (dynamic_cast<RamkaPrzyciskow*>(&model)) return std::make_unique<FrameView>(model, window, FL_NO_BOX);
+  if (dynamic_cast<Ramka*>(&model)) return std::make_unique<FrameView>(model, window, FL_ENGRAVED_FRAME);
+  if (dynamic_cast<PrzyciskZIkona*>(&model) || dynamic_cast<PrzyciskInfo*>(&model)) {
+    return std::make_unique<ButtonView>(model, window);
+  }
+  if (auto* field = dynamic_cast<PoleTekstowe*>(&model)) return std::make_unique<InputView>(*field, window);
+  if (auto* list = dynamic_cast<PoleZwijane*>(&model)) return std::make_unique<DropDownView>(*list, window);
+  if (auto* browser = dynamic_cast<Przegladarka*>(&model)) {
+    // A picker's list browser is shown in the picker's list window.
+    if (dynamic_cast<PolePrzegladarki*>(model.parent())) return nullptr;
+    return make_browser_view(*browser, window);
+  }
+  if (auto* picker = dynamic_cast<PolePrzegladarki*>(&model)) return make_picker_view(*picker, window);
+  return nullptr;
+}
+
+}  // namespace tlumacz::ui::fltk

@@ -1,0 +1,107 @@
+// Internal to the on-screen backend: the toolkit window that shows one model
+// window, the views that show its controls, and the set of all of them.
+//
+// A view holds a guarded reference to its model object and checks it before
+// every call, so input that arrives after the model object has gone is
+// dropped. Toolkit windows go through the toolkit's deferred deletion, so a
+// widget whose callback destroyed its own window is freed only after the
+// callback has returned.
+#pragma once
+
+#include <FL/Fl_Double_Window.H>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "host/ui/fltk/edge.hpp"
+#include "host/ui/screen.hpp"
+
+namespace tlumacz::ui::fltk {
+
+class Views;
+class WindowView;
+
+// Shows one control with one or more widgets of its window.
+class ControlView {
+ public:
+  virtual ~ControlView() = default;
+  // Shows the model's state at rect (where the model puts the control).
+  virtual void update(Control& model, const PixelRect& rect) = 0;
+  // The widget that takes the input focus for the control (or null).
+  virtual Fl_Widget* focus_widget() = 0;
+  // Called when the control's window goes.
+  virtual void closing() {}
+
+  Control* model() const { return model_.get(); }
+
+ protected:
+  explicit ControlView(Control& model) : model_(&model) {}
+  Ref<Control> model_;
+};
+
+// Makes the view of a control, adding its widgets to window; null for a
+// control that is not shown on its own (a picker's list browser).
+std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
+
+class WindowView final : public Fl_Double_Window {
+ public:
+  WindowView(Window& model, Views& views);
+  ~WindowView() override;
+
+  Window* model() const { return model_.get(); }
+  Views& views() const { return views_; }
+  // Shows the model window's state: title, size, controls, shown or hidden.
+  void sync();
+  // Gives the toolkit focus to the model's focused control, where the model
+  // moved it since it was last given.
+  void apply_focus();
+  // Tells the model which control a person put the focus on, if it moved.
+  void report_focus();
+  ControlView* view_of(const Control& control) const;
+  // The view whose widgets hold widget (or one of its parents), or null.
+  ControlView* view_holding(const Fl_Widget* widget) const;
+  // Hides the window; the toolkit frees it once the event in hand is over.
+  void retire();
+
+  int handle(int event) override;
+  void resize(int x, int y, int w, int h) override;
+
+ private:
+  static void close_box(Fl_Widget* widget, void*);
+  PixelRect rect_of(const Control& control) const;
+
+  Ref<Window> model_;
+  Views& views_;
+  std::vector<std::unique_ptr<ControlView>> controls_;
+  std::unordered_map<int, ControlView*> by_id_;
+  Size applied_size_;
+  int applied_focus_ = -1;
+  const Fl_Widget* seen_focus_ = nullptr;
+  bool applying_ = false;
+};
+
+// Every toolkit window of the backend, in the order the model opened them.
+class Views {
+ public:
+  Views() = default;
+  ~Views();
+  // Shows the model when its revision moved on since it was last shown.
+  void sync_if_changed();
+  // Shows the model now.
+  void sync();
+  // True when some window can take a person's input.
+  bool any_shown() const;
+  WindowView* view_of(const Window& window) const;
+  // The number of windows the backend has placed so far (for cascading).
+  int placed = 0;
+
+ private:
+  std::vector<WindowView*> windows_;
+  std::uint64_t seen_revision_ = 0;
+  bool synced_once_ = false;
+  bool syncing_ = false;
+};
+
+}  // namespace tlumacz::ui::fltk

@@ -1,0 +1,220 @@
+// The toolkit window of one model window, and the set of them: creating,
+// showing, placing, resizing, keys, the close box and the input focus.
+#include <FL/Fl.H>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ui/fltk/views.hpp"
+
+namespace tlumacz::ui::fltk {
+namespace {
+
+int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
+
+// The smallest size a person can shrink a layout-plan window to.
+constexpr int kMinimumWidth = 300;
+constexpr int kMinimumHeight = 200;
+
+}  // namespace
+
+WindowView::WindowView(Window& model, Views& views)
+    : Fl_Double_Window(pixels(model.size().width), pixels(model.size().height)),
+      model_(&model),
+      views_(views) {
+  end();
+  callback(close_box);
+  applied_size_ = model.size();
+  if (model.modal()) {
+    // Dialogs keep their size; the model decides their layout.
+    size_range(w(), h(), w(), h());
+  } else {
+    size_range(std::min(w(), kMinimumWidth), std::min(h(), kMinimumHeight));
+  }
+}
+
+WindowView::~WindowView() {
+  for (auto& view : controls_) view->closing();
+}
+
+void WindowView::retire() {
+  for (auto& view : controls_) view->closing();
+  hide();
+  Fl::delete_widget(this);
+}
+
+ControlView* WindowView::view_of(const Control& control) const {
+  auto it = by_id_.find(control.id());
+  return it == by_id_.end() ? nullptr : it->second;
+}
+
+ControlView* WindowView::view_holding(const Fl_Widget* widget) const {
+  for (const Fl_Widget* w = widget; w && w != this; w = w->parent()) {
+    for (const auto& view : controls_) {
+      if (view->focus_widget() == w) return view.get();
+    }
+  }
+  return nullptr;
+}
+
+PixelRect WindowView::rect_of(const Control& control) const {
+  Point at = control.position().value_or(Point{});
+  for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
+    const Point p = parent->position().value_or(Point{});
+    at.x += p.x;
+    at.y += p.y;
+  }
+  return to_pixels(at, control.currentSize(), model_->drawingAreaCurrentSize().height);
+}
+
+void WindowView::sync() {
+  Window* window = model();
+  if (!window) return;
+  applying_ = true;
+  const std::string title = utf8_of(window->title());
+  if (!label() || title != label()) copy_label(title.c_str());
+  if (window->size() != applied_size_) {
+    applied_size_ = window->size();
+    size(pixels(applied_size_.width), pixels(applied_size_.height));
+  }
+  for (const auto& control : window->controls()) {
+    ControlView* view = view_of(*control);
+    if (!view && !by_id_.contains(control->id())) {
+      std::unique_ptr<ControlView> made = make_view(*control, *this);
+      view = made.get();
+      by_id_[control->id()] = view;
+      if (made) controls_.push_back(std::move(made));
+    }
+    if (view) view->update(*control, rect_of(*control));
+  }
+  if (window->shown() && !shown()) {
+    if (window->modal()) set_modal();
+    const int offset = window->modal() ? 0 : 30 * (views_.placed++ % 8);
+    position(std::max(0, (Fl::w() - w()) / 2 + offset), std::max(0, (Fl::h() - h()) / 2 + offset));
+    show();
+  } else if (!window->shown() && shown()) {
+    hide();
+  }
+  redraw();
+  applying_ = false;
+}
+
+void WindowView::report_focus() {
+  const Fl_Widget* focus = Fl::focus();
+  if (focus == seen_focus_) return;
+  seen_focus_ = focus;
+  Window* window = model();
+  if (!window || !focus || focus->window() != this) return;
+  ControlView* view = view_holding(focus);
+  Control* control = view ? view->model() : nullptr;
+  if (control && window->focus() != control) {
+    control->setFocus();
+    applied_focus_ = control->id();
+  }
+}
+
+void WindowView::apply_focus() {
+  Window* window = model();
+  if (!window || !shown()) return;
+  Control* focus = window->focus();
+  const int id = focus ? focus->id() : 0;
+  if (id == applied_focus_) return;
+  applied_focus_ = id;
+  ControlView* view = focus ? view_of(*focus) : nullptr;
+  if (Fl_Widget* widget = view ? view->focus_widget() : nullptr) {
+    widget->take_focus();
+    seen_focus_ = Fl::focus();
+  }
+}
+
+int WindowView::handle(int event) {
+  Window* window = model();
+  if (window && event == FL_PUSH) Screen::instance().raise(*window);
+  if (window && event == FL_SHORTCUT) {
+    if (const int code = key_code(Fl::event_key())) {
+      report_focus();
+      if (window->user_key(code).empty()) {
+        views_.sync();
+        return 1;
+      }
+      if (code == key::kEscape && window->modal()) {
+        // Escape leaves a dialog as its close box does.
+        window->user_close();
+        views_.sync();
+        return 1;
+      }
+    }
+  }
+  return Fl_Double_Window::handle(event);
+}
+
+void WindowView::close_box(Fl_Widget* widget, void*) {
+  auto* view = static_cast<WindowView*>(widget);
+  // Escape reaches the callback too; handle() has taken it already.
+  if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape) return;
+  if (Window* window = view->model()) {
+    window->user_close();
+    view->views_.sync();
+  }
+}
+
+void WindowView::resize(int x, int y, int w, int h) {
+  const bool sized = w != this->w() || h != this->h();
+  Fl_Double_Window::resize(x, y, w, h);
+  if (!sized || applying_) return;
+  if (Window* window = model()) {
+    window->user_resize({w - 2.0 * kDrawingAreaMargin, h - 2.0 * kDrawingAreaMargin});
+    // The person's size is kept even where the model refused it.
+    applied_size_ = window->size();
+    views_.sync();
+  }
+}
+
+Views::~Views() {
+  for (WindowView* view : windows_) view->retire();
+}
+
+bool Views::any_shown() const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [](WindowView* view) { return view->shown() != 0; });
+}
+
+WindowView* Views::view_of(const Window& window) const {
+  for (WindowView* view : windows_) {
+    if (view->model() == &window) return view;
+  }
+  return nullptr;
+}
+
+void Views::sync_if_changed() {
+  if (synced_once_ && Screen::instance().revision() == seen_revision_) return;
+  sync();
+}
+
+void Views::sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  Screen& screen = Screen::instance();
+  // Reporting the focus may change the model; a few rounds settle it.
+  for (int round = 0; round < 3; ++round) {
+    seen_revision_ = screen.revision();
+    synced_once_ = true;
+    std::erase_if(windows_, [](WindowView* view) {
+      if (view->model()) return false;
+      view->retire();
+      return true;
+    });
+    for (Window* window : screen.windows()) {
+      if (!view_of(*window)) windows_.push_back(new WindowView(*window, *this));
+    }
+    for (WindowView* view : windows_) view->sync();
+    for (WindowView* view : windows_) view->report_focus();
+    if (Window* focused = screen.focused_window()) {
+      if (WindowView* view = view_of(*focused)) view->apply_focus();
+    }
+    if (screen.revision() == seen_revision_) break;
+  }
+  syncing_ = false;
+}
+
+}  // namespace tlumacz::ui::fltk

@@ -276,6 +276,8 @@ void add_ui(CLI::App& app, Commands& c) {
   ui->prefix_command();
   ui->fallthrough(false);
   add_optional(ui, "--script", c.ui.script, "the script of steps, one JSON object a line");
+  ui->add_flag("--headless", c.ui.headless,
+               "run without a display: no input comes, so windows close as a person leaving would");
   when_chosen(ui, c, [&c, ui] {
     c.ui.command = ui->remaining();
     c.exit_status = run_ui(c.ui);

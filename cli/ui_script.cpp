@@ -14,6 +14,7 @@
 #include "cli/ui_commands.hpp"
 #include "cli/ui_snapshot.hpp"
 #include "host/records.hpp"
+#include "host/ui/backend_choice.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -242,9 +243,11 @@ int run_ui(const UiOptions& options) {
   }
   const std::vector<std::string> args(options.command.begin() + 1, options.command.end());
   if (!options.script) {
-    if (!Screen::instance().selected_backend()) {
-      throw CommandError(kFailure, "no window backend can show " + in_quotes(command->name) +
-                                       " here; use --script FILE");
+    const BackendChoice choice =
+        select_backend(options.headless ? BackendRequest::kHeadless : BackendRequest::kAutomatic);
+    if (!choice.on_screen && !options.headless) {
+      throw CommandError(kFailure, "cannot show " + in_quotes(command->name) + ": " + choice.why_not +
+                                       "; use --headless or --script FILE");
     }
     host::Tables::process().run_fillers();
     UiOutcome outcome = command->run(args);

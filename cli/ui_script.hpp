@@ -1,5 +1,6 @@
 // `tlumacz ui`: runs a window command, on the headless backend driven by a
-// script of JSON lines (--script), or on the backend in place.
+// script of JSON lines (--script), or on the backend chosen at start-up: on
+// screen where there is a display, headless with --headless.
 #pragma once
 
 #include <optional>
@@ -10,6 +11,7 @@ namespace tlumacz::cli {
 
 struct UiOptions {
   std::optional<std::string> script;  // a file, or "-" for standard input
+  bool headless = false;              // without a script: no windows on screen
   std::vector<std::string> command;   // the command's name and its arguments
 };
 

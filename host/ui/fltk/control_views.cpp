@@ -67,6 +67,7 @@ class LabelView final : public ControlView {
     place(*box_, r);
   }
   Fl_Widget* focus_widget() override { return nullptr; }
+  Fl_Widget* widget() override { return box_; }
 
  private:
   Fl_Box* box_;
@@ -80,6 +81,7 @@ class FrameView final : public ControlView {
   }
   void update(Control&, const PixelRect& rect) override { place(*box_, rect); }
   Fl_Widget* focus_widget() override { return nullptr; }
+  Fl_Widget* widget() override { return box_; }
 
  private:
   Fl_Box* box_;
@@ -115,7 +117,7 @@ class ButtonView final : public ControlView {
       // Beside the part of its field that a person sees.
       if (Control* field = info->parent()) {
         if (ControlView* view = window_of(*field)) {
-          if (Fl_Widget* shown_field = view->focus_widget()) {
+          if (Fl_Widget* shown_field = view->widget()) {
             r = {shown_field->x() + shown_field->w() + 5, shown_field->y(), shown_field->h(),
                  shown_field->h()};
           }

@@ -85,11 +85,12 @@ class MessageDialog {
       button->callback(
           [](Fl_Widget* w, void* data) {
             auto* dialog = static_cast<MessageDialog*>(data);
-            dialog->answer_ = static_cast<int>(w->argument());
+            const auto& buttons = dialog->buttons_;
+            dialog->answer_ = static_cast<int>(std::find(buttons.begin(), buttons.end(), w) - buttons.begin());
             dialog->window_->hide();
           },
           this);
-      button->argument(i);
+      buttons_.push_back(button);
       if (choice.is_default) default_ = button;
       x += kButtonWidth + kMargin;
     }
@@ -112,8 +113,10 @@ class MessageDialog {
 
  private:
   std::string text_;
-  std::unique_ptr<Fl_Double_Window> window_;
+  // The buffer outlives the window whose text display shows it.
   std::unique_ptr<Fl_Text_Buffer> buffer_;
+  std::unique_ptr<Fl_Double_Window> window_;
+  std::vector<Fl_Widget*> buttons_;
   Fl_Check_Button* check_ = nullptr;
   Fl_Button* default_ = nullptr;
   int answer_ = -1;

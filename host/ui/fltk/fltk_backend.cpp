@@ -88,7 +88,7 @@ Fl_Window* FltkBackend::toolkit_window(const Window& w) const { return views_->v
 Fl_Widget* FltkBackend::toolkit_widget(const Control& c) const {
   WindowView* window = views_->view_of(c.window());
   ControlView* view = window ? window->view_of(c) : nullptr;
-  return view ? view->focus_widget() : nullptr;
+  return view ? view->widget() : nullptr;
 }
 
 }  // namespace tlumacz::ui::fltk

@@ -38,6 +38,7 @@ class ListWindow final : public Fl_Double_Window {
  public:
   ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& list);
   void show_model();
+  void take_focus_to_list() { table_->take_focus(); }
   int handle(int event) override;
 
  private:
@@ -96,6 +97,7 @@ class PickerView final : public ControlView {
     list_->show_model();
     list_->position(window_.x() + value_->x(), window_.y() + value_->y() + value_->h());
     list_->show();
+    list_->take_focus_to_list();
     sync();
   }
   void close_list() {
@@ -145,10 +147,10 @@ ListWindow::ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& 
   };
   int x = 5;
   auto button = [this, &x](const char* caption, Fl_Callback* callback, bool ret = false) {
-    Fl_Button* b = ret ? new Fl_Return_Button(x, kListHeight - 33, 80, 25, caption)
-                       : new Fl_Button(x, kListHeight - 33, 80, 25, caption);
+    Fl_Button* b = ret ? new Fl_Return_Button(x, kListHeight - 33, 95, 25, caption)
+                       : new Fl_Button(x, kListHeight - 33, 95, 25, caption);
     b->callback(callback, this);
-    x += 85;
+    x += 100;
     return b;
   };
   button("Wybierz", [](Fl_Widget*, void* d) { static_cast<ListWindow*>(d)->pick_current(); }, true);

@@ -31,6 +31,8 @@ class ControlView {
   virtual void update(Control& model, const PixelRect& rect) = 0;
   // The widget that takes the input focus for the control (or null).
   virtual Fl_Widget* focus_widget() = 0;
+  // The widget that shows the control (its main one where it has several).
+  virtual Fl_Widget* widget() { return focus_widget(); }
   // Called when the control's window goes.
   virtual void closing() {}
 

@@ -1,0 +1,253 @@
+// End to end on a virtual X server: real toolkit windows, a person's keys
+// and clicks sent by xdotool, the outcome read from the model and the
+// screen. Each test saves a screenshot of its window as an artifact.
+#include <vector>
+
+#include "host/messages.hpp"
+#include "host/records.hpp"
+#include "host/ui/fltk/tests/on_screen_fixture.hpp"
+
+namespace tlumacz::ui::fltk::testing {
+namespace {
+
+OknoModalne* dialog(std::string_view title_utf8, Size size = {380, 105}) {
+  return class_of<OknoModalne>().new_(size, host_text(title_utf8))->create();
+}
+
+PrzyciskZIkona* button(Window& window, Point at, std::string_view caption, Callback action) {
+  PrzyciskZIkona* b =
+      class_of<PrzyciskZIkona>().new_(*window.drawingArea, at, Size{100, 25}, host_text(caption), 9);
+  b->activate = std::move(action);
+  return b;
+}
+
+Plan* plan(std::string_view title_utf8) {
+  return class_of<Plan>().new_(Value(host::Nothing{}), Size{500, 300}, host_text(title_utf8));
+}
+
+using OnScreen = OnScreenTest;
+
+TEST_F(OnScreen, WindowOpensWithItsTitle) {
+  const std::string title = "Tłumaczenie słownika \"Faktura\" na język angielski";
+  OknoModalne* window = dialog(title);
+  class_of<Napis>().new_(*window->drawingArea, Point{10, 40}, host_text("Język polski"));
+  window->show();
+  const unsigned long id = on_screen(*window);
+  ASSERT_NE(id, 0u);
+
+  EXPECT_STREQ(toolkit(*window)->label(), title.c_str());
+  // The server knows the window by its title (the toolkit sets it in UTF-8).
+  std::string found;
+  ASSERT_EQ(xdotool("search --name 'na j.*zyk angielski'", &found), 0);
+  EXPECT_NE(found.find(std::to_string(id)), std::string::npos) << found;
+  std::string name;
+  ASSERT_EQ(xdotool("getwindowname " + std::to_string(id), &name), 0);
+  EXPECT_EQ(name, title + "\n");
+  EXPECT_EQ(toolkit(*window)->w(), 380);
+  EXPECT_EQ(toolkit(*window)->h(), 105);
+  screenshot(*window, "window_title");
+}
+
+TEST_F(OnScreen, ShortcutKeyPressesItsButtonWhenItsWindowHasTheFocus) {
+  int printed = 0, cancelled = 0;
+  OknoModalne* window = dialog("Drukowanie", {540, 80});
+  button(*window, {145, 10}, "Drukuj", [&] { ++printed; })->ustawSkrotKlawiszowy(key::F(5));
+  button(*window, {255, 10}, "Anuluj", [&] { ++cancelled; });
+  window->show();
+  const unsigned long id = on_screen(*window);
+  screenshot(*window, "shortcut_dialog");
+
+  ASSERT_EQ(key_to(id, "F5"), 0);
+  EXPECT_TRUE(until([&] { return printed == 1; }));
+  ASSERT_EQ(key_to(id, "F6 F5"), 0);
+  EXPECT_TRUE(until([&] { return printed == 2; }));
+  EXPECT_EQ(cancelled, 0);
+}
+
+TEST_F(OnScreen, ModalDialogBlocksTheWindowBeneath) {
+  int beneath = 0;
+  Plan* below = plan("Pod spodem");
+  PrzyciskZIkona* add = button(*below, {10, 10}, "Dodaj", [&] { ++beneath; });
+  add->ustawSkrotKlawiszowy(key::F(2));
+  below->show();
+  const unsigned long below_id = on_screen(*below);
+
+  // A dialog that nobody waits for, as the editor's phrase dialog is.
+  OknoModalne* modal = dialog("Tłumaczenie", {280, 105});
+  const Ref<OknoModalne> alive(modal);
+  button(*modal, {35, 10}, "OK", [alive] {
+    if (alive) alive->destroy();
+  });
+  modal->show();
+  on_screen(*modal);
+  screenshot(*modal, "modal_dialog");
+
+  // The click and the key beneath come before the click on OK; the server
+  // delivers them in order, so they were handled before the dialog went.
+  ASSERT_EQ(click(*backend_->toolkit_widget(*add)), 0);
+  ASSERT_EQ(key_to(below_id, "F2"), 0);
+  ASSERT_EQ(click(*backend_->toolkit_widget(*modal->controls().back())), 0);
+  ASSERT_TRUE(until([&] { return !alive; }));
+  EXPECT_EQ(beneath, 0);
+
+  // With the dialog gone the same click reaches the window.
+  ASSERT_EQ(click(*backend_->toolkit_widget(*add)), 0);
+  EXPECT_TRUE(until([&] { return beneath == 1; }));
+}
+
+TEST_F(OnScreen, EventLoopEndsWhenItsWindowIsDestroyed) {
+  OknoModalne* window = dialog("Koniec", {280, 105});
+  const Ref<OknoModalne> alive(window);
+  PrzyciskZIkona* ok = button(*window, {35, 10}, "OK", [alive] {
+    if (alive) alive->destroy();
+  });
+  window->show();
+  const unsigned long id = on_screen(*window);
+  ASSERT_TRUE(ok->has_focus());
+
+  // Enter, from inside the loop, presses the focused button; a guard ends the
+  // loop should it not.
+  struct Timers {
+    unsigned long id;
+    Ref<OknoModalne> window;
+    bool guard_fired = false;
+  } timers{id, alive};
+  Fl::add_timeout(0.05, [](void* data) {
+    key_to(static_cast<Timers*>(data)->id, "Return");
+  }, &timers);
+  Fl::add_timeout(20, [](void* data) {
+    auto* t = static_cast<Timers*>(data);
+    t->guard_fired = true;
+    if (t->window) t->window->destroy();
+  }, &timers);
+  EventLoop(*window);
+  Fl::remove_timeout(nullptr, &timers);
+
+  EXPECT_FALSE(timers.guard_fired);
+  EXPECT_FALSE(alive);
+  // The toolkit window went through deferred deletion and is gone.
+  EXPECT_TRUE(until([] { return Fl::first_window() == nullptr; }));
+}
+
+TEST_F(OnScreen, PolishLettersInACaptionAreDrawn) {
+  const std::string polish = "ąćęłńóśźż ĄĆĘŁŃÓŚŹŻ";
+  const std::string plain = "acelnoszz ACELNOSZZ";
+  OknoModalne* window = dialog("Zażółć gęślą jaźń", {380, 105});
+  Napis* with_marks = class_of<Napis>().new_(*window->drawingArea, Point{10, 60}, host_text(polish));
+  Napis* without = class_of<Napis>().new_(*window->drawingArea, Point{10, 30}, host_text(plain));
+  window->show();
+  on_screen(*window);
+  screenshot(*window, "polish_letters");
+
+  // The caption reaches the toolkit in UTF-8...
+  Fl_Widget* marks_box = backend_->toolkit_widget(*with_marks);
+  Fl_Widget* plain_box = backend_->toolkit_widget(*without);
+  ASSERT_NE(marks_box, nullptr);
+  ASSERT_NE(plain_box, nullptr);
+  EXPECT_STREQ(marks_box->label(), polish.c_str());
+  // ...and is drawn: ink where it stands, none on blank ground, and other
+  // ink than the same letters without their marks.
+  XSession::Image image;
+  if (!XSession::capture(fl_xid(toolkit(*window)), image)) GTEST_SKIP() << "xwd or netpbm is not installed";
+  const int marked = image.ink(marks_box->x(), marks_box->y(), plain_box->w(), marks_box->h());
+  const int unmarked = image.ink(plain_box->x(), plain_box->y(), plain_box->w(), plain_box->h());
+  const int blank = image.ink(plain_box->x(), plain_box->y() + plain_box->h() + 5, plain_box->w(), 10);
+  EXPECT_GT(marked, 50);
+  EXPECT_EQ(blank, 0);
+  EXPECT_GT(marked, unmarked) << "the marks add ink";
+}
+
+TEST_F(OnScreen, TypedPolishTextReachesTheFieldInTheHostCharacterSet) {
+  OknoModalne* window = dialog("Tłumaczenie", {380, 105});
+  PoleTekstowe* field = class_of<PoleTekstowe>().new_(*window->drawingArea, Point{150, 45}, Size{220, 20}, 200);
+  field->create(1453)->wymagane();
+  window->show();
+  const unsigned long id = on_screen(*window);
+  ASSERT_TRUE(field->has_focus()) << (window->focus() ? window->focus()->id() : -1) << " " << field->id();
+
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type --delay 30 'Zażółć'"), 0);
+  EXPECT_TRUE(until([&] { return field->editBuffer() == host_text("Zażółć"); }))
+      << field->editBuffer();
+  screenshot(*window, "typed_text");
+}
+
+TEST_F(OnScreen, QuestionDialogTakesEnterForYesAndEscapeForNo) {
+  struct Case {
+    const char* key;
+    bool answer;
+  };
+  for (const Case& c : {Case{"Return", true}, Case{"Escape", false}}) {
+    Fl::add_timeout(0.05, [](void* key) {
+      xdotool(std::string("search --sync --name '^Pytanie$' windowfocus --sync key ") +
+              static_cast<const char*>(key));
+    }, const_cast<char*>(c.key));
+    EXPECT_EQ(host::Pytanie(host_text("Czy jesteś pewien?")), c.answer) << c.key;
+  }
+}
+
+TEST_F(OnScreen, ResizingAPlanWindowLaysItOutAnew) {
+  Plan* window = plan("Rozmiar");
+  window->Przegladarka = class_of<Przegladarka>().new_(*window->drawingArea, Point{10, 65});
+  window->Przegladarka->aArray = {host::Array{"a", "b"}};
+  window->Przegladarka->addColumn([b = window->Przegladarka] { return b->element(1); }, 30, "Fraza");
+  window->Przegladarka->create();
+  window->Ramka = class_of<RamkaPrzyciskow>().new_(*window->drawingArea);
+  window->Ramka->dodaj("Dodaj", 6, 1442, [] {});
+  window->Ramka->rozmiesc();
+  window->resize();
+  window->show();
+  const unsigned long id = on_screen(*window);
+  Fl_Widget* table = backend_->toolkit_widget(*window->Przegladarka);
+  const int width_before = table->w();
+
+  ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(id) + " 700 500"), 0);
+  ASSERT_TRUE(until([&] { return window->drawingAreaCurrentSize() == Size{690, 490}; }));
+  backend_->refresh();
+  EXPECT_EQ(table->w(), width_before + 200);
+  screenshot(*window, "resized_plan");
+}
+
+// The toolkit window titled title_utf8 that the model does not know (a
+// picker's list), or null.
+Fl_Window* list_window(std::string_view title_utf8) {
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    if (w->label() && title_utf8 == w->label()) return w;
+  }
+  return nullptr;
+}
+
+TEST_F(OnScreen, PickerFieldListPicksAnEntryWithTheKeyboard) {
+  host::Tables& tables = host::Tables::process();
+  tables.reset_for_testing();
+  tables.set_filler("JEZYK", [](host::Table& table) {
+    table.records.clear();
+    for (const char* name : {"angielski", "niemiecki", "polski"}) table.records.push_back({{name}, false});
+  });
+  Plan* window = plan("Wybór");
+  auto* field = class_of<PolePrzegladarki>().new_(*window->drawingArea, Point{110, 200}, Size{250, 20});
+  field->Plik = "JEZYK";
+  field->Pola = {"JEZYK"};
+  field->Opis = {host_text("Język")};
+  field->Dlugosc = {20};
+  field->create(1447);
+  field->ustawPierwszy();
+  int picked = 0;
+  field->itemSelected = [&picked] { ++picked; };
+  window->show();
+  on_screen(*window);
+  screenshot(*window, "picker_field");
+
+  ASSERT_EQ(click(*backend_->toolkit_widget(*field)), 0);
+  Fl_Window* list = nullptr;
+  ASSERT_TRUE(until([&] { return (list = list_window("Język")) && list->visible(); }));
+  settle();
+  XSession::screenshot(fl_xid(list), "picker_list");
+  ASSERT_EQ(key_to(fl_xid(list), "Down Return"), 0);
+  EXPECT_TRUE(until([&] { return picked == 1; }));
+  EXPECT_EQ(field->pobierzDana(), "niemiecki");
+  EXPECT_TRUE(until([] { return list_window("Język") == nullptr; }));
+  tables.reset_for_testing();
+}
+
+}  // namespace
+}  // namespace tlumacz::ui::fltk::testing

@@ -122,7 +122,7 @@ void add_print(CLI::App& app, Commands& c) {
   print->add_option("FILE", c.print.file, "the printout, one text per line");
   when_chosen(print, c, [&c, language] {
     if (c.print_ask_language) {
-      c.exit_status = run_print_asking_language(c.print);
+      c.exit_status = run_print_asking_language(c.print, c.global.headless);
     } else if (language->count() == 0) {
       throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
     } else {
@@ -139,7 +139,7 @@ void add_choose_language(CLI::App& app, Commands& c) {
       "exits with 0, and the choice is kept for the next run; \"Anuluj\" or the close box "
       "prints nothing and exits with 1. Without a display, script the dialog with "
       "'tlumacz ui --script FILE choose-language'.");
-  when_chosen(choose, c, [&c] { c.exit_status = run_choose_language(); });
+  when_chosen(choose, c, [&c] { c.exit_status = run_choose_language(c.global.headless); });
 }
 
 void add_translate(CLI::App& app, Commands& c) {
@@ -276,10 +276,9 @@ void add_ui(CLI::App& app, Commands& c) {
   ui->prefix_command();
   ui->fallthrough(false);
   add_optional(ui, "--script", c.ui.script, "the script of steps, one JSON object a line");
-  ui->add_flag("--headless", c.ui.headless,
-               "run without a display: no input comes, so windows close as a person leaving would");
   when_chosen(ui, c, [&c, ui] {
     c.ui.command = ui->remaining();
+    c.ui.headless = c.global.headless;
     c.exit_status = run_ui(c.ui);
   });
 }
@@ -298,6 +297,7 @@ void add_editor(CLI::App& app, Commands& c) {
   when_chosen(editor, c, [&c] {
     UiOptions ui;
     ui.command = {"editor"};
+    ui.headless = c.global.headless;
     for (const auto& [name, value] : {std::pair{"--language", &c.editor.language},
                                       std::pair{"--document", &c.editor.document}}) {
       if (!*value) continue;
@@ -316,6 +316,9 @@ void make_app(CLI::App& app, Commands& c) {
   app.add_option("--dir", c.global.dir, "core directory (KatalogOsnowy) that holds Tlumaczenie/");
   app.add_option("--charset", c.global.charset,
                  "host character set of the store: cp852 (the default) or utf-8");
+  app.add_flag("--headless", c.global.headless,
+               "window commands without windows on screen: no input comes, so each window "
+               "closes as a person leaving would");
   add_print(app, c);
   add_translate(app, c);
   add_languages(app, c);

@@ -15,6 +15,8 @@ struct GlobalOptions {
   std::string dir;
   // The host character set of the store: "cp852" or "utf-8".
   std::string charset = "cp852";
+  // Window commands run on the headless backend, not on screen.
+  bool headless = false;
 };
 
 // Sets the host character set and the public variable KatalogOsnowy from the

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/terminal.hpp"
+#include "cli/window_backend.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/records.hpp"
@@ -49,15 +50,10 @@ UiOutcome run_dialog(const std::vector<std::string>& args) {
   return {kSuccess, {{"language", to_terminal(*chosen)}}};
 }
 
-// Before the dialog of a command run outside `tlumacz ui --script`: a backend
-// must be in place to show it, and the host's tables are filled as at the
-// host's start.
-void prepare_window_backend() {
-  if (!ui::Screen::instance().selected_backend()) {
-    throw CommandError(kFailure,
-                       "no window backend can show the printout language dialog here; use "
-                       "'tlumacz ui --script FILE choose-language'");
-  }
+// Before the dialog of a command run outside `tlumacz ui --script`: the
+// backend chosen, and the host's tables filled as at the host's start.
+void prepare_dialog(bool headless) {
+  prepare_window_backend(kCommandName, headless);
   host::Tables::process().run_fillers();
 }
 
@@ -68,8 +64,8 @@ UiCommand choose_language_command() {
           "the printout language dialog: the language chosen with \"Drukuj\"", run_dialog};
 }
 
-int run_choose_language() {
-  prepare_window_backend();
+int run_choose_language(bool headless) {
+  prepare_dialog(headless);
   const UiCommand* command = find_ui_command(kCommandName);
   const UiOutcome outcome = command->run({});
   ui::Screen::instance().close_all();
@@ -78,8 +74,8 @@ int run_choose_language() {
   return kSuccess;
 }
 
-int run_print_asking_language(PrintOptions options) {
-  prepare_window_backend();
+int run_print_asking_language(PrintOptions options, bool headless) {
+  prepare_dialog(headless);
   const std::optional<std::string> chosen = ask();
   ui::Screen::instance().close_all();
   if (!chosen) return kFailure;

@@ -14,7 +14,7 @@
 #include "cli/ui_commands.hpp"
 #include "cli/ui_snapshot.hpp"
 #include "host/records.hpp"
-#include "host/ui/backend_choice.hpp"
+#include "cli/window_backend.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -243,12 +243,7 @@ int run_ui(const UiOptions& options) {
   }
   const std::vector<std::string> args(options.command.begin() + 1, options.command.end());
   if (!options.script) {
-    const BackendChoice choice =
-        select_backend(options.headless ? BackendRequest::kHeadless : BackendRequest::kAutomatic);
-    if (!choice.on_screen && !options.headless) {
-      throw CommandError(kFailure, "cannot show " + in_quotes(command->name) + ": " + choice.why_not +
-                                       "; use --headless or --script FILE");
-    }
+    prepare_window_backend(command->name, options.headless);
     host::Tables::process().run_fillers();
     UiOutcome outcome = command->run(args);
     Screen::instance().close_all();

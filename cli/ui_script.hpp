@@ -11,7 +11,7 @@ namespace tlumacz::cli {
 
 struct UiOptions {
   std::optional<std::string> script;  // a file, or "-" for standard input
-  bool headless = false;              // without a script: no windows on screen
+  bool headless = false;              // without a script: the headless backend
   std::vector<std::string> command;   // the command's name and its arguments
 };
 

@@ -48,7 +48,7 @@ _tlumacz() {
   local options="" words="" files=""
   case $command in
     "")
-      options=$'--dir\n--charset\n--help\n--version'
+      options=$'--dir\n--charset\n--headless\n--help\n--version'
       words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nexport\nimport\neditor\nchoose-language\nui'
       ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;

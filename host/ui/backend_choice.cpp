@@ -9,6 +9,9 @@ BackendChoice select_backend(BackendRequest request) {
   static std::unique_ptr<Backend> chosen;
   static BackendChoice choice;
   if (choice.backend) return choice;
+  if (Backend* in_place = Screen::instance().selected_backend()) {
+    return {in_place, false, true, "a window backend is in place already"};
+  }
   if (request == BackendRequest::kHeadless) {
     choice.why_not = "the headless window backend was asked for";
   } else {

@@ -1,7 +1,8 @@
 // The one place where the window backend is chosen, once, at start-up.
 //
-// On screen when this build has the on-screen backend and a display is
-// there, unless the headless one is asked for; headless otherwise. A command
+// A backend that is in place already stays; else on screen when this build
+// has the on-screen backend and a display is there, unless the headless one
+// is asked for; headless otherwise. A command
 // that needs a person checks on_screen and, where it is false, says why_not
 // and stops.
 #pragma once
@@ -18,6 +19,9 @@ enum class BackendRequest { kAutomatic, kHeadless };
 struct BackendChoice {
   Backend* backend = nullptr;  // in place on the screen; owned by this module
   bool on_screen = false;
+  // A backend was in place before the choice (a test's, an embedding
+  // host's); it is kept.
+  bool given = false;
   std::string why_not;  // why the on-screen backend is not used ("" when it is)
 };
 

@@ -3,6 +3,7 @@
 #include "host/ui/fltk/tests/x_session.hpp"
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,6 +46,8 @@ XSession::XSession() {
     return;
   }
   if (pid == 0) {
+    // The server goes with the test process, however that ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     std::freopen("/dev/null", "w", stderr);

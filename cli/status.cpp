@@ -9,6 +9,7 @@
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "engine/txt_engine.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -67,6 +68,26 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
 
 }  // namespace
 
+Coverage coverage_of(std::string_view language, std::string_view document) {
+  Coverage coverage;
+  // The engine's rows as views: a report over many documents copies nothing.
+  // A row that only the structure file gives is the one that phrase_rows
+  // marks structure_only.
+  engine::TXTENGINE().listPhrases(
+      language, document, [&](std::span<const engine::ListedPhrase> rows) {
+        for (const engine::ListedPhrase& row : rows) {
+          if (!host::is_empty(row.translation)) {
+            ++coverage.translated;
+          } else if (!row.from_structure && !host::is_empty(row.default_translation)) {
+            ++coverage.default_only;
+          } else {
+            ++coverage.missing;
+          }
+        }
+      });
+  return coverage;
+}
+
 Coverage count_listing(const std::vector<PhraseRow>& rows) {
   Coverage coverage;
   for (const PhraseRow& row : rows) {
@@ -93,7 +114,7 @@ void run_status(const StatusOptions& options) {
   std::vector<Coverage> rows;
   for (const std::string& language : languages_to_show(options)) {
     for (const std::string& document : documents_of(language)) {
-      Coverage coverage = count_listing(phrase_rows(language, document));
+      Coverage coverage = coverage_of(language, document);
       coverage.language = language;
       coverage.document = document;
       rows.push_back(std::move(coverage));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/phrase_rows.hpp"
@@ -22,6 +23,9 @@ struct Coverage {
 
 // Counts the rows of a phrase listing as a printout would find them.
 Coverage count_listing(const std::vector<PhraseRow>& rows);
+// The same counts of the listing of the document in the language (host
+// texts), straight from the engine's rows.
+Coverage coverage_of(std::string_view language, std::string_view document);
 
 struct StatusOptions {
   std::optional<std::string> language;  // UTF-8; none: every language with a language file

@@ -1,4 +1,6 @@
 // The phrase listing for the editor: three sections merged into rows.
+#include <functional>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 
@@ -9,11 +11,13 @@
 namespace tlumacz::engine {
 namespace {
 
-// Rows with a hash of each trimmed phrase to its first row, so that matching
-// a key costs one lookup instead of a search through the rows.
+// Rows of views into the three files' objects, with a hash of each trimmed
+// phrase to its first row, so that matching a key costs one lookup instead
+// of a search through the rows. The views stay valid while the listing is
+// made: nothing changes the objects meanwhile.
 class Rows {
  public:
-  std::vector<PhraseRow> rows;
+  std::vector<ListedPhrase> rows;
 
   explicit Rows(std::size_t expected) {
     rows.reserve(expected);
@@ -21,15 +25,13 @@ class Rows {
   }
 
   // The first row whose trimmed phrase equals the trimmed key, or null.
-  PhraseRow* match(std::string_view key) {
+  ListedPhrase* match(std::string_view key) {
     auto it = first_.find(host::trim(key));
     return it == first_.end() ? nullptr : &rows[it->second];
   }
-  // At most `expected` rows: the views that first_ keeps into their phrases
-  // stay valid, since the rows never move.
-  void append(std::string_view phrase, std::string_view translation, std::string_view fallback) {
-    rows.push_back({std::string(phrase), std::string(translation), std::string(fallback)});
-    first_.emplace(host::trim(rows.back().phrase), rows.size() - 1);
+  void append(const ListedPhrase& row) {
+    rows.push_back(row);
+    first_.emplace(host::trim(row.phrase), rows.size() - 1);
   }
 
  private:
@@ -40,35 +42,48 @@ class Rows {
 
 std::vector<PhraseRow> TxtEngine::translate(std::string_view language,
                                             std::string_view document) {
+  std::vector<PhraseRow> rows;
+  listPhrases(language, document, [&](std::span<const ListedPhrase> listed) {
+    rows.reserve(listed.size());
+    for (const ListedPhrase& row : listed) {
+      rows.push_back({std::string(row.phrase), std::string(row.translation),
+                      std::string(row.default_translation)});
+    }
+  });
+  return rows;
+}
+
+void TxtEngine::listPhrases(std::string_view language, std::string_view document,
+                            const std::function<void(std::span<const ListedPhrase>)>& visit) {
   document = host::trim(document);
   language = host::trim(language);
-  if (host::is_empty(language)) return {};
+  if (host::is_empty(language)) return visit({});
   host::IniFile* language_file = getTranslationFile(language);
   if (!language_file) {
     TXTENGINE().addLanguage(language);
     language_file = getTranslationFile(language);
-    if (!language_file) return {};
+    if (!language_file) return visit({});
   }
 
   host::IniFile* defaults = getDefaultFile(language);
   Rows rows(language_file->size(document) + (defaults ? defaults->size(document) : 0) +
             oStructure.size(document));
   language_file->for_each(document, [&](std::string_view key, std::string_view value) {
-    rows.append(key, value, "");
+    rows.append({key, value, "", false});
   });
   if (defaults) {
     defaults->for_each(document, [&](std::string_view key, std::string_view value) {
-      if (PhraseRow* row = rows.match(key)) {
-        row->default_translation = std::string(value);
+      if (ListedPhrase* row = rows.match(key)) {
+        row->default_translation = value;
       } else {
-        rows.append(key, "", value);
+        rows.append({key, "", value, false});
       }
     });
   }
   oStructure.for_each(document, [&](std::string_view key, std::string_view) {
-    if (!host::is_empty(key) && !rows.match(key)) rows.append(key, "", "?");
+    if (!host::is_empty(key) && !rows.match(key)) rows.append({key, "", "?", true});
   });
-  return std::move(rows.rows);
+  visit(rows.rows);
 }
 
 }  // namespace tlumacz::engine

@@ -6,6 +6,7 @@
 // are kept in stored form: every carriage return replaced by "^".
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,6 +44,15 @@ class MissingPhrases {
   std::unordered_set<std::string> seen_;
 };
 
+// A row of the phrase listing as views into the engine's objects, valid
+// only while it is handed over.
+struct ListedPhrase {
+  std::string_view phrase;
+  std::string_view translation;
+  std::string_view default_translation;
+  bool from_structure = false;
+};
+
 class TxtEngine : public host::ClassObject {
  public:
   // The host's current translation (printout) language, user-interface
@@ -77,6 +87,11 @@ class TxtEngine : public host::ClassObject {
   // file gets one first; an empty language, or one whose file cannot be made,
   // gives no rows.
   std::vector<PhraseRow> translate(std::string_view language, std::string_view document);
+  // The same rows as views, handed to visit, which must not call the engine;
+  // row.from_structure tells a row that only the structure file gives (its
+  // default translation is the mark "?"). For reports over many rows.
+  void listPhrases(std::string_view language, std::string_view document,
+                   const std::function<void(std::span<const ListedPhrase>)>& visit);
 
   // Records the phrase under the document in the structure file and saves it,
   // unless the document is "ui" or the phrase is already there.

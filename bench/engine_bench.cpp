@@ -108,7 +108,7 @@ BENCHMARK(BM_DgettextMiss);
 
 // A miss of a language without a default file next to a dgettext miss, in
 // batches of 1,000 each, alternately: the counter dgettext_ratio is ours over
-// dgettext's. The floor is stat_ns, one stat(2) of the default files'
+// dgettext's, ours_ns and dgettext_ns the time of one call. The floor is stat_ns, one stat(2) of the default files'
 // directory, which the test of the missing file costs.
 void BM_MissWithoutDefaultFileNextToDgettext(benchmark::State& state) {
   bind_catalog();
@@ -124,7 +124,7 @@ void BM_MissWithoutDefaultFileNextToDgettext(benchmark::State& state) {
       benchmark::DoNotOptimize(engine.translate("bezdomyslnych", "Faktura", store.known_missing));
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(seconds / kBatch);
+    state.SetIterationTime(seconds);
     ours += seconds;
     start = Clock::now();
     for (int i = 0; i < kBatch; ++i) {
@@ -136,11 +136,14 @@ void BM_MissWithoutDefaultFileNextToDgettext(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) benchmark::DoNotOptimize(stat(directory.c_str(), &info));
     stats += std::chrono::duration<double>(Clock::now() - start).count();
   }
+  const double calls = kBatch * static_cast<double>(state.iterations());
   state.counters["dgettext_ratio"] = ours / theirs;
-  state.counters["dgettext_ns"] = 1e9 * theirs / kBatch / static_cast<double>(state.iterations());
-  state.counters["stat_ns"] = 1e9 * stats / kBatch / static_cast<double>(state.iterations());
+  state.counters["ours_ns"] = 1e9 * ours / calls;
+  state.counters["dgettext_ns"] = 1e9 * theirs / calls;
+  state.counters["stat_ns"] = 1e9 * stats / calls;
 }
-BENCHMARK(BM_MissWithoutDefaultFileNextToDgettext)->UseManualTime()->Unit(benchmark::kNanosecond);
+// The time shown is that of 1,000 misses.
+BENCHMARK(BM_MissWithoutDefaultFileNextToDgettext)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The floor: a map of sections to hashed keys, two finds per lookup.
 void BM_FloorTwoHashedFinds(benchmark::State& state) {

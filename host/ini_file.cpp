@@ -128,6 +128,7 @@ class Parser {
       if (!line_feed) break;
       next = line_feed + 1;
     }
+    table_.finish_puts();
   }
 
  private:
@@ -171,7 +172,7 @@ class Parser {
       key = table_.loaded_text(plain);
       value_field = line.substr(at + 1);
     }
-    table_.put(section_, key, read_value(value_field));
+    table_.put_soon(section_, key, read_value(value_field));
   }
 
   bool split_quoted_key(std::string_view line, IniTable::Text& key,

@@ -145,17 +145,34 @@ void IniTable::insert(std::uint32_t section, std::uint32_t hash, std::size_t whe
   ++owner.size;
 }
 
-void IniTable::put(std::uint32_t section, Text key, Text value) {
+void IniTable::put_hashed(const Pending& put) {
   grow_if_full();
-  const Section& owner = sections_[section];
-  const Probe probe = probe_for(owner.name, owner.name_hash, view(key));
+  const Section& owner = sections_[put.section];
+  const Probe probe{owner.name, owner.name_hash, view(put.key), put.hash};
   std::size_t where = 0;
   const std::uint32_t found = lookup(probe, where);
   if (found != kNone) {
-    entries_[found].value = value;
+    entries_[found].value = put.value;
     return;
   }
-  insert(section, probe.hash, where, key, value);
+  insert(put.section, put.hash, where, put.key, put.value);
+}
+
+void IniTable::put_soon(std::uint32_t section, Text key, Text value) {
+  const Section& owner = sections_[section];
+  const std::uint32_t hash = probe_for(owner.name, owner.name_hash, view(key)).hash;
+  Pending& slot = pending_[pending_count_ % kAhead];
+  if (pending_count_ >= kAhead) put_hashed(slot);
+  slot = {section, key, value, hash};
+  ++pending_count_;
+  // The table may grow before this key's turn; then the fetch was wasted.
+  __builtin_prefetch(&slots_[home(hash)]);
+}
+
+void IniTable::finish_puts() {
+  const std::size_t first = pending_count_ > kAhead ? pending_count_ - kAhead : 0;
+  for (std::size_t i = first; i < pending_count_; ++i) put_hashed(pending_[i % kAhead]);
+  pending_count_ = 0;
 }
 
 void IniTable::set(std::string_view section, std::string_view key, std::string_view value) {

@@ -67,9 +67,15 @@ class IniTable {
 
   // The entry of the key in the section, or null.
   const Entry* find(std::string_view section, std::string_view key) const;
-  // Sets the value of the key; a key that is new goes last in its section.
-  void put(std::uint32_t section, Text key, Text value);
-  // put() with texts that are not in the buffers yet. A value that fits in
+  // Sets the value of the key (a key that is new goes last in its section),
+  // but a few keys later, so that the hash table's memory for each key is
+  // fetched while the keys before it are put; the result is that of putting
+  // them in order. Loading a file puts its keys this way; finish_puts() puts
+  // the last ones, and must be called before the table is used otherwise.
+  void put_soon(std::uint32_t section, Text key, Text value);
+  void finish_puts();
+  // Sets the value of the key, with texts that are not in the buffers yet,
+  // at once; a key that is new goes last in its section. A value that fits in
   // the copy of the one it replaces overwrites that copy.
   void set(std::string_view section, std::string_view key, std::string_view value);
   // Deletes the key; nothing happens when it is missing.
@@ -123,6 +129,16 @@ class IniTable {
   std::vector<Section> sections_;
   TextMap<std::uint32_t> section_index_;
   std::size_t live_ = 0;
+  struct Pending {
+    std::uint32_t section;
+    Text key;
+    Text value;
+    std::uint32_t hash;
+  };
+  static constexpr std::size_t kAhead = 16;
+  Pending pending_[kAhead];
+  std::size_t pending_count_ = 0;  // puts made with put_soon
+  void put_hashed(const Pending& put);
 };
 
 }  // namespace tlumacz::host

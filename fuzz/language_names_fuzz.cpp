@@ -61,11 +61,13 @@ struct Store {
     for (const Fixed& f : fixed) host::testing::write_native(f.path, f.content);
     host::set_message_sink(&sink);
   }
+  ~Store() { host::set_message_sink(nullptr); }
 };
 
+// Removed with its directory when the fuzzer ends.
 Store& store() {
-  static Store* const s = new Store();
-  return *s;
+  static Store s;
+  return s;
 }
 
 void check(bool condition) {

@@ -15,9 +15,10 @@
 
 namespace {
 
+// Removed with its directory when the fuzzer ends.
 const std::string& input_path() {
-  static auto* const dir = new tlumacz::host::testing::TempDir();
-  static const std::string path = dir->file("input.po");
+  static const tlumacz::host::testing::TempDir dir;
+  static const std::string path = dir.file("input.po");
   return path;
 }
 

@@ -1,6 +1,6 @@
 // The host's file system on Windows: host paths handed to the wide-character
 // API, listings checked against their masks, and replacing writes through a
-// flushed temporary file.
+// flushed temporary file. Appends and the lock: windows_file_append.cpp.
 #include "host/windows_file_system.hpp"
 
 #include <windows.h>
@@ -11,60 +11,16 @@
 #include <utility>
 
 #include "host/charset.hpp"
+#include "host/windows_native.hpp"
 
 namespace tlumacz::host {
+
+using windows::failure;
+using windows::Handle;
+using windows::native_path;
+using windows::utf8_of;
+
 namespace {
-
-// UTF-8 of a UTF-16 text, for names and the causes of failures.
-std::string utf8_of(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = static_cast<int>(text.size());
-  const int needed = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string out(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, out.data(), needed, nullptr, nullptr);
-  return out;
-}
-
-// The platform's text for an error code, in UTF-8, without the line break.
-std::string error_text(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text = n > 0 && buffer ? std::wstring(buffer, n) : std::wstring();
-  if (buffer) LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
-    text.pop_back();
-  }
-  std::string cause = utf8_of(text);
-  if (cause.empty()) cause = "error";
-  return cause + " (" + std::to_string(error) + ")";
-}
-
-Status failure(std::string_view what, const std::wstring& path, DWORD error) {
-  return Status::Error(std::string(what) + " \"" + utf8_of(path) + "\": " + error_text(error));
-}
-
-// The UTF-16 path of a host path, with "/" written as "\".
-Status native_path(std::string_view host_path, std::wstring& path) {
-  path.clear();
-  if (host_path.find('\0') != std::string_view::npos) {
-    return Status::Error("a file name holds a NUL character");
-  }
-  std::string utf8;
-  if (Status converted = to_utf8(host_path, utf8); !converted) return converted;
-  if (!utf8.empty()) {
-    const int size = static_cast<int>(utf8.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
-    if (needed <= 0) return Status::Error("a file name cannot be written in UTF-16");
-    path.resize(static_cast<std::size_t>(needed));
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, path.data(), needed);
-  }
-  std::replace(path.begin(), path.end(), L'/', L'\\');
-  return {};
-}
 
 constexpr DWORD kNoAttributes = INVALID_FILE_ATTRIBUTES;
 // The attributes that a replaced file passes on to its successor.
@@ -98,34 +54,6 @@ std::wstring directory_of(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L"\\:");
   return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator + 1);
 }
-
-// An open handle, closed when it goes.
-class Handle {
- public:
-  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-  ~Handle() { close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-
-  HANDLE get() const { return handle_; }
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void reset(HANDLE handle) {
-    close();
-    handle_ = handle;
-  }
-  // Gives up the handle without closing it.
-  void release() { handle_ = INVALID_HANDLE_VALUE; }
-  // False, with the last error set, when closing fails.
-  bool close() {
-    if (!valid()) return true;
-    const BOOL closed = CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed != 0;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 class FindHandle {
  public:
@@ -348,105 +276,6 @@ Status WindowsFileSystem::write_device(const std::wstring& device, std::string_v
   return {};
 }
 
-namespace {
-
-// The file at path opened for appending (and reading its last byte), with
-// its identity and size; fails for anything but a regular file.
-struct AppendTarget {
-  Handle file;
-  std::uint64_t id = 0;
-  std::uint64_t size = 0;
-};
-
-Status open_append_target(const std::wstring& path, AppendTarget& target) {
-  target.file.reset(CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!target.file.valid()) return failure("cannot open", path, GetLastError());
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileType(target.file.get()) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(target.file.get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return failure("cannot append to", path, ERROR_BAD_FILE_TYPE);
-  }
-  const std::uint64_t index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  target.id = index ^ (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 40);
-  target.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  return {};
-}
-
-// Appends make()'s bytes at the end of the opened file.
-Status append_to(AppendTarget& target, const std::wstring& path, const AppendMaker& make,
-                 std::uint64_t* size_after) {
-  AppendPoint at{target.size, true, target.id};
-  if (target.size > 0) {
-    OVERLAPPED last_byte{};
-    last_byte.Offset = static_cast<DWORD>((target.size - 1) & 0xFFFFFFFFu);
-    last_byte.OffsetHigh = static_cast<DWORD>((target.size - 1) >> 32);
-    char last = 0;
-    DWORD got = 0;
-    if (!ReadFile(target.file.get(), &last, 1, &got, &last_byte) || got != 1) {
-      return failure("cannot read", path, GetLastError());
-    }
-    at.at_line_start = last == '\n';
-  }
-  const std::string data = make(at);
-  std::size_t written = 0;
-  while (written < data.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - written, 1u << 30));
-    DWORD count = 0;
-    if (!WriteFile(target.file.get(), data.data() + written, chunk, &count, nullptr) || count == 0) {
-      return failure("cannot append to", path, count == 0 ? ERROR_WRITE_FAULT : GetLastError());
-    }
-    written += count;
-  }
-  if (size_after) *size_after = target.size + data.size();
-  return {};
-}
-
-class WindowsAppender : public FileAppender {
- public:
-  WindowsAppender(std::wstring path, std::uint64_t id, std::uint64_t size)
-      : path_(std::move(path)), id_(id), size_(size) {}
-  std::uint64_t file_id() const override { return id_; }
-  std::uint64_t opened_size() const override { return size_; }
-  Status append(const AppendMaker& make, std::uint64_t* size_after) override {
-    AppendTarget target;
-    if (Status opened = open_append_target(path_, target); !opened) return opened;
-    if (target.id != id_) {
-      return Status::Error("cannot append to \"" + utf8_of(path_) + "\": the file was replaced");
-    }
-    return append_to(target, path_, make, size_after);
-  }
-
- private:
-  std::wstring path_;
-  std::uint64_t id_;
-  std::uint64_t size_;
-};
-
-}  // namespace
-
-Status WindowsFileSystem::append_file(std::string_view path, const AppendMaker& make,
-                                      std::uint64_t* size_after) {
-  std::wstring native;
-  if (Status converted = native_path(path, native); !converted) return converted;
-  AppendTarget target;
-  if (Status opened = open_append_target(native, target); !opened) return opened;
-  return append_to(target, native, make, size_after);
-}
-
-Status WindowsFileSystem::open_appender(std::string_view path,
-                                        std::unique_ptr<FileAppender>& appender) {
-  appender.reset();
-  std::wstring native;
-  if (Status converted = native_path(path, native); !converted) return converted;
-  AppendTarget target;
-  if (Status opened = open_append_target(native, target); !opened) return opened;
-  appender = std::make_unique<WindowsAppender>(native, target.id, target.size);
-  return {};
-}
-
 Status WindowsFileSystem::delete_file(std::string_view path) {
   std::wstring native;
   if (Status converted = native_path(path, native); !converted) return converted;
@@ -454,42 +283,6 @@ Status WindowsFileSystem::delete_file(std::string_view path) {
   const DWORD error = GetLastError();
   if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {};
   return failure("cannot delete", native, error);
-}
-
-namespace {
-
-// A LockFileEx lock on an open lock file, released with the handle.
-class WindowsFileLock : public FileLock {
- public:
-  explicit WindowsFileLock(HANDLE file) : file_(file) {}
-  ~WindowsFileLock() override {
-    OVERLAPPED whole{};
-    UnlockFileEx(file_.get(), 0, MAXDWORD, MAXDWORD, &whole);
-  }
-
- private:
-  Handle file_;
-};
-
-}  // namespace
-
-Status WindowsFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
-  lock.reset();
-  std::wstring native;
-  if (Status converted = native_path(path, native); !converted) return converted;
-  Handle file(CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return failure("cannot open the lock file", native, GetLastError());
-  // The whole file, also bytes beyond its end; waits while another handle has it.
-  OVERLAPPED whole{};
-  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-    return failure("cannot lock", native, GetLastError());
-  }
-  HANDLE handle = file.get();
-  file.release();
-  lock = std::make_unique<WindowsFileLock>(handle);
-  return {};
 }
 
 bool WindowsFileSystem::same_name(std::string_view a, std::string_view b) {

@@ -134,7 +134,11 @@ Status WindowsFileSystem::create_directory(std::string_view path) {
 
 bool WindowsFileSystem::file_exists(std::string_view path) {
   std::wstring native;
-  return native_path(path, native) && is_file(attributes(native));
+  if (!native_path(path, native) || !is_file(attributes(native))) return false;
+  // A device such as "NUL" has attributes of a file too.
+  Handle file(CreateFileW(native.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return !file.valid() || GetFileType(file.get()) == FILE_TYPE_DISK;
 }
 
 bool WindowsFileSystem::path_exists(std::string_view path) {

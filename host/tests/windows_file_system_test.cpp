@@ -159,6 +159,16 @@ TEST_F(WindowsFileSystemTest, ListGivesFilesMatchingTheLongName) {
             (Names{"B.INI", "Struktura.ini", "a.ini", "łotewski.ini", "日本.ini"}));
 }
 
+TEST_F(WindowsFileSystemTest, DeviceIsWrittenThroughAndNeverReplacedOrRead) {
+  EXPECT_TRUE(fs.path_exists(host("NUL")));
+  EXPECT_FALSE(fs.file_exists(host("NUL")));
+  EXPECT_TRUE(fs.write_file(host("NUL"), "x"));
+  EXPECT_FALSE(fs.write_file(host("NUL"), "x", WriteOptions{.sync = true, .regular_only = true}));
+  std::string content;
+  EXPECT_FALSE(fs.read_file(host("NUL"), content));
+  EXPECT_EQ(native_names(dir.path()), Names{});
+}
+
 TEST_F(WindowsFileSystemTest, CreateDirectoryNeedsItsParentAndMayExist) {
   ASSERT_TRUE(fs.create_directory(host("Tlumaczenie")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("Tlumaczenie")));

@@ -83,6 +83,54 @@ XSession::~XSession() {
   }
 }
 
+XSession::Program::Program(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  const pid_t pid = fork();
+  if (pid < 0) return;
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(fds[1]);
+  pid_ = pid;
+  out_ = fds[0];
+}
+
+XSession::Program::~Program() {
+  kill();
+  std::string ignored;
+  wait(ignored);
+}
+
+void XSession::Program::kill() {
+  if (pid_ > 0) ::kill(pid_, SIGTERM);
+}
+
+int XSession::Program::wait(std::string& output) {
+  if (out_ >= 0) {
+    char buffer[256];
+    ssize_t got;
+    while ((got = read(out_, buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
+    close(out_);
+    out_ = -1;
+  }
+  if (pid_ <= 0) return -1;
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int XSession::run(const std::string& command, std::string* output) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;

@@ -41,6 +41,24 @@ class XSession {
   // when it could not.
   static bool capture(unsigned long xid, Image& image);
 
+  // A program run on the virtual display with its standard output read
+  // through a pipe; killed if it is still running when this goes.
+  class Program {
+   public:
+    // Starts argv[0] (a path) with argv and the extra environment entries
+    // ("NAME=value").
+    Program(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+    ~Program();
+    // Waits for the end; its exit status (-1 when killed or not started),
+    // with everything it wrote to standard output in output.
+    int wait(std::string& output);
+    void kill();
+
+   private:
+    int pid_ = -1;
+    int out_ = -1;
+  };
+
   ~XSession();
 
  private:

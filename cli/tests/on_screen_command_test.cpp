@@ -1,0 +1,109 @@
+// The command's windows on a virtual X server, worked as a person works
+// them: keys and typing sent by xdotool to the real windows of the built
+// command, the outcome read from its output and from the store file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "host/charset.hpp"
+#include "host/testing/testing.hpp"
+#include "host/ui/fltk/tests/x_session.hpp"
+
+namespace tlumacz::cli::testing {
+namespace {
+
+using ui::fltk::testing::XSession;
+namespace fs = std::filesystem;
+
+class OnScreenCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    XSession& x = XSession::get();
+    if (!x.ready()) GTEST_SKIP() << "no X server could be started: " << x.why_not();
+    if (!XSession::has("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian: xdotool)";
+    fs::copy(fs::path(TLUMACZ_EXAMPLES_DIR) / "store", core_.path(), fs::copy_options::recursive);
+    fs::create_directories(state_.path() + "/tlumacz");
+  }
+
+  XSession::Program start(std::vector<std::string> args) {
+    args.insert(args.begin(), {TLUMACZ_COMMAND, "--dir", core_.path()});
+    return XSession::Program(args, {"XDG_STATE_HOME=" + state_.path()});
+  }
+  // xdotool with a bound, so that a window that never comes fails the test.
+  static int xdotool(const std::string& args) { return XSession::run("timeout 30 xdotool " + args); }
+  static unsigned long window_named(const std::string& pattern) {
+    std::string id;
+    if (XSession::run("timeout 30 xdotool search --sync --name '" + pattern + "' | head -n 1", &id) != 0) {
+      return 0;
+    }
+    return std::stoul(id.empty() ? "0" : id);
+  }
+  std::string store_file(const std::string& name) const {
+    std::ifstream in(core_.path() + "/Tlumaczenie/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  host::testing::TempDir core_;
+  host::testing::TempDir state_;
+};
+
+TEST_F(OnScreenCommand, ChooseLanguageAnsweredWithF5PrintsThePreselectedLanguage) {
+  const struct {
+    const char* last_choice;  // kept in the state file by an earlier run
+    const char* printed;
+  } cases[] = {{nullptr, "polski\n"}, {"niemiecki", "niemiecki\n"}};
+  for (const auto& c : cases) {
+    if (c.last_choice) {
+      std::ofstream(state_.path() + "/tlumacz/state.ini")
+          << "[public-variables]\nDrukarkaJezykWydruku=" << c.last_choice << "\n";
+    }
+    XSession::Program command = start({"choose-language"});
+    const unsigned long dialog = window_named("^Drukowanie$");
+    ASSERT_NE(dialog, 0u);
+    XSession::screenshot(dialog, "choose_language");
+    ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(dialog) + " key F5"), 0);
+    std::string out;
+    EXPECT_EQ(command.wait(out), 0);
+    EXPECT_EQ(out, c.printed);
+  }
+}
+
+TEST_F(OnScreenCommand, EditorAddsATranslationWithF2TypingAndOk) {
+  XSession::Program editor = start({"editor", "--language", "angielski"});
+  const unsigned long window = window_named("na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  XSession::screenshot(window, "editor");
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key F2"), 0);
+
+  // The add dialog opens with the focus in the translation field.
+  const unsigned long dialog = window_named("^T.*umaczenie$");
+  ASSERT_NE(dialog, 0u);
+  const std::string to_dialog = "windowfocus --sync " + std::to_string(dialog);
+  ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Discount'"), 0);
+  ASSERT_EQ(xdotool(to_dialog + " key shift+Tab"), 0);
+  ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Zniżka'"), 0);
+  XSession::screenshot(dialog, "editor_add_dialog");
+  // Tab to the translation field, Tab to OK, Enter presses it.
+  ASSERT_EQ(xdotool(to_dialog + " key --delay 50 Tab Tab Return"), 0);
+
+  // The store file has it once the OK button has stored it.
+  const std::string line = host::literal("Zniżka") + "=Discount";
+  bool stored = false;
+  for (int i = 0; i < 300 && !stored; ++i) {
+    stored = store_file("angielski.ini").find(line) != std::string::npos;
+    if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(stored) << store_file("angielski.ini");
+  XSession::screenshot(window, "editor_after_add");
+  editor.kill();
+}
+
+}  // namespace
+}  // namespace tlumacz::cli::testing

@@ -48,7 +48,8 @@ class MessageDialog {
     const bool scrolled = th > kMaxTextHeight;
     const int text_height = std::min(th, kMaxTextHeight) + (scrolled ? 20 : 0);
     const int body = std::max(kIcon, text_height);
-    const int width = kMargin * 3 + kIcon + std::min(std::max(tw, kTextWidth / 2), kTextWidth + 20);
+    // A little more than the text takes: the box keeps a margin inside.
+    const int width = kMargin * 3 + kIcon + std::min(std::max(tw, kTextWidth / 2), kTextWidth) + 12;
     const int check_height = check ? 25 : 0;
     const int height = kMargin * 3 + body + check_height + kButtonHeight;
     window_ = std::make_unique<Fl_Double_Window>(width, height);

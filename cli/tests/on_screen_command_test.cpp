@@ -28,11 +28,15 @@ class OnScreenCommand : public ::testing::Test {
     if (!XSession::has("xdotool")) GTEST_SKIP() << "xdotool is not installed (Debian: xdotool)";
     fs::copy(fs::path(TLUMACZ_EXAMPLES_DIR) / "store", core_.path(), fs::copy_options::recursive);
     fs::create_directories(state_.path() + "/tlumacz");
+    // Under LeakSanitizer: the font library keeps its caches for the life of
+    // the process; that is not a leak of the command's.
+    std::ofstream(state_.path() + "/lsan.supp") << "leak:libfontconfig.so\n";
   }
 
   XSession::Program start(std::vector<std::string> args) {
     args.insert(args.begin(), {TLUMACZ_COMMAND, "--dir", core_.path()});
-    return XSession::Program(args, {"XDG_STATE_HOME=" + state_.path()});
+    return XSession::Program(args, {"XDG_STATE_HOME=" + state_.path(),
+                                    "LSAN_OPTIONS=suppressions=" + state_.path() + "/lsan.supp"});
   }
   // xdotool with a bound, so that a window that never comes fails the test.
   static int xdotool(const std::string& args) { return XSession::run("timeout 30 xdotool " + args); }

@@ -18,7 +18,7 @@ namespace tlumacz::ui::fltk {
 namespace {
 
 constexpr int kButtonWidth = 22;
-constexpr int kListWidth = 360;
+constexpr int kListWidth = 410;
 constexpr int kListHeight = 320;
 constexpr int kTextSize = 13;
 
@@ -212,6 +212,14 @@ int ListWindow::handle(int event) {
   if (event == FL_SHORTCUT && Fl::event_key() == FL_Escape) {
     on_close(this, this);
     return 1;
+  }
+  // The arrows and their kin move in the list wherever the focus is.
+  if (event == FL_SHORTCUT && Fl::focus() != table_) {
+    const int k = Fl::event_key();
+    if (k == FL_Up || k == FL_Down || k == FL_Page_Up || k == FL_Page_Down || k == FL_Home || k == FL_End) {
+      table_->take_focus();
+      return table_->handle(FL_KEYBOARD);
+    }
   }
   return Fl_Double_Window::handle(event);
 }

@@ -3,6 +3,7 @@
 #include "host/posix_file_system.hpp"
 
 #include <dirent.h>
+#include <pthread.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -736,9 +737,20 @@ namespace {
 
 bool lock_exclusively(int fd);
 
+// Counts the forks of this process, in the children: a child shares its
+// parent's open lock files, and a lock taken on a shared one would not keep
+// the two apart.
+std::atomic<unsigned> forks{0};
+
+unsigned fork_count() {
+  static const bool counting =
+      pthread_atfork(nullptr, nullptr, [] { forks.fetch_add(1, std::memory_order_relaxed); }) == 0;
+  return counting ? forks.load(std::memory_order_relaxed) : ~0u;
+}
+
 class PosixFileLock : public FileLock {
  public:
-  explicit PosixFileLock(int fd) : fd_(fd) {}
+  explicit PosixFileLock(int fd) : fd_(fd), forks_(fork_count()) {}
 
   bool release() override {
     if (flock(fd_.get(), LOCK_UN) == 0) return true;
@@ -748,6 +760,10 @@ class PosixFileLock : public FileLock {
     return fcntl(fd_.get(), F_SETLK, &whole) == 0;
   }
   bool take_again() override {
+    // Opened before this process was forked (or forks cannot be counted):
+    // the file is shared with another process, so it takes a lock of its own.
+    const unsigned now = fork_count();
+    if (now != forks_ || now == ~0u) return false;
     if (!lock_exclusively(fd_.get())) return false;
     // A lock file deleted or renamed over is one that others no longer lock.
     struct stat info;
@@ -758,6 +774,7 @@ class PosixFileLock : public FileLock {
 
  private:
   FileDescriptor fd_;  // closing it releases the lock
+  unsigned forks_;
 };
 
 // Waits for the lock: flock(2), or a record lock of the whole file where the

@@ -3,6 +3,7 @@
 // kept open.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -216,6 +217,23 @@ TEST(KeptLock, IsTakenAgainUnlessItsFileWasDeletedOrReplaced) {
   ASSERT_TRUE(other->release());
   std::filesystem::rename(path + ".new", path);
   EXPECT_FALSE(other->take_again()) << "nor one that another file replaced";
+}
+
+// A child process shares its parent's open files: a kept lock is not taken
+// again there, so that parent and child lock files of their own.
+TEST(KeptLock, IsNotTakenAgainInAForkedChild) {
+  TempDir dir;
+  PosixFileSystem fs;
+  std::unique_ptr<FileLock> lock;
+  ASSERT_TRUE(fs.lock_file(dir.file("tlumacz.lock"), lock));
+  ASSERT_TRUE(lock->release());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(lock->take_again() ? 1 : 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(lock->take_again()) << "the parent still can";
 }
 
 }  // namespace

@@ -84,7 +84,9 @@ void BrowserTable::resize(int x, int y, int w, int h) {
 void BrowserTable::fit_columns() {
   if (widths_.empty()) return;
   // The columns share the width in the proportions of their model widths.
-  const int scrollbar = Fl::scrollbar_size();
+  // Room for the vertical scroll bar only where the rows need it.
+  const int room = h() - Fl::box_dh(box()) - (col_header() ? col_header_height() : 0);
+  const int scrollbar = rows() * kRowHeight > room ? Fl::scrollbar_size() : 0;
   const int inner = std::max(1, w() - Fl::box_dw(box()) - scrollbar);
   const double total = std::accumulate(widths_.begin(), widths_.end(), 0.0);
   int used = 0;

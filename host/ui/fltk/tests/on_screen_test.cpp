@@ -5,7 +5,10 @@
 
 #include "host/messages.hpp"
 #include "host/records.hpp"
+#include "host/ui/notices.hpp"
 #include "host/ui/fltk/tests/on_screen_fixture.hpp"
+
+#include <FL/Fl_Table.H>
 
 namespace tlumacz::ui::fltk::testing {
 namespace {
@@ -205,6 +208,59 @@ TEST_F(OnScreen, ResizingAPlanWindowLaysItOutAnew) {
   backend_->refresh();
   EXPECT_EQ(table->w(), width_before + 200);
   screenshot(*window, "resized_plan");
+}
+
+TEST_F(OnScreen, BrowserRowIsPickedWithADoubleClickAndWithEnter) {
+  Plan* window = plan("Wiersze");
+  Przegladarka* browser = class_of<Przegladarka>().new_(*window->drawingArea, Point{10, 65});
+  window->Przegladarka = browser;
+  browser->aArray = {host::Array{"Faktura VAT", "VAT invoice"}, host::Array{"Razem", "Total"},
+                     host::Array{"Uwagi", ""}};
+  browser->addColumn([browser] { return browser->element(1); }, 30, "Fraza");
+  browser->addColumn([browser] { return browser->element(2); }, 30, host_text("Domyślne\rtłumaczenie"));
+  browser->create();
+  std::vector<std::string> picked;
+  browser->itemSelected = [&] { picked.push_back(browser->element(1)); };
+  window->resize();
+  window->show();
+  const unsigned long id = on_screen(*window);
+  screenshot(*window, "browser");
+
+  auto& table = *static_cast<Fl_Table*>(backend_->toolkit_widget(*browser));
+  const int x = table.window()->x_root() + table.x() + 40;
+  const int y = table.window()->y_root() + table.y() + table.col_header_height() + table.row_height(0) + 10;
+  ASSERT_EQ(xdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click --repeat 2 1"), 0);
+  ASSERT_TRUE(until([&] { return picked.size() == 1; }));
+  EXPECT_EQ(picked.back(), "Razem");
+  EXPECT_EQ(browser->current_row(), 2u);
+
+  // Down moves to the next row without picking it; Enter picks it.
+  ASSERT_EQ(key_to(id, "Down"), 0);
+  ASSERT_TRUE(until([&] { return browser->current_row() == 3; }));
+  EXPECT_EQ(picked.size(), 1u);
+  ASSERT_EQ(key_to(id, "Return"), 0);
+  ASSERT_TRUE(until([&] { return picked.size() == 2; }));
+  EXPECT_EQ(picked.back(), "Uwagi");
+}
+
+TEST_F(OnScreen, NoticeThatThePersonHidesIsNotShownAgain) {
+  const std::string heading = host_text("Brak tłumaczeń");
+  // The person ticks "do not show again" (before OK in the focus order) and
+  // presses OK.
+  Fl::add_timeout(0.05, [](void*) {
+    xdotool("search --sync --name '^Brak t' windowfocus --sync key --delay 50 shift+Tab space Return");
+  });
+  host::PowiadomienieZMozliwosciaUkrycia(heading, host_text("Nie odnaleziono tłumaczenia."));
+  EXPECT_TRUE(notice_hidden(heading));
+  // Shown again it returns at once; were it shown, the guard would answer it.
+  bool guard_answered = false;
+  Fl::add_timeout(5, [](void* answered) {
+    *static_cast<bool*>(answered) = true;
+    xdotool("search --name '^Brak t' windowfocus --sync key Return");
+  }, &guard_answered);
+  host::PowiadomienieZMozliwosciaUkrycia(heading, host_text("Nie odnaleziono tłumaczenia."));
+  Fl::remove_timeout(nullptr, &guard_answered);
+  EXPECT_FALSE(guard_answered);
 }
 
 // The toolkit window titled title_utf8 that the model does not know (a

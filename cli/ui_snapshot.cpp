@@ -215,6 +215,14 @@ Control* find_target(const Json& target, std::string& why) {
     why = "a target is a control id or an object with \"window\", \"kind\", \"caption\", \"index\"";
     return nullptr;
   }
+  // A key the protocol does not know would otherwise be ignored, and the
+  // step would act on whatever control the other keys match.
+  for (const auto& [key, value] : target.items()) {
+    if (key != "window" && key != "kind" && key != "caption" && key != "index") {
+      why = "unknown key \"" + key + "\" in a target (known: \"window\", \"kind\", \"caption\", \"index\")";
+      return nullptr;
+    }
+  }
   Window* window = find_window(target, why);
   if (!window) return nullptr;
   std::string kind, caption;

@@ -168,6 +168,7 @@ TEST_F(UiScriptTest, StepsThatCannotBeDoneAreRefusedAndTheRunGoesOn) {
       {R"({"do": "press", "target": 999})", "no control 999"},
       {R"({"do": "press"})", "\"press\" needs a \"target\""},
       {R"({"do": "press", "target": {"kind": "Napis"}})", "is not a button"},
+      {R"({"do": "press", "target": {"class": "PrzyciskZIkona"}})", "unknown key \"class\" in a target"},
       {R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 0})", "\"index\" must be a row number from 1"},
       {R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 9})", "no row 9"},
       {R"({"do": "key", "key": "F13"})", "\"key\" must be"},

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "host/charset.hpp"
@@ -101,11 +104,71 @@ struct TemporaryFile {
   }
 };
 
+// This machine's name, which the names of its temporary files carry, so that
+// machines sharing a directory leave each other's files alone.
+const std::wstring& machine_name() {
+  static const std::wstring name = [] {
+    wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1];
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(buffer, &size) ? std::wstring(buffer, size) : std::wstring(L"windows");
+  }();
+  return name;
+}
+
+constexpr std::wstring_view kTemporaryPrefix = L".tlumacz-";
+constexpr std::wstring_view kTemporarySuffix = L".tmp";
+
+// The process of this machine whose temporary file name is, or 0 when the
+// name is not of that form: ".tlumacz-" machine "-" process "-" number ".tmp".
+DWORD temporary_owner(std::wstring_view name) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return 0;
+  name = name.substr(kTemporaryPrefix.size(), name.size() - kTemporaryPrefix.size() - kTemporarySuffix.size());
+  const std::size_t last = name.rfind(L'-');
+  if (last == std::wstring_view::npos || last == 0) return 0;
+  const std::size_t before = name.rfind(L'-', last - 1);
+  if (before == std::wstring_view::npos || name.substr(0, before) != machine_name()) return 0;
+  const std::wstring process(name.substr(before + 1, last - before - 1));
+  if (process.empty() || process.find_first_not_of(L"0123456789") != std::wstring::npos) return 0;
+  return static_cast<DWORD>(std::wcstoul(process.c_str(), nullptr, 10));
+}
+
+bool process_is_gone(DWORD process) {
+  HANDLE handle = OpenProcess(SYNCHRONIZE, FALSE, process);
+  if (!handle) return GetLastError() == ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(handle, 0) == WAIT_OBJECT_0;
+  CloseHandle(handle);
+  return ended;
+}
+
+// Removes the temporary files that ended processes of this machine left in
+// directory; once per directory in the life of this process.
+void remove_stale_temporaries(const std::wstring& directory) {
+  static std::mutex mutex;
+  static std::set<std::wstring> cleaned;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!cleaned.insert(directory).second) return;
+  }
+  WIN32_FIND_DATAW found;
+  const std::wstring mask = directory + std::wstring(kTemporaryPrefix) + L"*";
+  FindHandle find(FindFirstFileExW(mask.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                   nullptr, 0));
+  if (!find.valid()) return;
+  do {
+    const DWORD owner = temporary_owner(found.cFileName);
+    if (owner != 0 && owner != GetCurrentProcessId() && process_is_gone(owner)) {
+      DeleteFileW((directory + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(find.get(), &found));
+}
+
 Status create_temporary(const std::wstring& directory, TemporaryFile& temporary) {
   static std::atomic<unsigned> counter{0};
+  remove_stale_temporaries(directory);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring path = directory + L".tlumacz-" + std::to_wstring(GetCurrentProcessId()) +
-                              L"-" + std::to_wstring(counter++) + L".tmp";
+    const std::wstring path = directory + std::wstring(kTemporaryPrefix) + machine_name() + L"-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(counter++) + std::wstring(kTemporarySuffix);
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {

@@ -14,7 +14,9 @@
 // read-only file is not replaced. While another process has the file open
 // the move is refused, and it is tried again for up to five seconds. The
 // platform calls go through protected hooks, so that tests can inject
-// failures. A device is written directly.
+// failures. A device is written directly. The temporary files are named for
+// the machine and the process; the first write of a process into a directory
+// removes those that ended processes of this machine left there.
 //
 // An appender knows its file by the platform's file index (a file renamed
 // over it has another) and opens it for each append.

@@ -169,6 +169,24 @@ TEST_F(WindowsFileSystemTest, DeviceIsWrittenThroughAndNeverReplacedOrRead) {
   EXPECT_EQ(native_names(dir.path()), Names{});
 }
 
+TEST_F(WindowsFileSystemTest, FirstWriteRemovesTheTemporaryFilesOfEndedProcesses) {
+  wchar_t buffer[MAX_COMPUTERNAME_LENGTH + 1];
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  ASSERT_TRUE(GetComputerNameW(buffer, &size));
+  const std::u8string machine = std::filesystem::path(std::wstring(buffer, size)).u8string();
+  const std::string prefix = ".tlumacz-" + std::string(machine.begin(), machine.end()) + "-";
+  const std::string ended = prefix + "4294967288-0.tmp";  // no process has that number
+  const std::string living = prefix + std::to_string(GetCurrentProcessId()) + "-999.tmp";
+  const std::string elsewhere = ".tlumacz-INNA-MASZYNA-4294967288-0.tmp";
+  const std::string other = ".tlumacz-notatki.tmp";
+  for (const std::string& name : {ended, living, elsewhere, other}) write_native(dir.file(name), "");
+
+  ASSERT_TRUE(fs.write_file(host("plik.ini"), "x"));
+  Names left = {elsewhere, other, living, "plik.ini"};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(native_names(dir.path()), left);
+}
+
 TEST_F(WindowsFileSystemTest, CreateDirectoryNeedsItsParentAndMayExist) {
   ASSERT_TRUE(fs.create_directory(host("Tlumaczenie")));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("Tlumaczenie")));

@@ -1,6 +1,7 @@
 // The editor's part of the C interface: opening an editor window and running
 // the event loop until every window is closed. No exception crosses it.
 #include "editor/tlumaczenie_dokumentu.hpp"
+#include "host/ui/backend_choice.hpp"
 #include "host/ui/screen.hpp"
 #include "pickers/table_fillers.hpp"
 #include "tlumacz/tlumacz.h"
@@ -10,6 +11,7 @@ extern "C" {
 int tlumacz_editor_open(void) {
   try {
     using tlumacz::editor::TLUMACZENIEDOKUMENTU;
+    tlumacz::ui::select_backend(tlumacz::ui::BackendRequest::kAutomatic);
     // The pickers' tables are views of the store, filled as the lists open.
     tlumacz::pickers::install_table_fillers();
     tlumacz::ui::Window* window = TLUMACZENIEDOKUMENTU().new_(tlumacz::Value(tlumacz::Nothing{}));
@@ -25,6 +27,7 @@ int tlumacz_editor_open(void) {
 
 void tlumacz_event_loop(void) {
   try {
+    tlumacz::ui::select_backend(tlumacz::ui::BackendRequest::kAutomatic);
     tlumacz::ui::EventLoopAll();
   } catch (...) {
   }

@@ -8,6 +8,7 @@
 
 #include "host/helpers.hpp"
 #include "host/records.hpp"
+#include "host/ui/backend_choice.hpp"
 #include "pickers/jezyk_generator.hpp"
 #include "pickers/table_fillers.hpp"
 #include "pickers/txt_select_language.hpp"
@@ -40,8 +41,26 @@ char* copy(std::string_view text) {
 
 extern "C" {
 
+int tlumacz_select_window_backend(int headless) {
+  return guarded(
+      [headless] {
+        using tlumacz::ui::BackendRequest;
+        return tlumacz::ui::select_backend(headless ? BackendRequest::kHeadless
+                                                    : BackendRequest::kAutomatic)
+                       .on_screen
+                   ? 1
+                   : 0;
+      },
+      0);
+}
+
 int TXTSELECTLANGUAGE(void) {
-  return guarded([] { return tlumacz::pickers::TxtSelectLanguage() ? 1 : 0; }, 0);
+  return guarded(
+      [] {
+        tlumacz::ui::select_backend(tlumacz::ui::BackendRequest::kAutomatic);
+        return tlumacz::pickers::TxtSelectLanguage() ? 1 : 0;
+      },
+      0);
 }
 
 void JEZYKGENERATOR(void) {

@@ -9,6 +9,7 @@
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
+#include "host/ui/backend_choice.hpp"
 #include "host/ui/screen.hpp"
 #include "host/value.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -103,6 +104,11 @@ bool TxtSelectLanguage() {
 
 namespace tlumacz {
 
-Value TXTSELECTLANGUAGE() { return pickers::TxtSelectLanguage(); }
+// The host's entry point: where the host chose no window backend, the
+// dialog shows on screen when there is a display.
+Value TXTSELECTLANGUAGE() {
+  ui::select_backend(ui::BackendRequest::kAutomatic);
+  return pickers::TxtSelectLanguage();
+}
 
 }  // namespace tlumacz

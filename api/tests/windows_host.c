@@ -31,7 +31,7 @@ static const char* const kExported[] = {
     "tlumacz_engine_add_language", "tlumacz_engine_delete_language",
     "tlumacz_engine_begin_translation", "tlumacz_engine_end_translation",
     "tlumacz_set_public_variable", "tlumacz_public_variable", "tlumacz_set_charset",
-    "tlumacz_set_message_handler", "TXTSELECTLANGUAGE", "JEZYKGENERATOR",
+    "tlumacz_set_message_handler", "tlumacz_select_window_backend", "TXTSELECTLANGUAGE", "JEZYKGENERATOR",
     "tlumacz_table_select", "tlumacz_table_select_number", "tlumacz_table_current",
     "tlumacz_table_count", "tlumacz_table_field", "tlumacz_table_fill", "tlumacz_editor_open",
     "tlumacz_event_loop", "tlumacz_free", "tlumacz_list_free", "tlumacz_rows_free"};

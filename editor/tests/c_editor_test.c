@@ -32,6 +32,8 @@ int main(void) {
   struct stat info;
 
   if (!mkdtemp(dir)) return 2;
+  /* No window of this test may reach a desktop the developer has open. */
+  expect(tlumacz_select_window_backend(1) == 0, "the headless backend is chosen");
   tlumacz_set_public_variable("KatalogOsnowy", dir);
 
   tlumacz_event_loop(); /* no window: returns at once */

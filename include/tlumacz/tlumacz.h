@@ -97,13 +97,22 @@ typedef struct tlumacz_message_handler {
 /* Installs a copy of *handler; NULL restores the default. */
 TLUMACZ_EXPORT void tlumacz_set_message_handler(const tlumacz_message_handler* handler);
 
+/* Chooses, once, where the library's windows show: with headless 0 on
+ * screen when this build has the on-screen backend and a display is there,
+ * else on the headless backend; with headless non-zero on the headless one.
+ * The first window function below makes the automatic choice when the host
+ * has made none. Returns 1 when the windows show on screen; a later call
+ * keeps and reports the first choice. Call it from the user-interface
+ * thread before any window is made. */
+TLUMACZ_EXPORT int tlumacz_select_window_backend(int headless);
+
 /* The printout language dialog "Drukowanie": "polski" and the store's
  * languages, the entry in the public variable "DrukarkaJezykWydruku"
  * preselected. Blocks until the dialog is closed. Returns 1 when the user
  * pressed "Drukuj" (the choice is then in "DrukarkaJezykWydruku"), 0 for
  * "Anuluj" or the close box (the variable is left as it was). The dialog shows
- * on the window backend chosen at start-up; on the headless one, with no
- * input queued, it is closed at once and 0 is returned. */
+ * on the window backend of tlumacz_select_window_backend; on the headless
+ * one, with no input queued, it is closed at once and 0 is returned. */
 TLUMACZ_EXPORT int TXTSELECTLANGUAGE(void);
 /* Appends one record per language of the store to the current record table,
  * the name in its field JEZYK; neither empties nor selects the table. */
@@ -130,8 +139,8 @@ TLUMACZ_EXPORT char* tlumacz_table_field(size_t record, const char* field);
  * such table. */
 TLUMACZ_EXPORT int tlumacz_table_fill(const char* name);
 
-/* The translation editor window, shown by the window backend chosen at
- * start-up. Opens one editor window and returns at once, while the window
+/* The translation editor window, shown by the window backend of
+ * tlumacz_select_window_backend. Opens one editor window and returns at once, while the window
  * stays open (it is modeless): 1 when it is shown, 0 when it could not be
  * opened. The window does its work in the event loop below. Call both from
  * the user-interface thread only. */

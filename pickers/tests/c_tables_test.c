@@ -44,6 +44,9 @@ int main(void) {
   int languages;
 
   if (!mkdtemp(dir)) return 2;
+  /* No window of this test may reach a desktop the developer has open. */
+  expect(tlumacz_select_window_backend(1) == 0, "the headless backend is chosen");
+  expect(tlumacz_select_window_backend(0) == 0, "the first choice is kept");
   snprintf(path, sizeof path, "%s/Tlumaczenie", dir);
   mkdir(path, 0700);
   snprintf(path, sizeof path, "%s/Tlumaczenie/Struktura.ini", dir);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/c_boundary.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/messages.hpp"
@@ -18,34 +19,12 @@ namespace {
 
 using tlumacz::Value;
 
-// Runs body; on any exception returns fallback instead.
-template <class Body, class Result>
-Result guarded(Body&& body, Result fallback) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
-
-template <class Body>
-void guarded_void(Body&& body) noexcept {
-  try {
-    body();
-  } catch (...) {
-  }
-}
+using tlumacz::host::guarded;
+using tlumacz::host::guarded_void;
+constexpr auto view = tlumacz::host::c_view;
+constexpr auto copy = tlumacz::host::c_copy;
 
 Value arg(const char* text) { return text ? Value(text) : Value(); }
-std::string_view view(const char* text) { return text ? std::string_view(text) : std::string_view(); }
-
-char* copy(std::string_view text) {
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
-  if (!out) throw std::bad_alloc();
-  std::memcpy(out, text.data(), text.size());
-  out[text.size()] = '\0';
-  return out;
-}
 
 char* copy_text(const Value& value) { return copy(value.is_text() ? value.text() : ""); }
 

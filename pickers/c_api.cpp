@@ -1,11 +1,9 @@
 // The pickers' part of the C interface: the printout language dialog, the
 // language list generator and the record tables. Every call is guarded so
 // that no exception crosses it.
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string_view>
 
+#include "host/c_boundary.hpp"
 #include "host/helpers.hpp"
 #include "host/records.hpp"
 #include "host/ui/backend_choice.hpp"
@@ -18,24 +16,9 @@ namespace {
 
 using tlumacz::host::Tables;
 
-template <class Body, class Result>
-Result guarded(Body&& body, Result fallback) noexcept {
-  try {
-    return body();
-  } catch (...) {
-    return fallback;
-  }
-}
-
-std::string_view view(const char* text) { return text ? std::string_view(text) : std::string_view(); }
-
-char* copy(std::string_view text) {
-  char* out = static_cast<char*>(std::malloc(text.size() + 1));
-  if (!out) throw std::bad_alloc();
-  std::memcpy(out, text.data(), text.size());
-  out[text.size()] = '\0';
-  return out;
-}
+using tlumacz::host::guarded;
+constexpr auto view = tlumacz::host::c_view;
+constexpr auto copy = tlumacz::host::c_copy;
 
 }  // namespace
 

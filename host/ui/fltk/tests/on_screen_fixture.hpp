@@ -83,6 +83,13 @@ class OnScreenTest : public ::testing::Test {
   static int xdotool(const std::string& args, std::string* output = nullptr) {
     return XSession::run("xdotool " + args, output);
   }
+  // xdotool from a toolkit timeout. The callback may run before the loop
+  // has sent the window that xdotool waits for to the X server, and the loop
+  // cannot send it while the callback waits: send what is pending first.
+  static int xdotool_from_loop(const std::string& args) {
+    Fl::flush();
+    return xdotool(args);
+  }
   // Gives the X input focus to the window and types a key (xdotool names).
   static int key_to(unsigned long xid, const std::string& keys) {
     return xdotool("windowfocus --sync " + std::to_string(xid) + " key --delay 20 " + keys);

@@ -116,6 +116,7 @@ TEST_F(OnScreen, EventLoopEndsWhenItsWindowIsDestroyed) {
     bool guard_fired = false;
   } timers{id, alive};
   Fl::add_timeout(0.05, [](void* data) {
+    Fl::flush();
     key_to(static_cast<Timers*>(data)->id, "Return");
   }, &timers);
   Fl::add_timeout(20, [](void* data) {
@@ -181,8 +182,8 @@ TEST_F(OnScreen, QuestionDialogTakesEnterForYesAndEscapeForNo) {
   };
   for (const Case& c : {Case{"Return", true}, Case{"Escape", false}}) {
     Fl::add_timeout(0.05, [](void* key) {
-      xdotool(std::string("search --sync --name '^Pytanie$' windowfocus --sync key ") +
-              static_cast<const char*>(key));
+      xdotool_from_loop(std::string("search --sync --name '^Pytanie$' windowfocus --sync key ") +
+                        static_cast<const char*>(key));
     }, const_cast<char*>(c.key));
     EXPECT_EQ(host::Pytanie(host_text("Czy jesteś pewien?")), c.answer) << c.key;
   }
@@ -248,7 +249,7 @@ TEST_F(OnScreen, NoticeThatThePersonHidesIsNotShownAgain) {
   // The person ticks "do not show again" (before OK in the focus order) and
   // presses OK.
   Fl::add_timeout(0.05, [](void*) {
-    xdotool("search --sync --name '^Brak t' windowfocus --sync key --delay 50 shift+Tab space Return");
+    xdotool_from_loop("search --sync --name '^Brak t' windowfocus --sync key --delay 50 shift+Tab space Return");
   });
   host::PowiadomienieZMozliwosciaUkrycia(heading, host_text("Nie odnaleziono tłumaczenia."));
   EXPECT_TRUE(notice_hidden(heading));
@@ -256,7 +257,7 @@ TEST_F(OnScreen, NoticeThatThePersonHidesIsNotShownAgain) {
   bool guard_answered = false;
   Fl::add_timeout(5, [](void* answered) {
     *static_cast<bool*>(answered) = true;
-    xdotool("search --name '^Brak t' windowfocus --sync key Return");
+    xdotool_from_loop("search --name '^Brak t' windowfocus --sync key Return");
   }, &guard_answered);
   host::PowiadomienieZMozliwosciaUkrycia(heading, host_text("Nie odnaleziono tłumaczenia."));
   Fl::remove_timeout(nullptr, &guard_answered);

@@ -2,14 +2,12 @@
 // native file system (the path and the texts are UTF-8, not host texts).
 #include "host/state_file.hpp"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "host/file_system.hpp"
 #include "host/ini_file.hpp"
 
 namespace tlumacz::host {
@@ -28,27 +26,14 @@ IniFile load_state() {
   return ini;
 }
 
-// Writes a temporary file beside the state file and renames it over it.
+// Replaces the state file atomically, as the store's files are replaced (a
+// symbolic link followed to its target); failures are silent.
 void save_state(const IniFile& ini) {
   const std::filesystem::path path = state_file_path();
   if (path.empty()) return;
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  const std::filesystem::path temporary =
-      path.string() + ".tmp." + std::to_string(static_cast<long>(::getpid()));
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return;
-    const std::string bytes = ini.save_to_string();
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush()) {
-      out.close();
-      std::filesystem::remove(temporary, error);
-      return;
-    }
-  }
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
+  (void)write_native_file(path.string(), ini.save_to_string());
 }
 
 }  // namespace

@@ -269,6 +269,17 @@ Status WindowsFileSystem::write_file(std::string_view path, std::string_view dat
                                      WriteOptions options) {
   std::wstring target;
   if (Status converted = native_path(path, target); !converted) return converted;
+  return write_native(std::move(target), data, options);
+}
+
+Status write_native_file(const std::string& native_path, std::string_view data, WriteOptions options) {
+  std::wstring target;
+  if (Status converted = windows::utf16_path(native_path, target); !converted) return converted;
+  return WindowsFileSystem().write_native(std::move(target), data, options);
+}
+
+Status WindowsFileSystem::write_native(std::wstring target, std::string_view data,
+                                       WriteOptions options) {
   const DWORD existing = attributes(target);
   if (is_directory(existing)) return failure("cannot replace", target, ERROR_DIRECTORY);
   bool exists = existing != kNoAttributes;

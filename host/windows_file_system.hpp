@@ -56,6 +56,8 @@ class WindowsFileSystem : public FileSystem {
                      std::uint64_t* size_after = nullptr) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
+  // write_file at a UTF-16 path of this machine.
+  Status write_native(std::wstring target, std::string_view data, WriteOptions options);
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
   bool same_name(std::string_view a, std::string_view b) override;
 

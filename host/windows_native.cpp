@@ -49,6 +49,12 @@ Status native_path(std::string_view host_path, std::wstring& path) {
   }
   std::string utf8;
   if (Status converted = to_utf8(host_path, utf8); !converted) return converted;
+  return utf16_path(utf8, path);
+}
+
+Status utf16_path(std::string_view utf8, std::wstring& path) {
+  path.clear();
+  if (utf8.find('\0') != std::string_view::npos) return Status::Error("a file name holds a NUL character");
   if (!utf8.empty()) {
     const int size = static_cast<int>(utf8.size());
     const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);

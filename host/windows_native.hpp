@@ -19,6 +19,8 @@ Status failure(std::string_view what, const std::wstring& path, DWORD error);
 // The UTF-16 path of a host path, with "/" written as "\"; fails for a NUL
 // character or a text that the host character set cannot read.
 Status native_path(std::string_view host_path, std::wstring& path);
+// The UTF-16 path of a path of this machine in UTF-8, with "/" written as "\".
+Status utf16_path(std::string_view utf8_path, std::wstring& path);
 
 // An open file handle, closed when it goes.
 class Handle {

@@ -2,7 +2,9 @@
 // notice that the person chose to hide, remembered between runs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,22 @@ TEST_F(MessagesTest, StateValuesSurviveAndKeepTheirSpaces) {
   EXPECT_EQ(host::state_value("s", "drugi"), "2");
   EXPECT_EQ(host::state_value("s", "brak"), "");
 }
+
+#ifndef _WIN32
+// A state file kept elsewhere through a symbolic link stays a link: the
+// save replaces the file it leads to, and leaves no temporary file.
+TEST_F(MessagesTest, StateFileBehindASymbolicLinkIsWrittenAtItsTarget) {
+  namespace fs = std::filesystem;
+  host::testing::make_native_dir(state_.file("tlumacz"));
+  host::testing::make_native_dir(state_.file("elsewhere"));
+  fs::create_symlink(state_.file("elsewhere/state.ini"), host::state_file_path());
+  host::set_state_value("s", "k", "v");
+  EXPECT_TRUE(fs::is_symlink(host::state_file_path()));
+  EXPECT_EQ(host::state_value("s", "k"), "v");
+  EXPECT_NE(host::testing::read_native(state_.file("elsewhere/state.ini")).find("k=v"), std::string::npos);
+  EXPECT_EQ(std::distance(fs::directory_iterator(state_.file("tlumacz")), fs::directory_iterator()), 1);
+}
+#endif
 
 TEST_F(MessagesTest, UnreadableStateIsEmpty) {
   host::testing::write_native(state_.file("tlumacz"), "a file where the directory belongs");

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/module_visible.hpp"
 #include "host/status.hpp"
 
 namespace tlumacz::host {
@@ -25,13 +26,13 @@ bool parse_charset(std::string_view name, Charset& charset);
 // Converts a text of the host character set to UTF-8, replacing utf8. Every
 // CP852 byte has a character, so this fails only for invalid UTF-8 (naming
 // its byte offset) when the host set is UTF-8. Thread-safe.
-Status to_utf8(std::string_view host_text, std::string& utf8);
+TLUMACZ_MODULE_VISIBLE Status to_utf8(std::string_view host_text, std::string& utf8);
 // Converts UTF-8 to the host character set, replacing host_text. Fails,
 // naming the character, when the host set cannot hold it, or naming the byte
 // offset when the input is not valid UTF-8. Thread-safe.
 //
 // The causes of failures are written in UTF-8.
-Status from_utf8(std::string_view utf8, std::string& host_text);
+TLUMACZ_MODULE_VISIBLE Status from_utf8(std::string_view utf8, std::string& host_text);
 
 // A text that must reach the user whatever it holds, such as the cause of an
 // error: converted to the host character set when it can be, else unchanged.

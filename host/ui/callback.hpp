@@ -13,6 +13,7 @@
 #include <memory>
 #include <utility>
 
+#include "host/module_visible.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::ui {
@@ -49,7 +50,7 @@ class Callback {
 
 // The life token that every window and control carries: it expires when the
 // object is destroyed.
-class Living {
+class TLUMACZ_MODULE_VISIBLE Living {
  public:
   Living() = default;
   Living(const Living&) = delete;

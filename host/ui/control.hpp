@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/module_visible.hpp"
 #include "host/ui/callback.hpp"
 #include "host/ui/geometry.hpp"
 
@@ -18,7 +19,7 @@ namespace tlumacz::ui {
 
 class Window;
 
-class Control : public Living {
+class TLUMACZ_MODULE_VISIBLE Control : public Living {
  public:
   virtual ~Control() = default;
 
@@ -75,7 +76,7 @@ class Control : public Living {
 
 // A window's drawing area: the parent of its top-level controls. Its size is
 // the window's size less 10 in each direction.
-class DrawingArea final : public Control {
+class TLUMACZ_MODULE_VISIBLE DrawingArea final : public Control {
  public:
   std::string_view kind() const override { return "DrawingArea"; }
 };

@@ -14,12 +14,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/module_visible.hpp"
 #include "host/ui/control.hpp"
 
 namespace tlumacz::ui {
 
 // A label.
-class Napis : public Control {
+class TLUMACZ_MODULE_VISIBLE Napis : public Control {
  public:
   static constexpr std::string_view kClassName = "Napis";
   static void initClass() {}
@@ -32,7 +33,7 @@ class Napis : public Control {
 };
 
 // A frame that holds controls.
-class Ramka : public Control {
+class TLUMACZ_MODULE_VISIBLE Ramka : public Control {
  public:
   static constexpr std::string_view kClassName = "Ramka";
   static void initClass() {}
@@ -41,7 +42,7 @@ class Ramka : public Control {
 };
 
 // A push button with a caption and a picture number.
-class PrzyciskZIkona : public Control {
+class TLUMACZ_MODULE_VISIBLE PrzyciskZIkona : public Control {
  public:
   static constexpr std::string_view kClassName = "PrzyciskZIkona";
   static void initClass() {}
@@ -79,7 +80,7 @@ class PrzyciskZIkona : public Control {
 };
 
 // A row of buttons, laid out by the base layout (Plan) or by rozmiesc().
-class RamkaPrzyciskow : public Control {
+class TLUMACZ_MODULE_VISIBLE RamkaPrzyciskow : public Control {
  public:
   static constexpr std::string_view kClassName = "RamkaPrzyciskow";
   static void initClass() {}
@@ -98,7 +99,7 @@ class RamkaPrzyciskow : public Control {
 
 // A one-line text field. Its stored value and its edit buffer (what is typed
 // now) are apart until the value is set again.
-class PoleTekstowe : public Control {
+class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
  public:
   static constexpr std::string_view kClassName = "PoleTekstowe";
   static void initClass() {}
@@ -136,7 +137,7 @@ class PoleTekstowe : public Control {
 };
 
 // A drop-down list.
-class PoleZwijane : public Control {
+class TLUMACZ_MODULE_VISIBLE PoleZwijane : public Control {
  public:
   static constexpr std::string_view kClassName = "PoleZwijane";
   static void initClass() {}
@@ -163,7 +164,7 @@ class PoleZwijane : public Control {
 };
 
 // A button beside a field that shows a text when pressed. Its parent is the field.
-class PrzyciskInfo : public Control {
+class TLUMACZ_MODULE_VISIBLE PrzyciskInfo : public Control {
  public:
   static constexpr std::string_view kClassName = "PrzyciskInfo";
   static void initClass() {}
@@ -179,7 +180,7 @@ class PrzyciskInfo : public Control {
 };
 
 // A browser: shows the rows of aArray in the columns added with addColumn.
-class Przegladarka : public Control {
+class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
  public:
   static constexpr std::string_view kClassName = "Przegladarka";
   static void initClass() {}
@@ -239,7 +240,7 @@ class Przegladarka : public Control {
 // shows the list it makes its table current and has the table filled afresh
 // (host/records.hpp). The list offers "Nowy" when bNowy is set and "Usuń"
 // when bUsun is set.
-class PolePrzegladarki : public Control {
+class TLUMACZ_MODULE_VISIBLE PolePrzegladarki : public Control {
  public:
   static constexpr std::string_view kClassName = "PolePrzegladarki";
   static void initClass() {}

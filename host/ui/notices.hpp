@@ -6,11 +6,13 @@
 
 #include <string_view>
 
+#include "host/module_visible.hpp"
+
 namespace tlumacz::ui {
 
 // True when notices with this heading are not to be shown.
-bool notice_hidden(std::string_view heading);
+TLUMACZ_MODULE_VISIBLE bool notice_hidden(std::string_view heading);
 // Remembers that notices with this heading are not to be shown again.
-void hide_notice(std::string_view heading);
+TLUMACZ_MODULE_VISIBLE void hide_notice(std::string_view heading);
 
 }  // namespace tlumacz::ui

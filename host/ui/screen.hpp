@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/module_visible.hpp"
 #include "host/class_registry.hpp"
 #include "host/messages.hpp"
 #include "host/ui/window.hpp"
@@ -25,7 +26,7 @@ namespace tlumacz::ui {
 // What shows the windows and brings a person's input. Implementations: the
 // headless backend (always built; driven by tests and scripts) and the
 // on-screen one.
-class Backend {
+class TLUMACZ_MODULE_VISIBLE Backend {
  public:
   virtual ~Backend() = default;
   virtual std::string_view name() const = 0;
@@ -39,7 +40,7 @@ class Backend {
   virtual host::MessageSink& messages() = 0;
 };
 
-class Screen {
+class TLUMACZ_MODULE_VISIBLE Screen {
  public:
   static Screen& instance();
 

@@ -15,11 +15,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/module_visible.hpp"
 #include "host/ui/controls.hpp"
 
 namespace tlumacz::ui {
 
-class Window : public Living {
+class TLUMACZ_MODULE_VISIBLE Window : public Living {
  public:
   virtual ~Window();
 
@@ -102,7 +103,7 @@ class Window : public Living {
 
 // The modeless layout-plan window. Its base layout keeps a strip at the top
 // (Odleglosc high), the browser below it and the button frame at the bottom.
-class Plan : public Window {
+class TLUMACZ_MODULE_VISIBLE Plan : public Window {
  public:
   static constexpr std::string_view kClassName = "Plan";
   static void initClass();
@@ -127,7 +128,7 @@ class Plan : public Window {
 // A modal dialog window: while it is shown no other window of the process
 // takes input, also where its creator does not wait for it. Its close box
 // destroys it and runs no callback of its own.
-class OknoModalne : public Window {
+class TLUMACZ_MODULE_VISIBLE OknoModalne : public Window {
  public:
   static constexpr std::string_view kClassName = "OknoModalne";
   static void initClass() {}
@@ -143,7 +144,7 @@ class OknoModalne : public Window {
 // record appended to the table and made current; SaZmiany, and ZapiszZmiany
 // when it is true; then the window closes (and the browser handed to init is
 // shown anew). On Anuluj or the close box nothing is stored.
-class OknoEdycji : public Window {
+class TLUMACZ_MODULE_VISIBLE OknoEdycji : public Window {
  public:
   static constexpr std::string_view kClassName = "OknoEdycji";
   static void initClass();

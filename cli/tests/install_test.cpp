@@ -80,6 +80,20 @@ TEST_F(CliInstall, CommandWithManualPageAndCompletion) {
   EXPECT_TRUE(fs::exists(installed("share/bash-completion/completions/tlumacz")));
 }
 
+#ifdef TLUMACZ_SCREEN_MODULE
+// The installed command finds the on-screen module in the library directory:
+// without a display, it is the module that says so.
+TEST_F(CliInstall, CommandLoadsTheOnScreenModuleInstalledBesideTheLibrary) {
+  EXPECT_TRUE(fs::exists(installed(TLUMACZ_INSTALL_LIBDIR "/" TLUMACZ_SCREEN_MODULE)));
+  host::testing::TempDir store;
+  const Outcome shown = run_program(installed("bin/tlumacz"),
+                                    {"editor", "--dir", store.path(), "--language", "angielski"},
+                                    "", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+  EXPECT_NE(shown.status, 0);
+  EXPECT_NE(shown.err.find("no display (DISPLAY is not set)"), std::string::npos) << shown.err;
+}
+#endif
+
 TEST_F(CliInstall, PkgConfigNamesThePrefixInstalledTo) {
   const Outcome prefix = pkg_config({"--variable=prefix", "tlumacz"});
   ASSERT_EQ(prefix.status, 0) << prefix.err;

@@ -1,0 +1,273 @@
+// The replacing write on POSIX: the data goes to a temporary file in the
+// target's directory, unnamed where the file system allows it, which is then
+// renamed over the file; the stale temporary files of killed processes are
+// swept once per directory; and the system calls that tests replace.
+#include "host/posix_file_system.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <ctime>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "host/posix_native.hpp"
+
+namespace tlumacz::host {
+
+using posix::FileDescriptor;
+using posix::failure;
+using posix::join;
+using posix::openable;
+
+namespace {
+
+// The temporary file of a replacing write: unnamed (path empty) until it is
+// linked into the directory; removed when it goes, unless it has become the
+// file.
+struct TemporaryFile {
+  std::string path;
+  FileDescriptor fd;
+  bool renamed = false;
+
+  ~TemporaryFile() {
+    fd.close();
+    if (!renamed && !path.empty()) unlink(path.c_str());
+  }
+};
+
+// This machine's name as it may stand in a file name.
+const std::string& machine_name() {
+  static const std::string name = [] {
+    char buffer[256] = {};
+    std::string result;
+    if (gethostname(buffer, sizeof buffer - 1) == 0) result = buffer;
+    for (char& c : result) {
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
+    }
+    return result.empty() ? std::string("host") : result;
+  }();
+  return name;
+}
+
+std::string temporary_name() {
+  static std::atomic<unsigned> counter{0};
+  return std::string(kTemporaryPrefix) + machine_name() + "-" + std::to_string(getpid()) + "-" +
+         std::to_string(counter++) + ".tmp";
+}
+
+bool process_is_gone(long pid) {
+  return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// A temporary file of write_file that its process left behind: made on this
+// machine by a process that is gone. Names without a machine come from older
+// versions; they go once the process is gone and an hour has passed.
+bool is_stale_temporary(const std::string& directory, std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) return false;
+  std::string_view rest = name.substr(kTemporaryPrefix.size());
+  rest.remove_suffix(4);
+  const std::size_t counter_dash = rest.rfind('-');
+  if (counter_dash == std::string_view::npos) return false;
+  const std::size_t pid_dash = rest.rfind('-', counter_dash == 0 ? 0 : counter_dash - 1);
+  const std::size_t pid_start = pid_dash == std::string_view::npos ? 0 : pid_dash + 1;
+  const std::string pid_text(rest.substr(pid_start, counter_dash - pid_start));
+  if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos ||
+      pid_text.size() > 9) {
+    return false;
+  }
+  if (!process_is_gone(std::stol(pid_text))) return false;
+  if (pid_dash != std::string_view::npos) return rest.substr(0, pid_dash) == machine_name();
+  struct stat info;
+  return lstat(join(directory, name).c_str(), &info) == 0 && time(nullptr) - info.st_mtime > 3600;
+}
+
+// Removes the stale temporary files of a directory, once per process.
+void sweep_stale_temporaries(const std::string& directory) {
+  static std::mutex mutex;
+  static std::set<std::string> swept;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!swept.insert(directory).second) return;
+  }
+  posix::DirectoryStream stream = posix::open_directory(directory);
+  if (!stream) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(stream.get())) {
+    if (is_stale_temporary(directory, entry->d_name)) stale.emplace_back(entry->d_name);
+  }
+  for (const std::string& name : stale) unlink(join(directory, name).c_str());
+}
+
+Status create_named_temporary(const std::string& directory, TemporaryFile& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = join(directory, temporary_name());
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temporary.path = std::move(path);
+      temporary.fd.reset(fd);
+      return {};
+    }
+    if (errno != EEXIST) return failure("cannot create a temporary file in", openable(directory), errno);
+  }
+  return failure("cannot create a temporary file in", openable(directory), EEXIST);
+}
+
+// Gives an unnamed temporary file a name in directory; false (with errno)
+// when it cannot have one.
+bool link_unnamed(const std::string& directory, TemporaryFile& temporary) {
+  const std::string proc_path = "/proc/self/fd/" + std::to_string(temporary.fd.get());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = join(directory, temporary_name());
+    if (linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary.path = std::move(path);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
+}
+
+// Where a write of native_path lands: symbolic links followed to their
+// target, which need not exist.
+Status follow_links(std::string path, std::string& target) {
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = std::move(path);
+      return {};
+    }
+    std::string link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+    ssize_t size = readlink(path.c_str(), link.data(), link.size());
+    if (size < 0) return failure("cannot follow the link", path, errno);
+    if (static_cast<std::size_t>(size) >= link.size()) return failure("cannot follow the link", path, ENAMETOOLONG);
+    link.resize(static_cast<std::size_t>(size));
+    if (link.empty() || link.front() != '/') {
+      std::size_t slash = path.rfind('/');
+      link = slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    path = std::move(link);
+  }
+  return failure("cannot follow the link", path, ELOOP);
+}
+
+std::string directory_of(const std::string& native_path) {
+  std::size_t slash = native_path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : native_path.substr(0, slash);
+}
+
+// The replaced file keeps its permissions.
+void copy_permissions(const std::string& from_path, int to_fd) {
+  struct stat info;
+  if (stat(from_path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    fchmod(to_fd, info.st_mode & 07777);
+  }
+}
+
+}  // namespace
+
+Status PosixFileSystem::write_file(std::string_view path, std::string_view data,
+                                   WriteOptions options) {
+  posix::Resolved resolved;
+  if (Status converted = posix::resolve(path, resolved); !converted) return converted;
+  if (!resolved.directory_found) return posix::missing_directory(resolved);
+  return write_native(resolved.path, data, options);
+}
+
+Status PosixFileSystem::write_native(const std::string& native_path, std::string_view data,
+                                     WriteOptions options) {
+  std::string target;
+  if (Status followed = follow_links(native_path, target); !followed) return followed;
+
+  auto write_all = [&](int fd, const std::string& where) -> Status {
+    std::size_t written = 0;
+    while (written < data.size()) {
+      ssize_t count = write_some(fd, data.data() + written, data.size() - written);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) return failure("cannot write", where, errno);
+      if (count == 0) return failure("cannot write", where, EIO);
+      written += static_cast<std::size_t>(count);
+    }
+    return {};
+  };
+
+  struct stat info;
+  const bool exists = stat(target.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode)) return failure("cannot write", target, EISDIR);
+    if (options.regular_only || !(S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) || S_ISFIFO(info.st_mode))) {
+      return Status::Error("cannot write \"" + target + "\": not a regular file");
+    }
+    // A device, a FIFO or a terminal is written, never replaced.
+    FileDescriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC));
+    if (!fd.valid()) return failure("cannot open", target, errno);
+    if (Status written = write_all(fd.get(), target); !written) return written;
+    if (!fd.close()) return failure("cannot write", target, errno);
+    return {};
+  }
+
+  const std::string parent = directory_of(target);
+  sweep_stale_temporaries(parent);
+  TemporaryFile temporary;
+  int unnamed = -1;
+  if (use_unnamed_temporary()) {
+    unnamed = open(openable(parent), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
+  if (unnamed >= 0) {
+    temporary.fd.reset(unnamed);
+  } else if (Status created = create_named_temporary(parent, temporary); !created) {
+    return created;
+  }
+  if (exists) copy_permissions(target, temporary.fd.get());
+  const std::string& where = temporary.path.empty() ? target : temporary.path;
+  if (Status written = write_all(temporary.fd.get(), where); !written) return written;
+  if (options.sync && !sync_file(temporary.fd.get())) return failure("cannot sync", where, errno);
+  if (temporary.path.empty() && !link_unnamed(parent, temporary)) {
+    // No /proc to link through: start again with a named file.
+    temporary.fd.close();
+    if (Status created = create_named_temporary(parent, temporary); !created) return created;
+    if (exists) copy_permissions(target, temporary.fd.get());
+    if (Status written = write_all(temporary.fd.get(), temporary.path); !written) return written;
+    if (options.sync && !sync_file(temporary.fd.get())) {
+      return failure("cannot sync", temporary.path, errno);
+    }
+  }
+  if (!temporary.fd.close()) return failure("cannot write", temporary.path, errno);
+  if (!rename_file(temporary.path, target)) return failure("cannot replace", target, errno);
+  temporary.renamed = true;
+
+  if (options.sync) {
+    // The rename reaches the disk only with its directory.
+    FileDescriptor directory(open(openable(parent), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.valid() || !sync_file(directory.get())) {
+      return failure("replaced the file but cannot sync its directory", openable(parent), errno);
+    }
+  }
+  return {};
+}
+
+
+ssize_t PosixFileSystem::write_some(int fd, const char* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+
+bool PosixFileSystem::sync_file(int fd) { return ::fsync(fd) == 0; }
+
+bool PosixFileSystem::rename_file(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+Status write_native_file(const std::string& native_path, std::string_view data,
+                         WriteOptions options) {
+  return PosixFileSystem().write_native(native_path, data, options);
+}
+
+}  // namespace tlumacz::host

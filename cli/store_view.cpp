@@ -45,12 +45,6 @@ std::vector<std::string> documents_of(std::string_view language) {
   return documents;
 }
 
-const std::string& row_text(const Value& row, std::size_t index) {
-  static const std::string none;
-  if (!row.is_array() || row.array().size() <= index || !row.array()[index].is_text()) return none;
-  return row.array()[index].text();
-}
-
 bool has_language_file(std::string_view language) {
   return listed(language) && engine::TXTENGINE().translationFile(language);
 }

@@ -8,13 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tlumacz/value.hpp"
-
 namespace tlumacz::cli {
-
-// Text index (0 phrase, 1 translation, 2 default translation) of a row of the
-// phrase listing; empty when the row has no such text.
-const std::string& row_text(const Value& row, std::size_t index);
 
 // True when the library lists the language and its language file can be
 // read. ("angielski" is always listed, with or without a file.)

@@ -50,11 +50,15 @@ UiOutcome run_dialog(const std::vector<std::string>& args) {
   return {kSuccess, {{"language", to_terminal(*chosen)}}};
 }
 
-// Before the dialog of a command run outside `tlumacz ui --script`: the
-// backend chosen, and the host's tables filled as at the host's start.
-void prepare_dialog(bool headless) {
+// The dialog of a command run outside `tlumacz ui --script`: the backend
+// chosen and the host's tables filled as at the host's start, then ask(),
+// with every window closed after it.
+std::optional<std::string> ask_outside_script(bool headless) {
   prepare_window_backend(kCommandName, headless);
   host::Tables::process().run_fillers();
+  const std::optional<std::string> chosen = ask();
+  ui::Screen::instance().close_all();
+  return chosen;
 }
 
 }  // namespace
@@ -65,19 +69,14 @@ UiCommand choose_language_command() {
 }
 
 int run_choose_language(bool headless) {
-  prepare_dialog(headless);
-  const UiCommand* command = find_ui_command(kCommandName);
-  const UiOutcome outcome = command->run({});
-  ui::Screen::instance().close_all();
-  if (outcome.status != kSuccess) return outcome.status;
-  write_out(outcome.result["language"].get<std::string>() + "\n");
+  const std::optional<std::string> chosen = ask_outside_script(headless);
+  if (!chosen) return kFailure;
+  write_out(to_terminal(*chosen) + "\n");
   return kSuccess;
 }
 
 int run_print_asking_language(PrintOptions options, bool headless) {
-  prepare_dialog(headless);
-  const std::optional<std::string> chosen = ask();
-  ui::Screen::instance().close_all();
+  const std::optional<std::string> chosen = ask_outside_script(headless);
   if (!chosen) return kFailure;
   // The host's own language: the document as it stands.
   options.language = host::trim(*chosen) == "polski" ? std::string() : to_terminal(*chosen);

@@ -1,5 +1,6 @@
-// Test support: a captured message sink, a temporary directory and a
-// fault-injecting file system. Each installs itself for its lifetime.
+// Test support: a captured message sink, a temporary directory, a host
+// character set and a fault-injecting file system. Each installs itself for
+// its lifetime.
 #pragma once
 
 #include <deque>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/charset.hpp"
 #include "host/file_system.hpp"
 #include "host/messages.hpp"
 
@@ -50,6 +52,18 @@ class TempDir {
 
  private:
   std::string path_;
+};
+
+// Sets the host character set for its lifetime and then puts the old one back.
+class HostCharset {
+ public:
+  explicit HostCharset(Charset charset) : saved_(host_charset()) { set_host_charset(charset); }
+  ~HostCharset() { set_host_charset(saved_); }
+  HostCharset(const HostCharset&) = delete;
+  HostCharset& operator=(const HostCharset&) = delete;
+
+ private:
+  Charset saved_;
 };
 
 // Sets (or, for nothing, removes) an environment variable of the process.

@@ -5,18 +5,12 @@
 
 #include <string>
 
+#include "host/testing/testing.hpp"
+
 namespace tlumacz::host {
 namespace {
 
-// Sets the host character set for one test and puts the old one back.
-class HostCharset {
- public:
-  explicit HostCharset(Charset charset) : saved_(host_charset()) { set_host_charset(charset); }
-  ~HostCharset() { set_host_charset(saved_); }
-
- private:
-  Charset saved_;
-};
+using testing::HostCharset;
 
 struct PolishLetter {
   const char* utf8;

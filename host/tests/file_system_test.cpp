@@ -23,18 +23,10 @@ namespace {
 using testing::make_native_dir;
 using testing::native_exists;
 using testing::read_native;
+using testing::HostCharset;
 using testing::TempDir;
 using testing::write_native;
 using Names = std::vector<std::string>;
-
-class HostCharset {
- public:
-  explicit HostCharset(Charset charset) : saved_(host_charset()) { set_host_charset(charset); }
-  ~HostCharset() { set_host_charset(saved_); }
-
- private:
-  Charset saved_;
-};
 
 // The names in a native directory, sorted.
 Names native_names(const std::string& directory) {

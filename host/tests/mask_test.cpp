@@ -4,18 +4,12 @@
 
 #include "host/charset.hpp"
 #include "host/file_system.hpp"
+#include "host/testing/testing.hpp"
 
 namespace tlumacz::host {
 namespace {
 
-class HostCharset {
- public:
-  explicit HostCharset(Charset charset) : saved_(host_charset()) { set_host_charset(charset); }
-  ~HostCharset() { set_host_charset(saved_); }
-
- private:
-  Charset saved_;
-};
+using testing::HostCharset;
 
 TEST(MaskTest, MatchesWithoutRegardToCase) {
   HostCharset cp852(Charset::cp852);

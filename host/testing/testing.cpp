@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -95,6 +96,15 @@ void set_environment(const std::string& name, const std::string* value) {
 bool native_exists(const std::string& path) { return std::filesystem::exists(native(path)); }
 
 void make_native_dir(const std::string& path) { std::filesystem::create_directories(native(path)); }
+
+std::vector<std::string> native_names(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(native(directory))) {
+    names.push_back(utf8_of(entry.path().filename()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 FaultyFileSystem::FaultyFileSystem()
     : real_(make_native_file_system()), previous_(set_file_system(this)) {}

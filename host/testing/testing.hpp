@@ -75,6 +75,8 @@ std::string read_native(const std::string& path);
 void write_native(const std::string& path, std::string_view content);
 bool native_exists(const std::string& path);
 void make_native_dir(const std::string& path);
+// The names in a native directory, in UTF-8, sorted.
+std::vector<std::string> native_names(const std::string& directory);
 
 // Forwards to the native file system, failing the operations that a test
 // switches on. Installs itself as file_system() for its lifetime.

@@ -20,23 +20,14 @@
 namespace tlumacz::host {
 namespace {
 
+using testing::HostCharset;
 using testing::make_native_dir;
 using testing::native_exists;
+using testing::native_names;
 using testing::read_native;
-using testing::HostCharset;
 using testing::TempDir;
 using testing::write_native;
 using Names = std::vector<std::string>;
-
-// The names in a native directory, sorted.
-Names native_names(const std::string& directory) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 class FileSystemTest : public ::testing::Test {
  protected:

@@ -20,19 +20,11 @@ namespace tlumacz::host {
 namespace {
 
 using testing::make_native_dir;
+using testing::native_names;
 using testing::read_native;
 using testing::TempDir;
 using testing::write_native;
 using Names = std::vector<std::string>;
-
-Names native_names(const std::string& directory) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Dies (SIGKILL) in the middle of a write, or just before the rename.
 class DyingFileSystem : public PosixFileSystem {

@@ -18,24 +18,14 @@
 namespace tlumacz::host {
 namespace {
 
+using testing::HostCharset;
 using testing::make_native_dir;
 using testing::native_exists;
+using testing::native_names;
 using testing::read_native;
-using testing::HostCharset;
 using testing::TempDir;
 using testing::write_native;
 using Names = std::vector<std::string>;
-
-// The names on disk in a native directory, as UTF-8, sorted.
-Names native_names(const std::string& directory) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
-    const std::u8string name = entry.path().filename().u8string();
-    names.emplace_back(name.begin(), name.end());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A native file whose name is UTF-8.
 void write_named(const std::string& directory, std::string_view utf8_name) {

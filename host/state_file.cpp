@@ -56,7 +56,6 @@ std::string state_value(std::string_view section, std::string_view key) {
 
 void set_state_value(std::string_view section, std::string_view key, std::string_view value) {
   IniFile ini = load_state();
-  ini.trim = false;
   ini.update(section, key, value);
   save_state(ini);
 }

@@ -34,3 +34,11 @@ function(tlumacz_add_test name)
   tlumacz_set_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# tlumacz_add_c_host(name SOURCE): a host program written in C99, linked
+# against the shared library.
+function(tlumacz_add_c_host name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE tlumacz)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wpedantic -std=c99)
+endfunction()

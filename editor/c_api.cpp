@@ -1,6 +1,7 @@
 // The editor's part of the C interface: opening an editor window and running
 // the event loop until every window is closed. No exception crosses it.
 #include "editor/tlumaczenie_dokumentu.hpp"
+#include "host/c_boundary.hpp"
 #include "host/ui/backend_choice.hpp"
 #include "host/ui/screen.hpp"
 #include "pickers/table_fillers.hpp"
@@ -9,28 +10,28 @@
 extern "C" {
 
 int tlumacz_editor_open(void) {
-  try {
-    using tlumacz::editor::TLUMACZENIEDOKUMENTU;
-    tlumacz::ui::select_backend(tlumacz::ui::BackendRequest::kAutomatic);
-    // The pickers' tables are views of the store, filled as the lists open.
-    tlumacz::pickers::install_table_fillers();
-    tlumacz::ui::Window* window = TLUMACZENIEDOKUMENTU().new_(tlumacz::Value(tlumacz::Nothing{}));
-    if (window->shown()) return 1;
-    // The base could not open it: it would only wait, empty, in the loop.
-    window->destroy();
-    tlumacz::ui::Screen::instance().collect();
-    return 0;
-  } catch (...) {
-    return 0;
-  }
+  return tlumacz::host::guarded(
+      [] {
+        using tlumacz::editor::TLUMACZENIEDOKUMENTU;
+        tlumacz::ui::select_backend(tlumacz::ui::BackendRequest::kAutomatic);
+        // The pickers' tables are views of the store, filled as the lists open.
+        tlumacz::pickers::install_table_fillers();
+        tlumacz::ui::Window* window =
+            TLUMACZENIEDOKUMENTU().new_(tlumacz::Value(tlumacz::Nothing{}));
+        if (window->shown()) return 1;
+        // The base could not open it: it would only wait, empty, in the loop.
+        window->destroy();
+        tlumacz::ui::Screen::instance().collect();
+        return 0;
+      },
+      0);
 }
 
 void tlumacz_event_loop(void) {
-  try {
+  tlumacz::host::guarded_void([] {
     tlumacz::ui::select_backend(tlumacz::ui::BackendRequest::kAutomatic);
     tlumacz::ui::EventLoopAll();
-  } catch (...) {
-  }
+  });
 }
 
 }  // extern "C"

@@ -47,12 +47,7 @@ int TXTSELECTLANGUAGE(void) {
 }
 
 void JEZYKGENERATOR(void) {
-  guarded(
-      [] {
-        tlumacz::pickers::JezykGenerator();
-        return 0;
-      },
-      0);
+  tlumacz::host::guarded_void([] { tlumacz::pickers::JezykGenerator(); });
 }
 
 int tlumacz_table_select(const char* name) {

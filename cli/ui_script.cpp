@@ -130,10 +130,13 @@ class ScriptRun {
         }
       }
     }
-    if (step.contains("hide_notices") && !step["hide_notices"].is_boolean()) {
-      why = "\"hide_notices\" must be true or false";
+    if (step.contains("hide_notices")) {
+      if (step["hide_notices"].is_boolean()) {
+        backend.hide_notices = step["hide_notices"].get<bool>();
+      } else {
+        why = "\"hide_notices\" must be true or false";
+      }
     }
-    backend.hide_notices = step.value("hide_notices", false);
     // Pending from the start: a step that enters a nested event loop (a
     // blocking dialog) is answered when that loop wants its next step.
     pending_ = true;

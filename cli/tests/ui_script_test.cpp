@@ -179,6 +179,7 @@ TEST_F(UiScriptTest, StepsThatCannotBeDoneAreRefusedAndTheRunGoesOn) {
       {R"({"do": "close", "window": 7})", "no window 7"},
       {R"({"do": "command", "target": {"kind": "PoleZwijane"}, "command": "new"})", "is not a picker field"},
       {R"({"do": "snapshot", "answers": [1]})", "\"answers\" must be an array of true and false"},
+      {R"({"do": "snapshot", "hide_notices": "yes"})", "\"hide_notices\" must be true or false"},
   };
   std::vector<std::string> steps;
   for (const Case& c : cases) steps.push_back(c.step);

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "cli/po_commands.hpp"
+#include "cli/po/commands.hpp"
 #include "host/class_registry.hpp"
 #include "host/environment.hpp"
 #include "host/testing/testing.hpp"

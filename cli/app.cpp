@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "cli/options.hpp"
-#include "cli/po_commands.hpp"
+#include "cli/po/commands.hpp"
 #include "cli/print.hpp"
 #include "cli/printout_language.hpp"
 #include "cli/status.hpp"
 #include "cli/store_commands.hpp"
 #include "cli/terminal.hpp"
 #include "pickers/table_fillers.hpp"
-#include "cli/ui_script.hpp"
+#include "cli/ui/script.hpp"
 
 namespace tlumacz::cli {
 namespace {

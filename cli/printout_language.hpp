@@ -9,11 +9,11 @@
 #include <string>
 
 #include "cli/print.hpp"
-#include "cli/ui_commands.hpp"
+#include "cli/ui/commands.hpp"
 
 namespace tlumacz::cli {
 
-// The window command "choose-language" (declared in ui_commands.hpp): the
+// The window command "choose-language" (declared in ui/commands.hpp): the
 // dialog; status 0 and the result {"language": chosen} for "Drukuj", status 1
 // and no result otherwise.
 

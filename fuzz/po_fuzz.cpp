@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/po_file.hpp"
-#include "cli/po_text.hpp"
+#include "cli/po/file.hpp"
+#include "cli/po/text.hpp"
 #include "cli/terminal.hpp"
 #include "host/testing/testing.hpp"
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "cli/po_file.hpp"
+#include "cli/po/file.hpp"
 #include "cli/terminal.hpp"
 #include "host/testing/testing.hpp"
 

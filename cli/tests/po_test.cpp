@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "cli/po_text.hpp"
+#include "cli/po/text.hpp"
 #include "cli/tests/command_fixture.hpp"
 
 namespace tlumacz::cli::testing {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/tests/store_fixture.hpp"
-#include "host/posix_file_system.hpp"
+#include "host/posix/file_system.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::engine {

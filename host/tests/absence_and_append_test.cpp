@@ -12,7 +12,7 @@
 #include <string>
 
 #include "host/file_system.hpp"
-#include "host/posix_file_system.hpp"
+#include "host/posix/file_system.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::host {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/charset.hpp"
-#include "host/posix_file_system.hpp"
+#include "host/posix/file_system.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::host {

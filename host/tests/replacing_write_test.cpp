@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/posix_file_system.hpp"
+#include "host/posix/file_system.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::host {

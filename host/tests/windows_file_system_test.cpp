@@ -1,7 +1,7 @@
 // The host's file system on Windows: host paths handed to the platform,
 // names without regard to case, listings checked against their masks, and
 // writes that replace a file whole or not at all.
-#include "host/windows_file_system.hpp"
+#include "host/windows/file_system.hpp"
 
 #include <gtest/gtest.h>
 #include <windows.h>

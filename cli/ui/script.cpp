@@ -3,7 +3,7 @@
 // when the next input is wanted or when the command has ended, so that it
 // shows the state after everything the step set off, and the step that
 // ended the command carries the command's result.
-#include "cli/ui_script.hpp"
+#include "cli/ui/script.hpp"
 
 #include <cstdio>
 #include <fstream>
@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "cli/terminal.hpp"
-#include "cli/ui_commands.hpp"
-#include "cli/ui_snapshot.hpp"
+#include "cli/ui/commands.hpp"
+#include "cli/ui/snapshot.hpp"
 #include "host/records.hpp"
 #include "cli/window_backend.hpp"
 

@@ -1,5 +1,5 @@
 // The swap of "^" and carriage return, comments, and the PO header.
-#include "cli/po_text.hpp"
+#include "cli/po/text.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

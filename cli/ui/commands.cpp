@@ -1,5 +1,5 @@
 // The list of window commands.
-#include "cli/ui_commands.hpp"
+#include "cli/ui/commands.hpp"
 
 namespace tlumacz::cli {
 

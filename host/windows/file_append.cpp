@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "host/windows_file_system.hpp"
-#include "host/windows_native.hpp"
+#include "host/windows/file_system.hpp"
+#include "host/windows/native.hpp"
 
 namespace tlumacz::host {
 

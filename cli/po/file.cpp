@@ -1,6 +1,6 @@
 // libgettextpo reports problems through a handler of plain C callbacks, so
 // they are collected in a process-wide list while one call runs.
-#include "cli/po_file.hpp"
+#include "cli/po/file.hpp"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/po_text.hpp"
+#include "cli/po/text.hpp"
 #include "cli/terminal.hpp"
 
 namespace tlumacz::cli {

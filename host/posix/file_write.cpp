@@ -2,7 +2,7 @@
 // target's directory, unnamed where the file system allows it, which is then
 // renamed over the file; the stale temporary files of killed processes are
 // swept once per directory; and the system calls that tests replace.
-#include "host/posix_file_system.hpp"
+#include "host/posix/file_system.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,7 +18,7 @@
 #include <set>
 #include <utility>
 
-#include "host/posix_native.hpp"
+#include "host/posix/native.hpp"
 
 namespace tlumacz::host {
 

@@ -2,7 +2,7 @@
 // converted to UTF-8, and each name found without regard to case, with the
 // common cases (the path as written, or only its last name searched) at the
 // cost of a stat or two.
-#include "host/posix_native.hpp"
+#include "host/posix/native.hpp"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
 // The host's file system on POSIX: directories, existence, listings, reads,
 // deletes, and the notes of absence that spare a repeated search for a file
-// that is not there. Replacing writes are in posix_file_write.cpp, appends
-// and the lock in posix_file_append.cpp.
-#include "host/posix_file_system.hpp"
+// that is not there. Replacing writes are in file_write.cpp, appends
+// and the lock in file_append.cpp.
+#include "host/posix/file_system.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "host/charset.hpp"
-#include "host/posix_native.hpp"
+#include "host/posix/native.hpp"
 
 namespace tlumacz::host {
 

@@ -1,6 +1,6 @@
 // Interchange with GNU gettext tools: a language's translations exported to a
 // PO file for translators, and a translated PO file imported back. The texts'
-// form in the file is described in po_text.hpp.
+// form in the file is described in text.hpp.
 #pragma once
 
 #include <optional>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/terminal.hpp"
-#include "cli/ui_commands.hpp"
+#include "cli/ui/commands.hpp"
 #include "editor/tlumaczenie_dokumentu.hpp"
 #include "host/ui/screen.hpp"
 #include "pickers/table_fillers.hpp"

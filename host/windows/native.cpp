@@ -1,5 +1,5 @@
 // The Windows host layer's shared helpers: path conversion and failures.
-#include "host/windows_native.hpp"
+#include "host/windows/native.hpp"
 
 #include <algorithm>
 

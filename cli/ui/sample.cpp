@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/terminal.hpp"
-#include "cli/ui_commands.hpp"
+#include "cli/ui/commands.hpp"
 #include "host/charset.hpp"
 #include "host/messages.hpp"
 #include "host/ui/screen.hpp"

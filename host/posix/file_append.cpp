@@ -12,8 +12,8 @@
 #include <memory>
 #include <utility>
 
-#include "host/posix_file_system.hpp"
-#include "host/posix_native.hpp"
+#include "host/posix/file_system.hpp"
+#include "host/posix/native.hpp"
 
 namespace tlumacz::host {
 

@@ -1,7 +1,7 @@
 // The host's file system on Windows: host paths handed to the wide-character
 // API, listings checked against their masks, and replacing writes through a
-// flushed temporary file. Appends and the lock: windows_file_append.cpp.
-#include "host/windows_file_system.hpp"
+// flushed temporary file. Appends and the lock: file_append.cpp.
+#include "host/windows/file_system.hpp"
 
 #include <windows.h>
 
@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "host/charset.hpp"
-#include "host/windows_native.hpp"
+#include "host/windows/native.hpp"
 
 namespace tlumacz::host {
 

@@ -1,5 +1,5 @@
 // The protocol's view of the window layer.
-#include "cli/ui_snapshot.hpp"
+#include "cli/ui/snapshot.hpp"
 
 #include <cmath>
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/options.hpp"
-#include "cli/po_commands.hpp"
-#include "cli/po_file.hpp"
-#include "cli/po_text.hpp"
+#include "cli/po/commands.hpp"
+#include "cli/po/file.hpp"
+#include "cli/po/text.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "engine/store_paths.hpp"

@@ -9,7 +9,7 @@
 // the result are UTF-8.
 //
 // To add a command: declare its maker below, define it in a file of its
-// own, and add it to the list in ui_commands.cpp.
+// own, and add it to the list in commands.cpp.
 #pragma once
 
 #include <functional>
@@ -37,13 +37,13 @@ const std::vector<UiCommand>& ui_commands();
 // The command of that name, or null.
 const UiCommand* find_ui_command(std::string_view name);
 
-// The built-in sample windows, for trying the protocol out (ui_sample.cpp).
+// The built-in sample windows, for trying the protocol out (sample.cpp).
 UiCommand sample_window_command();
 UiCommand sample_dialog_command();
 // The printout language dialog (printout_language.cpp).
 UiCommand choose_language_command();
 
-// The translation editor (ui_editor.cpp).
+// The translation editor (editor.cpp).
 UiCommand editor_command();
 
 }  // namespace tlumacz::cli

@@ -36,18 +36,21 @@ std::wstring wide_of(std::string_view host_text, bool multiline) {
     }
   }
   std::wstring wide;
+  bool after_return = false;
   for (wchar_t c : wide_of_utf8(utf8)) {
     if (c == L'\r') {
       wide += multiline ? L"\r\n" : L" ";
     } else if (c == L'\n') {
+      // A line feed after a carriage return ends the same line.
       if (!multiline) {
-        wide.push_back(L' ');
-      } else if (wide.empty() || wide.back() != L'\n') {
+        if (!after_return) wide.push_back(L' ');
+      } else if (!after_return) {
         wide += L"\r\n";
       }
     } else {
       wide.push_back(c);
     }
+    after_return = c == L'\r';
   }
   return wide;
 }

@@ -17,15 +17,96 @@
 
 namespace tlumacz::ui::win32 {
 
-HWND BrowserList::make(HWND parent, HFONT font) {
-  HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT |
-                                  LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-                              0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+namespace {
+
+constexpr const wchar_t* kBrowserProperty = L"TlumaczBrowser";
+
+BrowserList* browser_of(HWND hwnd) { return static_cast<BrowserList*>(GetPropW(hwnd, kBrowserProperty)); }
+
+int line_height(HWND hwnd, HFONT font) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ kept = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, kept);
+  ReleaseDC(hwnd, dc);
+  return metrics.tmHeight;
+}
+
+}  // namespace
+
+BrowserList::BrowserList(Przegladarka& model, HWND parent, HFONT font) : model_(&model), font_(font) {
+  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
+                              LVS_SHOWSELALWAYS,
+                          0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-  return list;
+  header_ = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  // The list view draws the headings (it is the header's parent), and the
+  // header makes room for two lines where a heading has them.
+  SetPropW(list_, kBrowserProperty, this);
+  list_original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_procedure)));
+  if (header_) {
+    SetPropW(header_, kBrowserProperty, this);
+    header_original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(header_procedure)));
+  }
+}
+
+BrowserList::~BrowserList() {
+  if (header_ && IsWindow(header_)) {
+    SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(header_original_));
+    RemovePropW(header_, kBrowserProperty);
+  }
+  if (IsWindow(list_)) {
+    SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_original_));
+    RemovePropW(list_, kBrowserProperty);
+  }
+}
+
+LRESULT CALLBACK BrowserList::list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  BrowserList* self = browser_of(hwnd);
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_DRAWITEM) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    if (item.CtlType == ODT_HEADER) {
+      self->draw_heading(item);
+      return TRUE;
+    }
+  }
+  return CallWindowProcW(self->list_original_, hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK BrowserList::header_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  BrowserList* self = browser_of(hwnd);
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  const LRESULT result = CallWindowProcW(self->header_original_, hwnd, message, wparam, lparam);
+  if (message == HDM_LAYOUT && self->heading_lines_ > 1 && result) {
+    auto* layout = reinterpret_cast<HDLAYOUT*>(lparam);
+    const int extra = (self->heading_lines_ - 1) * line_height(hwnd, self->font_);
+    layout->pwpos->cy += extra;
+    layout->prc->top += extra;
+  }
+  return result;
+}
+
+void BrowserList::draw_heading(const DRAWITEMSTRUCT& item) const {
+  RECT r = item.rcItem;
+  FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
+  if (item.itemID >= headings_.size()) return;
+  const std::wstring& text = headings_[item.itemID];
+  HGDIOBJ kept = SelectObject(item.hDC, font_);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+  RECT measured{0, 0, r.right - r.left - 12, 0};
+  DrawTextW(item.hDC, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOPREFIX);
+  RECT inner{r.left + 6, r.top + (r.bottom - r.top - measured.bottom) / 2, r.right - 6, r.bottom};
+  DrawTextW(item.hDC, text.c_str(), -1, &inner, DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(item.hDC, kept);
 }
 
 void BrowserList::show_model() {
@@ -35,20 +116,33 @@ void BrowserList::show_model() {
   std::vector<std::wstring> headings;
   std::vector<double> widths;
   for (const auto& column : browser->columns()) {
-    headings.push_back(wide_of(column.heading));
+    headings.push_back(wide_of(column.heading, true));
     widths.push_back(std::max(1.0, column.width));
   }
   if (headings != headings_) {
+    headings_ = std::move(headings);
+    heading_lines_ = 1;
+    for (const std::wstring& heading : headings_) {
+      heading_lines_ = std::max(heading_lines_, 1 + static_cast<int>(std::count(heading.begin(), heading.end(), L'\n')));
+    }
     while (SendMessageW(list_, LVM_DELETECOLUMN, 0, 0)) {
     }
-    for (std::size_t i = 0; i < headings.size(); ++i) {
+    for (std::size_t i = 0; i < headings_.size(); ++i) {
       LVCOLUMNW column{};
       column.mask = LVCF_TEXT | LVCF_WIDTH;
-      column.pszText = headings[i].data();
+      column.pszText = headings_[i].data();
       column.cx = 50;
       SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+      // Where a heading takes two lines, the list view draws them all.
+      if (heading_lines_ > 1 && header_) {
+        HDITEMW header_item{};
+        header_item.mask = HDI_FORMAT;
+        header_item.fmt = HDF_OWNERDRAW;
+        SendMessageW(header_, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&header_item));
+      }
     }
-    headings_ = std::move(headings);
+    // The list view lays out its header anew for its height.
+    SetWindowPos(list_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     fitted_width_ = -1;
   }
   widths_ = std::move(widths);
@@ -136,7 +230,7 @@ namespace {
 class BrowserView final : public ControlView {
  public:
   BrowserView(Przegladarka& model, WindowView& window)
-      : ControlView(model), list_(model, BrowserList::make(window.hwnd(), window.views().font())) {}
+      : ControlView(model), list_(model, window.hwnd(), window.views().font()) {}
   void update(Control&, const PixelRect& rect) override {
     SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
     list_.show_model();
@@ -254,7 +348,7 @@ ListWindow::ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& 
     : NativeWindow(views), view_(view), field_(&field) {
   const std::wstring title = field.Opis.empty() ? std::wstring() : wide_of(field.Opis.front());
   create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, kListWidth, kListHeight, owner);
-  list_ = std::make_unique<BrowserList>(list, BrowserList::make(hwnd(), views.font()));
+  list_ = std::make_unique<BrowserList>(list, hwnd(), views.font());
   SetWindowPos(list_->hwnd(), nullptr, 5, 5, kListWidth - 10, kListHeight - 45, SWP_NOZORDER);
   list_->on_select = [this](std::size_t row) {
     if (Przegladarka* browser = list_->model()) browser->select(row);

@@ -173,11 +173,15 @@ class Views {
 };
 
 // The browser's list view: the model browser's columns (their headings and
-// widths), its rows and its current row; shared by the browser's view and a
-// picker's list.
+// widths; a heading with a line break takes two lines), its rows and its
+// current row; shared by the browser's view and a picker's list.
 class BrowserList {
  public:
-  BrowserList(Przegladarka& model, HWND list) : model_(&model), list_(list) {}
+  // Makes the list view on parent (report mode, whole-row selection).
+  BrowserList(Przegladarka& model, HWND parent, HFONT font);
+  ~BrowserList();
+  BrowserList(const BrowserList&) = delete;
+  BrowserList& operator=(const BrowserList&) = delete;
   // Shows the model browser's columns, rows and current row.
   void show_model();
   // A notification of the list view: a row moved to or picked.
@@ -188,16 +192,22 @@ class BrowserList {
   std::function<void(std::size_t)> on_pick;
   Przegladarka* model() const { return model_.get(); }
   HWND hwnd() const { return list_; }
-  // Makes the list view itself (report mode, whole-row selection).
-  static HWND make(HWND parent, HFONT font);
 
  private:
+  static LRESULT CALLBACK list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK header_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void draw_heading(const DRAWITEMSTRUCT& item) const;
   void fit_columns();
   Ref<Przegladarka> model_;
   HWND list_;
+  HWND header_;
+  WNDPROC list_original_ = nullptr;
+  WNDPROC header_original_ = nullptr;
+  HFONT font_;
   std::vector<std::wstring> headings_;
   std::vector<double> widths_;
   std::vector<std::vector<std::string>> rows_;
+  int heading_lines_ = 1;
   int fitted_width_ = -1;
   std::size_t applied_row_ = 0;
   bool applying_ = false;

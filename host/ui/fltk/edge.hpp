@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "host/ui/geometry.hpp"
-#include "host/ui/pixels.hpp"
+#include "host/ui/screen_edge.hpp"
 
 namespace tlumacz::ui::fltk {
 

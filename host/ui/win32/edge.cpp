@@ -3,7 +3,7 @@
 
 #include "host/charset.hpp"
 #include "host/ui/geometry.hpp"
-#include "host/utf8.hpp"
+#include "host/ui/screen_edge.hpp"
 
 namespace tlumacz::ui::win32 {
 namespace {
@@ -21,20 +21,7 @@ bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 }  // namespace
 
 std::wstring wide_of(std::string_view host_text, bool multiline) {
-  std::string utf8;
-  if (!host::to_utf8(host_text, utf8)) {
-    // Only a UTF-8 host set fails, on bytes that are not UTF-8: keep the
-    // readable part.
-    utf8.clear();
-    for (std::size_t i = 0; i < host_text.size();) {
-      const std::size_t start = i;
-      if (host::utf8::next(host_text, i) == host::utf8::kIllFormed) {
-        utf8.push_back('?');
-      } else {
-        utf8.append(host_text.substr(start, i - start));
-      }
-    }
-  }
+  const std::string utf8 = readable_utf8(host_text);
   std::wstring wide;
   bool after_return = false;
   for (wchar_t c : wide_of_utf8(utf8)) {

@@ -1,7 +1,7 @@
 // The edge between the window layer and the Win32 controls: host texts
 // become UTF-16 and typed UTF-16 becomes host text, and the platform's keys
 // meet the window layer's key codes. Positions are rounded by
-// host/ui/pixels.hpp; nothing else in the backend converts a character set.
+// host/ui/screen_edge.hpp; nothing else in the backend converts a character set.
 #pragma once
 
 #include <windows.h>

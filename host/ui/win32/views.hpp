@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/ui/pixels.hpp"
+#include "host/ui/screen_edge.hpp"
 #include "host/ui/screen.hpp"
 
 namespace tlumacz::ui::win32 {
@@ -124,8 +124,6 @@ class WindowView final : public NativeWindow {
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  PixelRect rect_of(const Control& control) const;
-
   Ref<Window> model_;
   std::vector<std::unique_ptr<ControlView>> controls_;
   std::unordered_map<int, ControlView*> by_id_;

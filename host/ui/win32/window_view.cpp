@@ -132,16 +132,6 @@ HWND WindowView::add(const wchar_t* window_class, DWORD style, DWORD ex_style, c
   return child;
 }
 
-PixelRect WindowView::rect_of(const Control& control) const {
-  Point at = control.position().value_or(Point{});
-  for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
-    const Point p = parent->position().value_or(Point{});
-    at.x += p.x;
-    at.y += p.y;
-  }
-  return to_pixels(at, control.currentSize(), model_->drawingAreaCurrentSize().height);
-}
-
 void WindowView::sync() {
   Window* window = model();
   if (!window || !hwnd()) return;
@@ -163,7 +153,7 @@ void WindowView::sync() {
       by_id_[control->id()] = view;
       if (made) controls_.push_back(std::move(made));
     }
-    if (view) view->update(*control, rect_of(*control));
+    if (view) view->update(*control, pixel_rect_of(*control));
   }
   const bool takes_input = !Screen::instance().blocker_of(*window) && lists_open == 0 && !views_.blocked();
   if (static_cast<bool>(IsWindowEnabled(hwnd())) != takes_input) EnableWindow(hwnd(), takes_input);

@@ -209,7 +209,8 @@ class InputView final : public ControlView {
 };
 
 // A drop-down list. Its native height holds the opened list, as the
-// model's does; a person sees its top line.
+// model's does; a person sees its top line. Enter opens the list; while it
+// is open it takes every key (Escape closes it, not the window).
 class DropDownView final : public ControlView {
  public:
   DropDownView(PoleZwijane& model, WindowView& window)
@@ -230,9 +231,20 @@ class DropDownView final : public ControlView {
     set_enabled(combo_, model.enabled());
     PixelRect r = rect;
     r.h = std::max(r.h, kDropDownHeight);
-    place(combo_, r);
+    // Its window is only as high as its closed part: the height given is
+    // kept here, and moving it would close an opened list.
+    if (r != placed_) {
+      placed_ = r;
+      SetWindowPos(combo_, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
   HWND focus_hwnd() const override { return combo_; }
+  bool key(WPARAM virtual_key) override {
+    if (virtual_key != VK_RETURN) return false;
+    SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
+    return true;
+  }
+  bool keeps_keys() const override { return SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
   void command(HWND, int code) override {
     auto* field = static_cast<PoleZwijane*>(model());
     if (!field || code != CBN_SELCHANGE) return;
@@ -245,6 +257,7 @@ class DropDownView final : public ControlView {
  private:
   HWND combo_;
   std::vector<std::string> items_;
+  PixelRect placed_{-1, -1, -1, -1};
 };
 
 // Picks the view of each kind of control.

@@ -284,10 +284,16 @@ class PickerView final : public ControlView {
   void update(Control& model, const PixelRect& rect) override {
     auto& field = static_cast<PolePrzegladarki&>(model);
     set_value(wide_of(field.pobierzDana()));
-    SetWindowPos(value_, nullptr, rect.x, rect.y, std::max(0, rect.w - kButtonWidth), rect.h,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(button_, nullptr, rect.x + std::max(0, rect.w - kButtonWidth), rect.y, kButtonWidth, rect.h,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (rect != placed_) {
+      placed_ = rect;
+      SetWindowPos(value_, nullptr, rect.x, rect.y, std::max(0, rect.w - kButtonWidth), rect.h,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(button_, nullptr, rect.x + std::max(0, rect.w - kButtonWidth), rect.y, kButtonWidth,
+                   rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The value shows from its start again, however narrow it was.
+      SendMessageW(value_, EM_SETSEL, 0, 0);
+      SendMessageW(value_, EM_SCROLLCARET, 0, 0);
+    }
     EnableWindow(value_, model.enabled());
     EnableWindow(button_, model.enabled());
     if (list_) list_->show_model(!Screen::instance().blocker_of(model.window()) && !window_.views().blocked());
@@ -336,11 +342,14 @@ class PickerView final : public ControlView {
 
  private:
   void set_value(const std::wstring& text) {
-    if (text != window_text(value_)) SetWindowTextW(value_, text.c_str());
+    if (text == window_text(value_)) return;
+    SetWindowTextW(value_, text.c_str());
+    SendMessageW(value_, EM_SETSEL, 0, 0);
   }
   WindowView& window_;
   HWND value_;
   HWND button_;
+  PixelRect placed_{-1, -1, -1, -1};
   std::unique_ptr<ListWindow> list_;
 };
 

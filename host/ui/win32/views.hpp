@@ -80,6 +80,9 @@ class ControlView {
   // A key that no control of the model took, while this view has the
   // focus; true when the view took it.
   virtual bool key(WPARAM) { return false; }
+  // True while its native control is in a state of its own that takes
+  // every key (an opened drop-down list).
+  virtual bool keeps_keys() const { return false; }
   // Called when the control's window goes.
   virtual void closing() {}
 

@@ -203,6 +203,10 @@ void WindowView::apply_focus(bool force) {
 void WindowView::key_down(WPARAM virtual_key, LPARAM data) {
   Window* window = model();
   if (!window) return;
+  if (ControlView* view = view_holding(GetFocus()); view && view->keeps_keys()) {
+    pass_on(virtual_key, data);
+    return;
+  }
   report_focus();
   const int code = model_key(virtual_key);
   if (code && window->user_key(code).empty()) {
@@ -283,6 +287,8 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
           // The person's size is kept even where the model refused it.
           applied_size_ = window->size();
           views_.sync();
+          // Controls that moved over each other are drawn anew, the frames first.
+          RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
       }
       return 0;

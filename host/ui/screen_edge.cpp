@@ -1,4 +1,4 @@
-// Rounding, readable texts and leaving, at an on-screen backend's edge.
+// Rounding, readable texts, hints and leaving, at an on-screen backend's edge.
 #include "host/ui/screen_edge.hpp"
 
 #include <algorithm>
@@ -45,6 +45,25 @@ std::string readable_utf8(std::string_view host_text) {
     }
   }
   return utf8;
+}
+
+namespace {
+
+// The name of a key code, for a button's hint.
+std::string key_name(int code) {
+  if (code >= key::F(1) && code <= key::F(12)) return "F" + std::to_string(code - key::F(1) + 1);
+  if (code == key::kEnter) return "Enter";
+  if (code == key::kEscape) return "Esc";
+  return {};
+}
+
+}  // namespace
+
+std::string button_hint(const PrzyciskZIkona& button) {
+  std::string hint = button.helpLink.is_text() ? readable_utf8(button.helpLink.text()) : std::string();
+  const std::string key = key_name(button.shortcut());
+  if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
+  return hint;
 }
 
 bool close_window_on_top() {

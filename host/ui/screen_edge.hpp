@@ -1,6 +1,6 @@
 // What every on-screen backend does the same way at its edge: the model's
 // y-up positions with fractions become whole pixels of a y-down window, host
-// texts become readable UTF-8, and a loop that no input can reach any more
+// texts become readable UTF-8, a button's hint is written, and a loop that no input can reach any more
 // closes the window on top as a person leaving would. Each on-screen backend
 // builds screen_edge.cpp into itself.
 #pragma once
@@ -13,6 +13,7 @@
 namespace tlumacz::ui {
 
 class Control;
+class PrzyciskZIkona;
 
 // A rectangle in a window's client coordinates: whole pixels, y downward
 // from the window's top-left corner.
@@ -39,6 +40,10 @@ PixelRect pixel_rect_of(const Control& control);
 // A host text as UTF-8. A text that cannot be read in the host character
 // set is shown with its unreadable bytes as '?'.
 std::string readable_utf8(std::string_view host_text);
+
+// A button's hint in UTF-8: its help text, if it is one, and the name of its
+// shortcut key in brackets ("Naciśnij ... (F5)"); "" for neither.
+std::string button_hint(const PrzyciskZIkona& button);
 
 // As a person leaving: the window on top (or the one opened last) is closed
 // with its close box, and destroyed if that left it open. False when no

@@ -38,14 +38,6 @@ void set_active(Fl_Widget& widget, bool active) {
   if (!active && widget.active()) widget.deactivate();
 }
 
-// The name of a key code, for a button's hint.
-std::string key_name(int code) {
-  if (code >= key::F(1) && code <= key::F(12)) return "F" + std::to_string(code - key::F(1) + 1);
-  if (code == key::kEnter) return "Enter";
-  if (code == key::kEscape) return "Esc";
-  return {};
-}
-
 class LabelView final : public ControlView {
  public:
   LabelView(Napis& model, WindowView& window) : ControlView(model), box_(new Fl_Box(0, 0, 0, 0)) {
@@ -101,9 +93,7 @@ class ButtonView final : public ControlView {
     PixelRect r = rect;
     if (auto* button = dynamic_cast<PrzyciskZIkona*>(&model)) {
       set_label(*button_, label_text(button->caption()));
-      std::string hint = button->helpLink.is_text() ? utf8_of(button->helpLink.text()) : std::string();
-      const std::string key = key_name(button->shortcut());
-      if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
+      const std::string hint = button_hint(*button);
       if (hint != hint_) {
         hint_ = hint;
         button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());

@@ -97,9 +97,14 @@ class ButtonRowView final : public ControlView {
 class ButtonView final : public ControlView {
  public:
   ButtonView(PrzyciskZIkona& model, WindowView& window)
-      : ControlView(model), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
+      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
   void update(Control& model, const PixelRect& rect) override {
     set_text(button_, wide_of(model.caption()));
+    const std::string hint = button_hint(static_cast<PrzyciskZIkona&>(model));
+    if (hint != hint_) {
+      hint_ = hint;
+      window_.set_hint(button_, hint_);
+    }
     PixelRect r = rect;
     if (!model.size()) {
       r = to_pixels({}, kDefaultButton, 0);
@@ -116,7 +121,9 @@ class ButtonView final : public ControlView {
   }
 
  private:
+  WindowView& window_;
   HWND button_;
+  std::string hint_;
 };
 
 class InfoButtonView final : public ControlView {

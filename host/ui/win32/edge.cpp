@@ -8,6 +8,10 @@
 namespace tlumacz::ui::win32 {
 namespace {
 
+bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+}  // namespace
+
 std::wstring wide_of_utf8(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
@@ -15,10 +19,6 @@ std::wstring wide_of_utf8(std::string_view utf8) {
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
   return wide;
 }
-
-bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
-
-}  // namespace
 
 std::wstring wide_of(std::string_view host_text, bool multiline) {
   const std::string utf8 = readable_utf8(host_text);

@@ -16,6 +16,8 @@ namespace tlumacz::ui::win32 {
 // cannot read are shown as '?'. Carriage returns become line breaks (CR LF)
 // when multiline, else spaces.
 std::wstring wide_of(std::string_view host_text, bool multiline = false);
+// A UTF-8 text as UTF-16.
+std::wstring wide_of_utf8(std::string_view utf8);
 // What a person typed, in the host character set; nothing when the host
 // character set cannot hold it.
 std::optional<std::string> host_of(std::wstring_view typed);

@@ -116,6 +116,8 @@ class WindowView final : public NativeWindow {
   ControlView* view_holding(HWND hwnd) const;
   // Makes a native child control of this window.
   HWND add(const wchar_t* window_class, DWORD style, DWORD ex_style = 0, const wchar_t* text = L"");
+  // Shows hint (UTF-8; "" for none) when the mouse rests on the control.
+  void set_hint(HWND control, const std::string& hint);
   // Closes the native window; its object is freed later (see above).
   void retire();
   // A picker's list is open over this window, which takes no input meanwhile.
@@ -128,6 +130,7 @@ class WindowView final : public NativeWindow {
 
  private:
   Ref<Window> model_;
+  HWND tooltips_ = nullptr;
   std::vector<std::unique_ptr<ControlView>> controls_;
   std::unordered_map<int, ControlView*> by_id_;
   Size applied_size_;

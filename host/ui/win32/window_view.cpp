@@ -132,6 +132,33 @@ HWND WindowView::add(const wchar_t* window_class, DWORD style, DWORD ex_style, c
   return child;
 }
 
+void WindowView::set_hint(HWND control, const std::string& hint) {
+  if (!tooltips_) {
+    if (hint.empty()) return;
+    tooltips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!tooltips_) return;
+    SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  std::wstring text = wide_of_utf8(hint);
+  TOOLINFOW tool{};
+  // The size that every version of the common controls takes.
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  // Asked without a buffer, so that the text in place is not copied out.
+  tool.lpszText = nullptr;
+  const bool known = SendMessageW(tooltips_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  tool.lpszText = text.data();
+  if (text.empty()) {
+    if (known) SendMessageW(tooltips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    SendMessageW(tooltips_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
 void WindowView::sync() {
   Window* window = model();
   if (!window || !hwnd()) return;

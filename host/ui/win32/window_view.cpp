@@ -297,6 +297,9 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (window && LOWORD(wparam) != WA_INACTIVE && !applying_) {
         if (!Screen::instance().blocker_of(*window)) Screen::instance().raise(*window);
         apply_focus(true);
+        // Without a control to focus, the window itself takes the keys.
+        HWND focus = GetFocus();
+        if (!focus || (focus != hwnd() && !IsChild(hwnd(), focus))) SetFocus(hwnd());
       }
       return 0;
     case WM_GETMINMAXINFO:

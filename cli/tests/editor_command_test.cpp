@@ -137,12 +137,13 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
       {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Amount due"})",
        nullptr, nullptr},
       {R"({"do": "press", "target": {"caption": "OK"}})", "Do zap\x88" "aty=Amount due\r\n", nullptr},
+      // The added phrase is the current row now, so F4 and F8 act on it.
       {R"({"do": "key", "key": "F4"})", nullptr, nullptr},
       {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Sum total"})",
        nullptr, nullptr},
-      {R"({"do": "press", "target": {"caption": "OK"}})", "Razem=Sum total\r\n", "Razem=Total"},
-      {R"({"do": "key", "key": "F8", "answers": [true]})", "Do zap\x88" "aty=Amount due\r\n",
-       "Razem="},
+      {R"({"do": "press", "target": {"caption": "OK"}})", "Do zap\x88" "aty=Sum total\r\n",
+       "Do zap\x88" "aty=Amount due"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Razem=Total\r\n", "Do zap\x88" "aty="},
   };
   for (const Step& s : steps) {
     const Json answer = session.step(s.line);
@@ -163,8 +164,10 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
   bool listed = false;
   for (const Json& c : shown["controls"]) {
     if (c["class"] != "Przegladarka" || !c["parent"].is_null()) continue;
-    for (const Json& row : c["rows"]) listed = listed || row[0] == "Do zapłaty";
-    EXPECT_NE(c["rows"][0][0], "Razem");
+    for (const Json& row : c["rows"]) {
+      listed = listed || row == Json{"Razem", "Total", "Sum"};
+      EXPECT_NE(row[0], "Do zapłaty");
+    }
   }
   EXPECT_TRUE(listed) << last.dump();
 

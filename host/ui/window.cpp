@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/ui/input.hpp"
+#include "host/ui/keys.hpp"
 #include "host/ui/screen.hpp"
 
 namespace tlumacz::ui {
@@ -139,7 +140,9 @@ std::string Window::user_key(int key_code) {
   });
   // The key may have closed the window.
   if (taken || !self || dialog_key(key_code)) return {};
-  return "no control of the window takes the key " + std::to_string(key_code);
+  const std::string name = key_name(key_code);
+  return "no control of the window takes the key " + std::to_string(key_code) +
+         (name.empty() ? "" : " (" + name + ")");
 }
 
 bool Window::dialog_key(int key_code) {

@@ -109,5 +109,50 @@ TEST_F(OnScreenCommand, EditorAddsATranslationWithF2TypingAndOk) {
   editor.kill();
 }
 
+TEST_F(OnScreenCommand, EditorStoresAPhraseWithEnterInItsField) {
+  XSession::Program editor = start({"editor", "--language", "angielski"});
+  const unsigned long window = window_named("na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key F2"), 0);
+  const unsigned long dialog = window_named("^T.*umaczenie$");
+  ASSERT_NE(dialog, 0u);
+  const std::string to_dialog = "windowfocus --sync " + std::to_string(dialog);
+  ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Rebate'"), 0);
+  ASSERT_EQ(xdotool(to_dialog + " key shift+Tab"), 0);
+  ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Rabat'"), 0);
+  // Enter in the phrase field is OK.
+  ASSERT_EQ(xdotool(to_dialog + " key Return"), 0);
+
+  bool stored = false;
+  for (int i = 0; i < 300 && !stored; ++i) {
+    stored = store_file("angielski.ini").find("Rabat=Rebate") != std::string::npos;
+    if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(stored) << store_file("angielski.ini");
+  editor.kill();
+}
+
+TEST_F(OnScreenCommand, EditorKeepsItsMinimumSize) {
+  XSession::Program editor = start({"editor"});
+  const unsigned long window = window_named("na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(xdotool("windowsize " + std::to_string(window) + " 200 100"), 0);
+  // The window comes back to the smallest size that keeps the pickers, the
+  // buttons with the status line and one row.
+  std::string geometry;
+  for (int i = 0; i < 100; ++i) {
+    XSession::run("timeout 30 xdotool getwindowgeometry --shell " + std::to_string(window), &geometry);
+    if (geometry.find("WIDTH=570\n") != std::string::npos &&
+        geometry.find("HEIGHT=241\n") != std::string::npos) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(geometry.find("WIDTH=570\n"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=241\n"), std::string::npos) << geometry;
+  XSession::screenshot(window, "editor_minimum");
+  editor.kill();
+}
+
 }  // namespace
 }  // namespace tlumacz::cli::testing

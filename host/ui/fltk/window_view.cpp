@@ -163,8 +163,11 @@ void WindowView::resize(int x, int y, int w, int h) {
   if (!sized || applying_) return;
   if (Window* window = model()) {
     window->user_resize({w - 2.0 * kDrawingAreaMargin, h - 2.0 * kDrawingAreaMargin});
-    // The person's size is kept even where the model refused it.
-    applied_size_ = window->size();
+    // The person's size is kept even where the model refused it, but not
+    // below the window's minimum: the next sync gives it the model's size, as
+    // a window manager would keep it.
+    const Size minimum = window->minimumSize();
+    if (w >= pixels(minimum.width) && h >= pixels(minimum.height)) applied_size_ = window->size();
     views_.sync();
   }
 }

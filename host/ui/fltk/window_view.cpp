@@ -121,7 +121,10 @@ void WindowView::apply_focus() {
   if (!window || !shown()) return;
   Control* focus = window->focus();
   const int id = focus ? focus->id() : 0;
-  if (id == applied_focus_) return;
+  // Given again where the toolkit's focus left the window (a dialog over it
+  // has closed).
+  const bool here = Fl::focus() && Fl::focus()->window() == this;
+  if (id == applied_focus_ && (here || id == 0)) return;
   applied_focus_ = id;
   ControlView* view = focus ? view_of(*focus) : nullptr;
   if (Fl_Widget* widget = view ? view->focus_widget() : nullptr) {

@@ -124,6 +124,9 @@ TEST_F(CliInstall, HostProgramBuiltWithPkgConfigRunsAsItIs) {
                               "  return 0;\n"
                               "}\n");
   std::vector<std::string> compile{work.file("host.c"), "-o", work.file("host")};
+#ifdef C_SANITIZE_FLAG
+  compile.push_back(C_SANITIZE_FLAG);
+#endif
   for (const Outcome* flags : {&cflags, &libs}) {
     std::istringstream words(flags->out);
     for (std::string word; words >> word;) compile.push_back(word);

@@ -9,7 +9,8 @@
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
-#include "engine/txt_engine.hpp"
+#include "host/value.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -61,63 +62,30 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   std::vector<std::string> languages;
   const Value listed = TXTLANGUAGES();
   for (const Value& name : listed.array()) {
-    if (name.is_text() && has_language_file(name.text())) languages.push_back(name.text());
+    if (name.is_text() && store::hasLanguageFile(name.text())) languages.push_back(name.text());
   }
   return languages;
 }
 
 }  // namespace
 
-Coverage coverage_of(std::string_view language, std::string_view document) {
-  Coverage coverage;
-  // The engine's rows as views: a report over many documents copies nothing.
-  // A row that only the structure file gives is the one that phrase_rows
-  // marks structure_only.
-  engine::TXTENGINE().listPhrases(
-      language, document, [&](std::span<const engine::ListedPhrase> rows) {
-        for (const engine::ListedPhrase& row : rows) {
-          if (!host::is_empty(row.translation)) {
-            ++coverage.translated;
-          } else if (!row.from_structure && !host::is_empty(row.default_translation)) {
-            ++coverage.default_only;
-          } else {
-            ++coverage.missing;
-          }
-        }
-      });
-  return coverage;
-}
-
-Coverage count_listing(const std::vector<PhraseRow>& rows) {
-  Coverage coverage;
-  for (const PhraseRow& row : rows) {
-    switch (found(row)) {
-      case Found::translation: ++coverage.translated; break;
-      case Found::default_translation: ++coverage.default_only; break;
-      case Found::nothing: ++coverage.missing; break;
-    }
-  }
-  return coverage;
-}
-
-std::string coverage_table(const std::vector<Coverage>& rows) {
+std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
   std::vector<Line> lines{{"Language", "Document", "Translated", "Default only", "Missing", "Total"}};
-  for (const Coverage& c : rows) {
+  for (const DocumentCoverage& row : rows) {
+    const Coverage& c = row.counts;
     const int total = c.total();
-    lines.push_back({to_terminal(c.language), to_terminal(c.document), cell(c.translated, total),
-                     cell(c.default_only, total), cell(c.missing, total), std::to_string(total)});
+    lines.push_back({to_terminal(row.language), to_terminal(row.document),
+                     cell(c.translated, total), cell(c.default_only, total),
+                     cell(c.missing, total), std::to_string(total)});
   }
   return render(lines);
 }
 
 void run_status(const StatusOptions& options) {
-  std::vector<Coverage> rows;
+  std::vector<DocumentCoverage> rows;
   for (const std::string& language : languages_to_show(options)) {
-    for (const std::string& document : documents_of(language)) {
-      Coverage coverage = coverage_of(language, document);
-      coverage.language = language;
-      coverage.document = document;
-      rows.push_back(std::move(coverage));
+    for (const std::string& document : store::languageDocuments(language)) {
+      rows.push_back({language, document, store::coverage(language, document)});
     }
   }
   if (!options.json) {
@@ -125,9 +93,10 @@ void run_status(const StatusOptions& options) {
     return;
   }
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
-  for (const Coverage& c : rows) {
-    json.push_back({{"language", to_terminal(c.language)},
-                    {"document", to_terminal(c.document)},
+  for (const DocumentCoverage& row : rows) {
+    const Coverage& c = row.counts;
+    json.push_back({{"language", to_terminal(row.language)},
+                    {"document", to_terminal(row.document)},
                     {"translated", c.translated},
                     {"default_only", c.default_only},
                     {"missing", c.missing},

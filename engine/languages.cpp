@@ -56,6 +56,18 @@ std::vector<std::string> TxtEngine::getLanguages() {
   return names;
 }
 
+bool TxtEngine::listsLanguage(std::string_view language) {
+  const std::string wanted = host::fold_case(host::trim(language));
+  for (const std::string& name : getLanguages()) {
+    if (host::fold_case(host::trim(name)) == wanted) return true;
+  }
+  return false;
+}
+
+bool TxtEngine::hasLanguageFile(std::string_view language) {
+  return listsLanguage(language) && getTranslationFile(language);
+}
+
 bool TxtEngine::addLanguage(std::string_view language) {
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "dodać")) return false;

@@ -4,7 +4,6 @@
 #include "host/charset.hpp"
 #include "host/collation.hpp"
 #include "host/file_system.hpp"
-#include "host/helpers.hpp"
 #include "host/messages.hpp"
 #include "host/value.hpp"
 

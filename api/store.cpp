@@ -5,10 +5,12 @@
 #include "engine/documents.hpp"
 #include "engine/store_paths.hpp"
 #include "engine/txt_engine.hpp"
+#include "host/value.hpp"
 
 namespace tlumacz::store {
 
 using engine::TXTENGINE;
+using engine::TxtEngine;
 
 std::string storeRoot() { return engine::store_root(); }
 
@@ -27,6 +29,19 @@ void listPhrases(std::string_view language, std::string_view document,
 
 Coverage coverage(std::string_view language, std::string_view document) {
   return TXTENGINE().coverage(language, document);
+}
+
+std::vector<BadLine> badLines(std::string_view language) {
+  TxtEngine& engine = TXTENGINE();
+  const std::string_view name = host::trim(language);
+  std::vector<BadLine> found;
+  const auto note = [&](const host::IniFile* file, const auto& path_of) {
+    if (file && file->first_bad_line() != 0) found.push_back({path_of(), file->first_bad_line()});
+  };
+  note(engine.translationFile(name), [&] { return engine::language_path(name); });
+  note(engine.defaultFile(name), [&] { return engine::default_path(name); });
+  note(&engine.structureFile(), [] { return engine::structure_path(); });
+  return found;
 }
 
 std::string languageFileTranslation(std::string_view language, std::string_view document,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <set>
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
@@ -67,6 +68,18 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   return languages;
 }
 
+// Tells the user of each store file that holds a line it cannot read, once.
+void report_bad_lines(const std::vector<std::string>& languages) {
+  std::set<std::string> reported;
+  for (const std::string& language : languages) {
+    for (const store::BadLine& bad : store::badLines(language)) {
+      if (!reported.insert(bad.path).second) continue;
+      report("status: line " + std::to_string(bad.line) + " of " + to_terminal(bad.path) +
+             " cannot be read: it is left out, and a save of the file drops it");
+    }
+  }
+}
+
 }  // namespace
 
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
@@ -83,11 +96,13 @@ std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
 
 void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
-  for (const std::string& language : languages_to_show(options)) {
+  const std::vector<std::string> languages = languages_to_show(options);
+  for (const std::string& language : languages) {
     for (const std::string& document : store::languageDocuments(language)) {
       rows.push_back({language, document, store::coverage(language, document)});
     }
   }
+  report_bad_lines(languages);
   if (!options.json) {
     write_out(coverage_table(rows));
     return;

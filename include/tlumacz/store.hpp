@@ -34,6 +34,19 @@ TLUMACZ_EXPORT bool hasLanguageFile(std::string_view language);
 // most once per process, as lookups read it.
 TLUMACZ_EXPORT std::vector<std::string> languageDocuments(std::string_view language);
 
+// A store file that holds a line the INI format cannot read (neither a
+// section, a key line nor a comment, or a key line before the first
+// section): loading skips the line, and a save that rewrites the file
+// leaves it out.
+struct BadLine {
+  std::string path;      // the file's host path
+  std::size_t line = 0;  // the number (from 1) of its first such line
+};
+// Those of the language's language file, its default file and the structure
+// file, in that order, as this process loaded them (through the same cache
+// as languageDocuments).
+TLUMACZ_EXPORT std::vector<BadLine> badLines(std::string_view language);
+
 // The phrase listing of the document in the language (as txtengine::translate
 // gives it) as views, handed to visit, which must not call the library. As in
 // the editor, a language without a language file gets one; an empty

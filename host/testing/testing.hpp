@@ -96,7 +96,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   int appends = 0;  // appends (append_file, or through an appender), failed or not
   int deletes = 0;  // delete_file calls, failed or not
   int locks = 0;    // lock_file calls, failed or not
-  std::vector<std::string> written_paths;
+  std::vector<std::string> written_paths;  // of write_file and append_file calls
 
   Status create_directory(std::string_view path) override;
   Status read_file(std::string_view path, std::string& content) override;

@@ -18,6 +18,7 @@
 #include "cli/store_commands.hpp"
 #include "cli/terminal.hpp"
 #include "pickers/table_fillers.hpp"
+#include "cli/ui/commands.hpp"
 #include "cli/ui/script.hpp"
 
 namespace tlumacz::cli {
@@ -45,9 +46,7 @@ struct Commands {
   ImportOptions import_po;
   UiOptions ui;
   bool print_ask_language = false;
-  struct {
-    std::optional<std::string> language, document;
-  } editor;
+  EditorOptions editor;
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
@@ -296,15 +295,8 @@ void add_editor(CLI::App& app, Commands& c) {
   add_optional(editor, "--document,-d", c.editor.document, "the dictionary to pick first");
   when_chosen(editor, c, [&c] {
     UiOptions ui;
-    ui.command = {"editor"};
     ui.headless = c.global.headless;
-    for (const auto& [name, value] : {std::pair{"--language", &c.editor.language},
-                                      std::pair{"--document", &c.editor.document}}) {
-      if (!*value) continue;
-      ui.command.push_back(name);
-      ui.command.push_back(**value);
-    }
-    c.exit_status = run_ui(ui);
+    c.exit_status = run_ui(editor_command(c.editor), {}, ui);
   });
 }
 

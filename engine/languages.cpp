@@ -4,7 +4,6 @@
 #include "host/charset.hpp"
 #include "host/collation.hpp"
 #include "host/file_system.hpp"
-#include "host/helpers.hpp"
 #include "host/messages.hpp"
 #include "host/value.hpp"
 
@@ -54,6 +53,18 @@ std::vector<std::string> TxtEngine::getLanguages() {
   if (!has_english) names.emplace_back("angielski");
   host::sort_polish(names);
   return names;
+}
+
+bool TxtEngine::listsLanguage(std::string_view language) {
+  const std::string wanted = host::fold_case(host::trim(language));
+  for (const std::string& name : getLanguages()) {
+    if (host::fold_case(host::trim(name)) == wanted) return true;
+  }
+  return false;
+}
+
+bool TxtEngine::hasLanguageFile(std::string_view language) {
+  return listsLanguage(language) && getTranslationFile(language);
 }
 
 bool TxtEngine::addLanguage(std::string_view language) {

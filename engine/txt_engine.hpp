@@ -22,6 +22,8 @@
 
 namespace tlumacz::engine {
 
+using tlumacz::Coverage;
+using tlumacz::ListedPhrase;
 using tlumacz::PhraseRow;
 using tlumacz::TranslationChange;
 
@@ -42,15 +44,6 @@ class MissingPhrases {
   bool set_ = false;
   std::vector<std::string> phrases_;
   std::unordered_set<std::string> seen_;
-};
-
-// A row of the phrase listing as views into the engine's objects, valid
-// only while it is handed over.
-struct ListedPhrase {
-  std::string_view phrase;
-  std::string_view translation;
-  std::string_view default_translation;
-  bool from_structure = false;
 };
 
 class TxtEngine : public host::ClassObject {
@@ -88,10 +81,14 @@ class TxtEngine : public host::ClassObject {
   // gives no rows.
   std::vector<PhraseRow> translate(std::string_view language, std::string_view document);
   // The same rows as views, handed to visit, which must not call the engine;
-  // row.from_structure tells a row that only the structure file gives (its
+  // row.structure_only tells a row that only the structure file gives (its
   // default translation is the mark "?"). For reports over many rows.
   void listPhrases(std::string_view language, std::string_view document,
                    const std::function<void(std::span<const ListedPhrase>)>& visit);
+  // The rows of listPhrases counted by what a printout finds: a translation,
+  // else a default translation (never the mark of a structure-only row),
+  // else nothing.
+  Coverage coverage(std::string_view language, std::string_view document);
 
   // Records the phrase under the document in the structure file and saves it,
   // unless the document is "ui" or the phrase is already there.
@@ -130,6 +127,14 @@ class TxtEngine : public host::ClassObject {
   // True also when there was no file. False, with a failure message, when
   // the name is refused or the file cannot be deleted.
   bool deleteLanguage(std::string_view language);
+
+  // True when getLanguages() lists the language (names compared trimmed and
+  // case-folded): the languages that a host can choose.
+  bool listsLanguage(std::string_view language);
+  // True when the language is listed and its language file can be read
+  // (through the file cache). "angielski" is always listed, with or without
+  // a file.
+  bool hasLanguageFile(std::string_view language);
 
   // Starts a batch: empties the missing-phrase list.
   void beginTranslation();

@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "host/helpers.hpp"
+#include "host/charset.hpp"
 
 namespace tlumacz::host {
 namespace {

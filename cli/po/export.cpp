@@ -8,6 +8,7 @@
 #include "cli/po/text.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -46,7 +47,7 @@ po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row
 std::vector<std::string> documents_to_export(const ExportOptions& options,
                                              const std::string& language) {
   if (options.document) return {to_host(*options.document, "--document")};
-  return documents_of(language);
+  return store::languageDocuments(language);
 }
 
 }  // namespace

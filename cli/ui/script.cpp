@@ -245,10 +245,15 @@ int run_ui(const UiOptions& options) {
                                    " (see 'tlumacz ui --help')");
   }
   const std::vector<std::string> args(options.command.begin() + 1, options.command.end());
+  return run_ui(*command, args, options);
+}
+
+int run_ui(const UiCommand& command, const std::vector<std::string>& args,
+           const UiOptions& options) {
   if (!options.script) {
-    prepare_window_backend(command->name, options.headless);
+    prepare_window_backend(command.name, options.headless);
     host::Tables::process().run_fillers();
-    UiOutcome outcome = command->run(args);
+    UiOutcome outcome = command.run(args);
     Screen::instance().close_all();
     if (!outcome.result.is_null()) {
       write_out(outcome.result.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
@@ -263,7 +268,7 @@ int run_ui(const UiOptions& options) {
     in = &file;
   }
   ScriptRun run(*in);
-  return run.run(*command, args);
+  return run.run(command, args);
 }
 
 }  // namespace tlumacz::cli

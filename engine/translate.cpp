@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "engine/store_paths.hpp"
+#include "host/charset.hpp"
 #include "host/helpers.hpp"
+#include "host/messages.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
@@ -96,20 +98,27 @@ constexpr std::uint64_t kCompactAfter = 16 * 1024;
 // it is not flushed; a failed write keeps the phrases for the next one.
 void TxtEngine::saveStructure() {
   StoreLock lock;
-  if (!lock) return;
+  if (!lock) {
+    reportRecordingFailure(lock.status());
+    return;
+  }
   StructureOnDisk& disk = structure_disk_;
   const std::string path = structure_path();
   const bool compact = disk.repeated_bytes >= kCompactAfter && disk.repeated_bytes * 4 >= disk.size;
   if (disk.appender && disk.path == path && !compact && appendStructure()) {
     unsaved_structure_.clear();
+    recording_failure_shown_ = false;
     return;
   }
   host::IniFile merged;
-  if (!save_merged(path, oStructure, unsaved_structure_, {}, {.sync = false, .regular_only = true},
-                   &merged)) {
+  const SaveOutcome saved = save_merged(path, oStructure, unsaved_structure_, {}, {.sync = false},
+                                        WhenMissing::create, &merged);
+  if (!saved) {
+    reportRecordingFailure(saved.status);
     return;
   }
   unsaved_structure_.clear();
+  recording_failure_shown_ = false;
   disk = StructureOnDisk();
   const std::vector<std::string> sections = merged.sections();
   if (sections.empty() || !host::file_system().open_appender(path, disk.appender)) {
@@ -121,6 +130,13 @@ void TxtEngine::saveStructure() {
   disk.size = disk.appender->opened_size();
   disk.sections.insert(sections.begin(), sections.end());
   disk.last_section = sections.back();
+}
+
+void TxtEngine::reportRecordingFailure(const host::Status& failure) {
+  if (recording_failure_shown_) return;
+  recording_failure_shown_ = true;
+  host::Niepowodzenie(host::literal("Nie zapisano brakujących fraz w pliku struktury \"Struktura.ini\": ") +
+                      host::host_text_or_bytes(failure.cause()));
 }
 
 // Appends unsaved_structure_; false, with nothing written, when the file is

@@ -22,6 +22,8 @@ void TxtEngine::initClass() {
   (void)oStructure.load(structure_path());
   unsaved_structure_.clear();
   unsaved_.clear();
+  deleted_here_.clear();
+  recording_failure_shown_ = false;
 }
 
 host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {

@@ -94,13 +94,21 @@ class TxtEngine : public host::ClassObject {
                    const std::function<void(std::span<const ListedPhrase>)>& visit);
 
   // Records the phrase under the document in the structure file and saves it,
-  // unless the document is "ui" or the phrase is already there.
+  // unless the document is "ui" or the phrase is already there. When the
+  // save fails (the store lock not had in time, a structure file that cannot
+  // be read whole, a full disk), a failure message says that the missing
+  // phrases were not recorded, once until a recording works or a batch
+  // begins; the phrases are saved with the next recording.
   void addStructure(std::string_view document, std::string_view phrase);
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language
   // file is left alone. A failed save is shown as a failure message; the
   // change stays in memory and goes to disk with the next save of the file.
+  // A file that cannot be read whole (see IniFile::unreadable_cause), or that
+  // another process deleted, is not written: the save is refused with a
+  // failure message, and memory stays as it was. (A file that this process
+  // deleted with deleteLanguage is written again from the loaded object.)
   //
   // Every save of a store file takes the store lock, reads the file again
   // and applies only this process's changes made since its own last save of
@@ -159,8 +167,16 @@ class TxtEngine : public host::ClassObject {
   host::IniFile* getDefaultFile(std::string_view language);
   // Saves this process's changes of a language file (plus more, which the
   // object does not hold yet); shows a failure message when that fails.
-  bool saveLanguageFile(host::IniFile& file, std::string_view language,
-                        std::span<const KeyChange> more = {});
+  SaveOutcome saveLanguageFile(host::IniFile& file, std::string_view language,
+                               std::span<const KeyChange> more = {});
+  void changeLanguageFile(host::IniFile& file, std::string_view language, const KeyChange& change);
+  // The language files that this process deleted (by folded path) and has
+  // not saved since: the only missing files that a save makes again.
+  std::unordered_set<std::string> deleted_here_;
+  // Whether a failure to record missing phrases was shown and no recording
+  // has worked since (shown once per batch).
+  bool recording_failure_shown_ = false;
+  void reportRecordingFailure(const host::Status& failure);
   host::IniFile* cachedFile(std::string_view language,
                             std::unique_ptr<host::IniFile> CacheRow::*slot,
                             std::string (*path_of)(std::string_view));

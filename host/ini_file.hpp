@@ -65,6 +65,13 @@ class IniFile {
   Status load(std::string_view path);
   // Replaces the content with the parsed bytes.
   void load_from_string(std::string_view bytes);
+  // Why the parser would see less than the bytes hold, or "" when it sees
+  // them all: a UTF-16 or UTF-32 byte-order mark, a NUL byte (as in text of
+  // those encodings), or a carriage return followed by anything but a line
+  // feed (CR-only line ends are not read as line ends, so such a file reads
+  // as one line; a CR that ends the file is the end of its last line). Such bytes were not written by
+  // this class, and saving what was parsed from them would lose the rest.
+  static std::string unreadable_cause(std::string_view bytes);
   // Writes the whole object over the file, atomically (see FileSystem).
   Status save(std::string_view path, WriteOptions options = {}) const;
   // The whole object in the byte format above.

@@ -142,10 +142,11 @@ Status FaultyFileSystem::delete_file(std::string_view path) {
   return real_->delete_file(path);
 }
 
-Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                                   LockDeadline deadline) {
   ++locks;
   if (fail_locks) return Status::Error("injected: cannot lock");
-  return real_->lock_file(path, lock);
+  return real_->lock_file(path, lock, deadline);
 }
 
 bool FaultyFileSystem::same_name(std::string_view a, std::string_view b) {

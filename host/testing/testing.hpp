@@ -102,7 +102,8 @@ class FaultyFileSystem : public FileSystem {
   Status read_file(std::string_view path, std::string& content) override;
   Status write_file(std::string_view path, std::string_view data, WriteOptions options) override;
   Status delete_file(std::string_view path) override;
-  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                   LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
 
  private:

@@ -162,9 +162,11 @@ void remove_stale_temporaries(const std::wstring& directory) {
   } while (FindNextFileW(find.get(), &found));
 }
 
-Status create_temporary(const std::wstring& directory, TemporaryFile& temporary) {
+// sweep: whether directory is where the file itself lies (not the folder of
+// a link's target, which is not this program's to clean).
+Status create_temporary(const std::wstring& directory, TemporaryFile& temporary, bool sweep) {
   static std::atomic<unsigned> counter{0};
-  remove_stale_temporaries(directory);
+  if (sweep) remove_stale_temporaries(directory);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring path = directory + std::wstring(kTemporaryPrefix) + machine_name() + L"-" +
                               std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -283,6 +285,10 @@ Status WindowsFileSystem::write_native(std::wstring target, std::string_view dat
   const DWORD existing = attributes(target);
   if (is_directory(existing)) return failure("cannot replace", target, ERROR_DIRECTORY);
   bool exists = existing != kNoAttributes;
+  const bool link = exists && (existing & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (link && !options.follow_links) {
+    return Status::Error("cannot write \"" + utf8_of(target) + "\": a symbolic link, which is not followed");
+  }
   {
     Handle current(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -303,7 +309,7 @@ Status WindowsFileSystem::write_native(std::wstring target, std::string_view dat
   }
 
   TemporaryFile temporary;
-  if (Status created = create_temporary(directory_of(target), temporary); !created) return created;
+  if (Status created = create_temporary(directory_of(target), temporary, !link); !created) return created;
   std::size_t written = 0;
   while (written < data.size()) {
     std::size_t count = 0;

@@ -167,6 +167,11 @@ std::unique_ptr<FileSystem> make_native_file_system();
 Status write_native_file(const std::string& native_path, std::string_view data,
                          WriteOptions options = {});
 
+// Reads a regular file of this machine as FileSystem::read_file does (never
+// waiting: anything but a regular file fails), at a native path used as it
+// is. Thread-safe.
+Status read_native_file(const std::string& native_path, std::string& content);
+
 // True when mask (with "*" and "?") matches name, without regard to case.
 bool mask_matches(std::string_view mask, std::string_view name);
 

@@ -247,6 +247,17 @@ Status WindowsFileSystem::read_file(std::string_view path, std::string& content)
   content.clear();
   std::wstring native;
   if (Status converted = native_path(path, native); !converted) return converted;
+  return read_native(native, content);
+}
+
+Status read_native_file(const std::string& native_path, std::string& content) {
+  content.clear();
+  std::wstring native;
+  if (Status converted = windows::utf16_path(native_path, native); !converted) return converted;
+  return WindowsFileSystem::read_native(native, content);
+}
+
+Status WindowsFileSystem::read_native(const std::wstring& native, std::string& content) {
   Handle file(CreateFileW(native.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -57,6 +57,7 @@ std::vector<std::string> TxtEngine::getLanguages() {
 }
 
 bool TxtEngine::addLanguage(std::string_view language) {
+  useStoreRoot();
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "dodać")) return false;
   const std::string path = language_path(name);
@@ -79,6 +80,7 @@ bool TxtEngine::addLanguage(std::string_view language) {
 }
 
 bool TxtEngine::deleteLanguage(std::string_view language) {
+  useStoreRoot();
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "usunąć")) return false;
   const std::string path = language_path(name);

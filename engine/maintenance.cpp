@@ -11,6 +11,7 @@ namespace tlumacz::engine {
 
 void TxtEngine::addTranslation(std::string_view language, std::string_view document,
                                std::string_view phrase, std::string_view translation) {
+  useStoreRoot();
   host::IniFile* file = getTranslationFile(language);
   if (!file) return;
   changeLanguageFile(*file, language,
@@ -20,6 +21,7 @@ void TxtEngine::addTranslation(std::string_view language, std::string_view docum
 
 void TxtEngine::deleteTranslation(std::string_view language, std::string_view document,
                                   std::string_view phrase) {
+  useStoreRoot();
   host::IniFile* file = getTranslationFile(language);
   if (!file) return;
   changeLanguageFile(*file, language,
@@ -39,6 +41,7 @@ void TxtEngine::changeLanguageFile(host::IniFile& file, std::string_view languag
 
 bool TxtEngine::updateTranslations(std::string_view language,
                                    std::span<const TranslationChange> changes) {
+  useStoreRoot();
   host::IniFile* file = getTranslationFile(language);
   if (!file) return false;
   std::vector<KeyChange> batch;

@@ -38,6 +38,7 @@ class StoredKey {
 
 std::string TxtEngine::translate(std::string_view language, std::string_view document,
                                  std::string_view text, std::string_view suffix) {
+  useStoreRoot();
   document = host::trim(document);
   language = host::trim(language);
   // The language file is fetched before the text is looked at, so a call
@@ -68,6 +69,7 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
 }
 
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
+  useStoreRoot();
   if (document == "ui") return;
   if (!host::is_empty(oStructure.get(document, phrase))) return;
   oStructure.update(document, phrase, "?");

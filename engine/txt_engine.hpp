@@ -151,10 +151,17 @@ class TxtEngine : public host::ClassObject {
   // is missing; and the structure object. Owned by the engine; callers only
   // read them.
   const host::IniFile* translationFile(std::string_view language) {
+    useStoreRoot();
     return getTranslationFile(language);
   }
-  const host::IniFile* defaultFile(std::string_view language) { return getDefaultFile(language); }
-  const host::IniFile& structureFile() const { return oStructure; }
+  const host::IniFile* defaultFile(std::string_view language) {
+    useStoreRoot();
+    return getDefaultFile(language);
+  }
+  const host::IniFile& structureFile() {
+    useStoreRoot();
+    return oStructure;
+  }
 
   // The number of rows of the file cache (for tests and diagnostics).
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
@@ -208,6 +215,27 @@ class TxtEngine : public host::ClassObject {
   StructureOnDisk structure_disk_;
   bool appendStructure();
   std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
+
+  // The objects above belong to one store root, the one that KatalogOsnowy
+  // gave when they were made. When it names another, every operation goes
+  // to that root's objects (made and loaded as at start when new), and the
+  // old root's objects are kept for it, as they were.
+  struct RootObjects {
+    host::IniFile structure;
+    FileCache cache;
+    host::TextMap<host::Absence> absent_files;
+    std::vector<KeyChange> unsaved_structure;
+    StructureOnDisk structure_disk;
+    std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved;
+    std::unordered_set<std::string> deleted_here;
+  };
+  std::string root_;
+  std::uint64_t root_generation_ = 0;
+  std::unordered_map<std::string, RootObjects> other_roots_;
+  // Called first by every operation on the store.
+  void useStoreRoot();
+  void swapRootObjects(RootObjects& other);
+  void openStoreRoot();
 };
 
 // The engine's class function: creates and initialises the engine on the

@@ -21,6 +21,7 @@
 
 #include "engine/store_paths.hpp"
 #include "engine/tests/store_fixture.hpp"
+#include "host/environment.hpp"
 #include "host/file_system.hpp"
 #include "host/ini_file.hpp"
 
@@ -123,6 +124,33 @@ TEST_F(SharedFolderTest, LanguageDeletedByAnotherProcessIsNotMadeAgain) {
   EXPECT_TRUE(failure_says("deleted"));
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total") << "memory as it was";
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowa"), "Nowa");
+}
+
+// KatalogOsnowy changed within one process: lookups and recordings go to
+// the new store's files; the old store's objects stay for the old store.
+TEST_F(SharedFolderTest, EachStoreRootHasItsOwnObjects) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  host::testing::TempDir other_dir;
+  host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
+  host::testing::write_native(other_dir.file("Tlumaczenie/angielski.ini"), "[Faktura]\r\nRazem=Sum\r\n");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak"), "Brak");
+
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Sum");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
+  engine().addTranslation("angielski", "Faktura", "Uwagi", "Notes");
+  EXPECT_EQ(host::testing::read_native(other_dir.file("Tlumaczenie/Struktura.ini")),
+            "[Faktura]\r\nNowy=?\r\n");
+  EXPECT_EQ(host::testing::read_native(other_dir.file("Tlumaczenie/angielski.ini")),
+            "[Faktura]\r\nRazem=Sum\r\nUwagi=Notes\r\n");
+
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  host::testing::write_native(store_file("angielski.ini"), "[Faktura]\r\nRazem=Changed\r\n");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total") << "loaded once";
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Uwagi"), "Uwagi");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\nUwagi=?\r\n");
+  EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
 }
 
 // Another program holds the store lock and does not let go: on POSIX a

@@ -265,6 +265,16 @@ TEST_F(SharedFolderTest, LinksAreNeverFollowedOutOfTheStore) {
   EXPECT_TRUE(host::testing::native_exists(neighbour));
   engine().addTranslation("angielski", "Faktura", "Nowa", "x");
   EXPECT_TRUE(host::testing::native_exists(neighbour));
+
+  // The structure file made a link after this process began appending to it.
+  engine().translate("angielski", "Faktura", "Pierwsza");
+  host::testing::write_native(elsewhere + "/Struktura.ini", "[Obcy]\r\n");
+  std::filesystem::remove(store_file("Struktura.ini"));
+  ASSERT_EQ(symlink((elsewhere + "/Struktura.ini").c_str(), store_file("Struktura.ini").c_str()), 0);
+  messages.failures.clear();
+  engine().translate("angielski", "Faktura", "Druga");
+  EXPECT_EQ(host::testing::read_native(elsewhere + "/Struktura.ini"), "[Obcy]\r\n");
+  EXPECT_TRUE(failure_says("symbolic link")) << ::testing::PrintToString(messages.failures);
 }
 
 TEST_F(SharedFolderTest, LockFileThatIsNotARegularFileIsRefused) {

@@ -41,9 +41,9 @@ Status append_all(int fd, std::string_view data, const std::string& where, Write
 }
 
 // Opens the regular file for appending; O_NONBLOCK, so that a FIFO does not
-// make the open wait.
+// make the open wait, and O_NOFOLLOW, so that nothing outside is appended to.
 Status open_for_append(const std::string& native_path, FileDescriptor& fd, struct stat& info) {
-  fd.reset(open(native_path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC));
+  fd.reset(open(native_path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return failure("cannot open", native_path, errno);
   if (fstat(fd.get(), &info) != 0) return failure("cannot append to", native_path, errno);
   if (!S_ISREG(info.st_mode)) {
@@ -81,7 +81,7 @@ class PosixFileSystem::Appender : public FileAppender {
 
   Status append(const AppendMaker& make, std::uint64_t* size_after) override {
     struct stat now;
-    if (stat(path_.c_str(), &now) != 0) return failure("cannot append to", path_, errno);
+    if (lstat(path_.c_str(), &now) != 0) return failure("cannot append to", path_, errno);
     if (now.st_ino != info_.st_ino || now.st_dev != info_.st_dev) {
       return Status::Error("cannot append to \"" + path_ + "\": the file was replaced");
     }

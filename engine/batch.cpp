@@ -10,7 +10,7 @@ namespace tlumacz::engine {
 
 void TxtEngine::beginTranslation() {
   aNotTranslated.reset();
-  recording_failure_shown_ = false;
+  recording_failed_at_.reset();
 }
 
 void TxtEngine::endTranslation() {

@@ -2,6 +2,7 @@
 #include "engine/txt_engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/store_paths.hpp"
 #include "host/charset.hpp"
@@ -83,6 +84,11 @@ namespace {
 // this many bytes of repeated sections into it, and a quarter of it is such.
 constexpr std::uint64_t kCompactAfter = 16 * 1024;
 
+// After a recording failed, phrases wait in memory, with no try and no wait
+// for the lock, until a batch begins or this long has passed: a printout
+// meets one wait for the lock, not one per phrase.
+constexpr auto kRecordingPause = std::chrono::minutes(1);
+
 }  // namespace
 
 // A new phrase costs a few appended lines, whatever the size of the file.
@@ -99,6 +105,10 @@ constexpr std::uint64_t kCompactAfter = 16 * 1024;
 // file. The structure file only lists phrases met without a translation, so
 // it is not flushed; a failed write keeps the phrases for the next one.
 void TxtEngine::saveStructure() {
+  if (recording_failed_at_ &&
+      std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause) {
+    return;
+  }
   StoreLock lock;
   if (!lock) {
     reportRecordingFailure(lock.status());
@@ -109,7 +119,7 @@ void TxtEngine::saveStructure() {
   const bool compact = disk.repeated_bytes >= kCompactAfter && disk.repeated_bytes * 4 >= disk.size;
   if (disk.appender && disk.path == path && !compact && appendStructure()) {
     unsaved_structure_.clear();
-    recording_failure_shown_ = false;
+    recording_failed_at_.reset();
     return;
   }
   host::IniFile merged;
@@ -120,7 +130,7 @@ void TxtEngine::saveStructure() {
     return;
   }
   unsaved_structure_.clear();
-  recording_failure_shown_ = false;
+  recording_failed_at_.reset();
   disk = StructureOnDisk();
   const std::vector<std::string> sections = merged.sections();
   if (sections.empty() || !host::file_system().open_appender(path, disk.appender)) {
@@ -135,8 +145,9 @@ void TxtEngine::saveStructure() {
 }
 
 void TxtEngine::reportRecordingFailure(const host::Status& failure) {
-  if (recording_failure_shown_) return;
-  recording_failure_shown_ = true;
+  const bool shown = recording_failed_at_.has_value();
+  recording_failed_at_ = std::chrono::steady_clock::now();
+  if (shown) return;
   host::Niepowodzenie(host::literal("Nie zapisano brakujących fraz w pliku struktury \"Struktura.ini\": ") +
                       host::host_text_or_bytes(failure.cause()));
 }

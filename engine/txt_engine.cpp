@@ -17,7 +17,7 @@ void TxtEngine::initClass() {
   other_roots_.clear();
   RootObjects fresh;
   swapRootObjects(fresh);
-  recording_failure_shown_ = false;
+  recording_failed_at_.reset();
   root_generation_ = host::public_variables_generation();
   root_ = store_root();
   openStoreRoot();

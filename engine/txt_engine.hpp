@@ -6,7 +6,9 @@
 // are kept in stored form: every carriage return replaced by "^".
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -98,7 +100,9 @@ class TxtEngine : public host::ClassObject {
   // save fails (the store lock not had in time, a structure file that cannot
   // be read whole, a full disk), a failure message says that the missing
   // phrases were not recorded, once until a recording works or a batch
-  // begins; the phrases are saved with the next recording.
+  // begins. The phrases wait in memory, and are not tried again (so no
+  // phrase waits for the lock again) until a batch begins or a minute has
+  // passed; then the next recording saves them all.
   void addStructure(std::string_view document, std::string_view phrase);
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
@@ -180,9 +184,10 @@ class TxtEngine : public host::ClassObject {
   // The language files that this process deleted (by folded path) and has
   // not saved since: the only missing files that a save makes again.
   std::unordered_set<std::string> deleted_here_;
-  // Whether a failure to record missing phrases was shown and no recording
-  // has worked since (shown once per batch).
-  bool recording_failure_shown_ = false;
+  // When recording missing phrases last failed, while no recording has
+  // worked and no batch has begun since: the failure is shown once, and
+  // recordings are not tried for a while (see saveStructure).
+  std::optional<std::chrono::steady_clock::time_point> recording_failed_at_;
   void reportRecordingFailure(const host::Status& failure);
   host::IniFile* cachedFile(std::string_view language,
                             std::unique_ptr<host::IniFile> CacheRow::*slot,

@@ -256,17 +256,10 @@ Status open_lock_file(const posix::Resolved& resolved, FileDescriptor& fd) {
   return {};
 }
 
-std::string seconds_waited(LockDeadline deadline, std::chrono::steady_clock::time_point started) {
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - started);
-  const auto tenths = std::max<std::chrono::milliseconds::rep>(0, waited.count() / 100);
-  return std::to_string(tenths / 10) + (tenths % 10 ? "." + std::to_string(tenths % 10) : "") + " s";
-}
-
 }  // namespace
 
 Status PosixFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                                   LockDeadline deadline) {
-  const auto started = std::chrono::steady_clock::now();
   lock.reset();
   posix::Resolved resolved;
   if (Status converted = posix::resolve(path, resolved); !converted) return converted;
@@ -275,8 +268,7 @@ Status PosixFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLoc
   if (Status opened = open_lock_file(resolved, fd); !opened) return opened;
   const Locked locked = lock_exclusively(fd, resolved.path, deadline);
   if (locked == Locked::timed_out) {
-    return Status::Error("cannot lock \"" + resolved.path + "\": another program holds it (waited " +
-                         seconds_waited(deadline, started) + ")");
+    return Status::Error("cannot lock \"" + resolved.path + "\": another program holds it");
   }
   if (locked == Locked::failed) return failure("cannot lock", resolved.path, errno);
   const int held = fd.get();

@@ -156,7 +156,6 @@ Status open_lock_file(const std::wstring& native, Handle& file) {
 // until the deadline while another handle has it.
 Status WindowsFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                                     LockDeadline deadline) {
-  const auto started = std::chrono::steady_clock::now();
   lock.reset();
   std::wstring native;
   if (Status converted = native_path(path, native); !converted) return converted;
@@ -173,9 +172,7 @@ Status WindowsFileSystem::lock_file(std::string_view path, std::unique_ptr<FileL
     if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return failure("cannot lock", native, error);
     const auto now = std::chrono::steady_clock::now();
     if (now >= deadline) {
-      const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - started);
-      return Status::Error("cannot lock \"" + utf8_of(native) + "\": another program holds it (waited " +
-                           std::to_string(waited.count() / 1000) + " s)");
+      return Status::Error("cannot lock \"" + utf8_of(native) + "\": another program holds it");
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
     Sleep(static_cast<DWORD>(std::min<long long>(pause, left + 1)));

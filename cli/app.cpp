@@ -28,7 +28,8 @@ constexpr const char* kFooter =
     "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
     "in its host character set (--charset).\n\n"
     "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
-    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong.\n\n"
+    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong;\n"
+    "3 print printed, but its missing phrases could not be recorded in the store.\n\n"
     "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
     "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. Either is created when missing.";
 
@@ -50,6 +51,8 @@ struct Commands {
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
+  // Set when print printed: a failure reported meanwhile is kNotRecorded.
+  bool printed = false;
 };
 
 // The text with its words on lines of at most 78 characters.
@@ -109,7 +112,11 @@ void add_print(CLI::App& app, Commands& c) {
       "only the part before the first tab is a text and the rest is printed as it stands; a "
       "blank text is printed as it stands. Line ends (LF or CRLF) are kept. The language must "
       "be one that 'tlumacz languages' lists. The translated document goes to standard output, "
-      "the notice of missing phrases to standard error.");
+      "the notice of missing phrases to standard error. When the missing phrases cannot be "
+      "recorded in the store (the store lock held by another program for longer than the wait, "
+      "a read-only store, a full disk, a structure file that cannot be read whole), the "
+      "document is still printed, a message on standard error says why, and the exit status "
+      "is 3.");
   CLI::Option* language =
       print->add_option("--language,-l", c.print.language, "translation language, such as angielski");
   CLI::Option* ask = print->add_flag(
@@ -122,10 +129,12 @@ void add_print(CLI::App& app, Commands& c) {
   when_chosen(print, c, [&c, language] {
     if (c.print_ask_language) {
       c.exit_status = run_print_asking_language(c.print, c.global.headless);
+      c.printed = c.exit_status == kSuccess;
     } else if (language->count() == 0) {
       throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
     } else {
       run_print(c.print);
+      c.printed = true;
     }
   });
 }
@@ -367,6 +376,7 @@ int run(int argc, char** argv) {
     pickers::install_table_fillers();
     commands.chosen();
     finish_output();
+    if (commands.printed && messages.failures() > 0) return kNotRecorded;
     if (commands.exit_status) return *commands.exit_status;
   } catch (const CommandError& e) {
     std::fflush(stdout);

@@ -67,6 +67,7 @@ std::vector<PhraseRow> TxtEngine::translate(std::string_view language,
 
 void TxtEngine::listPhrases(std::string_view language, std::string_view document,
                             const std::function<void(std::span<const ListedPhrase>)>& visit) {
+  useStoreRoot();
   document = host::trim(document);
   language = host::trim(language);
   if (host::is_empty(language)) return visit({});

@@ -1,6 +1,7 @@
 // Named public variables: one table for the process, guarded by a mutex.
 #include "host/environment.hpp"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -24,6 +25,8 @@ Variables& variables() {
   return instance;
 }
 
+std::atomic<std::uint64_t> generation{0};
+
 }  // namespace
 
 Value public_variable(std::string_view name) {
@@ -46,7 +49,10 @@ void set_public_variable(std::string_view name, Value value) {
   std::lock_guard lock(vars.mutex);
   auto it = vars.values.try_emplace(ascii_lower(name), Variable{std::string(name), Value()}).first;
   it->second.value = std::move(value);
+  generation.fetch_add(1, std::memory_order_release);
 }
+
+std::uint64_t public_variables_generation() { return generation.load(std::memory_order_acquire); }
 
 std::vector<std::pair<std::string, Value>> public_variables() {
   Variables& vars = variables();

@@ -44,8 +44,9 @@ Status FileSystemWrapper::open_appender(std::string_view path,
 
 Status FileSystemWrapper::delete_file(std::string_view path) { return target_->delete_file(path); }
 
-Status FileSystemWrapper::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
-  return target_->lock_file(path, lock);
+Status FileSystemWrapper::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                                     LockDeadline deadline) {
+  return target_->lock_file(path, lock, deadline);
 }
 
 bool FileSystemWrapper::same_name(std::string_view a, std::string_view b) {

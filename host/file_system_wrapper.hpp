@@ -36,7 +36,8 @@ class FileSystemWrapper : public FileSystem {
                      std::uint64_t* size_after = nullptr) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
-  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                   LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
 
  private:

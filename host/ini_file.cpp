@@ -240,6 +240,21 @@ Status IniFile::load(std::string_view path) {
 
 void IniFile::load_from_string(std::string_view bytes) { parse(std::string(bytes)); }
 
+std::string IniFile::unreadable_cause(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    return "the file is in UTF-16 or UTF-32 (it begins with a byte-order mark)";
+  }
+  if (bytes.find('\0') != std::string_view::npos) {
+    return "the file holds NUL bytes (UTF-16 or UTF-32 text, or not a text file)";
+  }
+  for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1)) {
+    if (at + 1 < bytes.size() && bytes[at + 1] != '\n') {
+      return "the file has line ends of a carriage return alone";
+    }
+  }
+  return {};
+}
+
 bool IniFile::parse(std::string bytes) {
   // Every key takes a line, so the line count bounds the number of keys.
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));

@@ -71,6 +71,13 @@ class IniFile {
   // the last load skipped as bad (see above); 0 when it read every line or
   // nothing was loaded. Changes made since do not change it.
   std::size_t first_bad_line() const;
+  // Why the parser would see less than the bytes hold, or "" when it sees
+  // them all: a UTF-16 or UTF-32 byte-order mark, a NUL byte (as in text of
+  // those encodings), or a carriage return followed by anything but a line
+  // feed (CR-only line ends are not read as line ends, so such a file reads
+  // as one line; a CR that ends the file is the end of its last line). Such
+  // bytes were not written by this class, and saving what was parsed from them would lose the rest.
+  static std::string unreadable_cause(std::string_view bytes);
   // Writes the whole object over the file, atomically (see FileSystem).
   Status save(std::string_view path, WriteOptions options = {}) const;
   // The whole object in the byte format above.

@@ -5,6 +5,7 @@
 // ended the command carries the command's result.
 #include "cli/ui/script.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -26,9 +27,16 @@ struct MalformedStep {
   std::string why;
 };
 
-// The key of a step: a code, or a name such as "F2", "Enter", "Escape".
+// The key of a step: a code, or a name such as "F2", "Enter", "Escape". A
+// code is 65536 plus a virtual-key code (1 to 254); no other number is a
+// key, and none is cut down to one.
 std::optional<int> key_code(const Json& key) {
-  if (key.is_number_integer()) return key.get<int>();
+  if (key.is_number_integer()) {
+    if (key.is_number_unsigned() && key.get<std::uint64_t>() > 0xFFFFFFFFu) return std::nullopt;
+    const long long code = key.get<long long>();
+    if (code < key::kBase + 1 || code > key::kBase + 0xFE) return std::nullopt;
+    return static_cast<int>(code);
+  }
   if (!key.is_string()) return std::nullopt;
   const std::string name = key.get<std::string>();
   if (name == "Enter") return key::kEnter;
@@ -58,8 +66,14 @@ std::optional<std::string> host_argument(const Json& step, const char* name, std
     why = std::string("\"") + name + "\" must be a text";
     return std::nullopt;
   }
+  const std::string text = step[name].get<std::string>();
+  if (text.find('\0') != std::string::npos) {
+    // A person cannot type one, and the store could not keep the text whole.
+    why = std::string("\"") + name + "\" holds a NUL character";
+    return std::nullopt;
+  }
   try {
-    return to_host(step[name].get<std::string>(), name, kFailure);
+    return to_host(text, name, kFailure);
   } catch (const CommandError& e) {
     why = e.what();
     return std::nullopt;
@@ -155,7 +169,7 @@ class ScriptRun {
     if (verb == "snapshot") return {};
     if (verb == "key") {
       const std::optional<int> code = step.contains("key") ? key_code(step["key"]) : std::nullopt;
-      if (!code) return "\"key\" must be a key code or one of F1 to F12, Enter, Escape";
+      if (!code) return "\"key\" must be a key code (65537 to 65790) or one of F1 to F12, Enter, Escape";
       return driver_.key(*code);
     }
     if (verb == "resize" || verb == "close") {

@@ -177,10 +177,11 @@ Status FaultyFileSystem::delete_file(std::string_view path) {
   return FileSystemWrapper::delete_file(path);
 }
 
-Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                                   LockDeadline deadline) {
   ++locks;
   if (fail_locks) return Status::Error("injected: cannot lock");
-  return FileSystemWrapper::lock_file(path, lock);
+  return FileSystemWrapper::lock_file(path, lock, deadline);
 }
 
 }  // namespace tlumacz::host::testing

@@ -105,7 +105,8 @@ class FaultyFileSystem : public FileSystemWrapper {
                      std::uint64_t* size_after) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
-  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                   LockDeadline deadline) override;
 
   // Counts an append and fails it when writes fail; for the appenders.
   Status before_append();

@@ -127,25 +127,27 @@ TEST(PosixAppend, FifoIsNotAppendedToNorWaitedFor) {
 
 // --- A lock kept open between holds -------------------------------------------
 
+LockDeadline soon() { return std::chrono::steady_clock::now() + std::chrono::seconds(5); }
+
 TEST(KeptLock, IsTakenAgainUnlessItsFileWasDeletedOrReplaced) {
   TempDir dir;
   PosixFileSystem fs;
   const std::string path = dir.file("tlumacz.lock");
   std::unique_ptr<FileLock> lock;
-  ASSERT_TRUE(fs.lock_file(path, lock));
+  ASSERT_TRUE(fs.lock_file(path, lock, soon()));
   ASSERT_TRUE(lock->release());
   std::unique_ptr<FileLock> other;
-  ASSERT_TRUE(fs.lock_file(path, other)) << "released: another holder gets it";
+  ASSERT_TRUE(fs.lock_file(path, other, soon())) << "released: another holder gets it";
   other.reset();
-  EXPECT_TRUE(lock->take_again());
+  EXPECT_TRUE(lock->take_again(soon()));
   ASSERT_TRUE(lock->release());
   std::filesystem::remove(path);
-  EXPECT_FALSE(lock->take_again()) << "no one else locks a deleted file";
+  EXPECT_FALSE(lock->take_again(soon())) << "no one else locks a deleted file";
   write_native(path + ".new", "");
-  ASSERT_TRUE(fs.lock_file(path, other));
+  ASSERT_TRUE(fs.lock_file(path, other, soon()));
   ASSERT_TRUE(other->release());
   std::filesystem::rename(path + ".new", path);
-  EXPECT_FALSE(other->take_again()) << "nor one that another file replaced";
+  EXPECT_FALSE(other->take_again(soon())) << "nor one that another file replaced";
 }
 
 // A child process shares its parent's open files: a kept lock is not taken
@@ -154,15 +156,15 @@ TEST(KeptLock, IsNotTakenAgainInAForkedChild) {
   TempDir dir;
   PosixFileSystem fs;
   std::unique_ptr<FileLock> lock;
-  ASSERT_TRUE(fs.lock_file(dir.file("tlumacz.lock"), lock));
+  ASSERT_TRUE(fs.lock_file(dir.file("tlumacz.lock"), lock, soon()));
   ASSERT_TRUE(lock->release());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(lock->take_again() ? 1 : 0);
+  if (child == 0) _exit(lock->take_again(soon()) ? 1 : 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(lock->take_again()) << "the parent still can";
+  EXPECT_TRUE(lock->take_again(soon())) << "the parent still can";
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ class NamedCalls : public FileSystem {
     return noted("open_appender");
   }
   Status delete_file(std::string_view) override { return noted("delete_file"); }
-  Status lock_file(std::string_view, std::unique_ptr<FileLock>&) override {
+  Status lock_file(std::string_view, std::unique_ptr<FileLock>&, LockDeadline) override {
     return noted("lock_file");
   }
   bool same_name(std::string_view, std::string_view) override { return note("same_name"); }
@@ -87,7 +87,7 @@ TEST(FileSystemWrapper, PassesEveryCallOn) {
   (void)fs.append_file("f", nothing);
   (void)fs.open_appender("f", appender);
   (void)fs.delete_file("f");
-  (void)fs.lock_file("f", lock);
+  (void)fs.lock_file("f", lock, std::chrono::steady_clock::now());
   (void)fs.same_name("a", "b");
   EXPECT_EQ(target.calls, (std::set<std::string>{
                               "create_directory", "file_exists", "probe_file", "still_absent",

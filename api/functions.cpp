@@ -2,9 +2,9 @@
 // language list and the translation of one text of a printout.
 #include <utility>
 
-#include "api/label.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz {
@@ -94,7 +94,7 @@ Value TXTTRANSLATE(const Value& text, const Value& translate, const Value& langu
   if (given(document)) settings.set_document(document.text());
   if (host::is_empty(engine.cDocument)) return text;
   const std::string_view whole = text.text();
-  const std::size_t split = api::label_suffix_start(whole);
+  const std::size_t split = store::labelSuffixStart(whole);
   return Value(engine.translate(engine.cLanguage, engine.cDocument, whole.substr(0, split),
                                 whole.substr(split)));
 }

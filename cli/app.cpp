@@ -18,6 +18,7 @@
 #include "cli/store_commands.hpp"
 #include "cli/terminal.hpp"
 #include "pickers/table_fillers.hpp"
+#include "cli/ui/commands.hpp"
 #include "cli/ui/script.hpp"
 
 namespace tlumacz::cli {
@@ -27,7 +28,8 @@ constexpr const char* kFooter =
     "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
     "in its host character set (--charset).\n\n"
     "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
-    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong.\n\n"
+    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong;\n"
+    "3 print printed, but its missing phrases could not be recorded in the store.\n\n"
     "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
     "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. Either is created when missing.";
 
@@ -45,12 +47,12 @@ struct Commands {
   ImportOptions import_po;
   UiOptions ui;
   bool print_ask_language = false;
-  struct {
-    std::optional<std::string> language, document;
-  } editor;
+  EditorOptions editor;
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
+  // Set when print printed: a failure reported meanwhile is kNotRecorded.
+  bool printed = false;
 };
 
 // The text with its words on lines of at most 78 characters.
@@ -110,7 +112,11 @@ void add_print(CLI::App& app, Commands& c) {
       "only the part before the first tab is a text and the rest is printed as it stands; a "
       "blank text is printed as it stands. Line ends (LF or CRLF) are kept. The language must "
       "be one that 'tlumacz languages' lists. The translated document goes to standard output, "
-      "the notice of missing phrases to standard error.");
+      "the notice of missing phrases to standard error. When the missing phrases cannot be "
+      "recorded in the store (the store lock held by another program for longer than the wait, "
+      "a read-only store, a full disk, a structure file that cannot be read whole), the "
+      "document is still printed, a message on standard error says why, and the exit status "
+      "is 3.");
   CLI::Option* language =
       print->add_option("--language,-l", c.print.language, "translation language, such as angielski");
   CLI::Option* ask = print->add_flag(
@@ -123,10 +129,12 @@ void add_print(CLI::App& app, Commands& c) {
   when_chosen(print, c, [&c, language] {
     if (c.print_ask_language) {
       c.exit_status = run_print_asking_language(c.print, c.global.headless);
+      c.printed = c.exit_status == kSuccess;
     } else if (language->count() == 0) {
       throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
     } else {
       run_print(c.print);
+      c.printed = true;
     }
   });
 }
@@ -296,15 +304,8 @@ void add_editor(CLI::App& app, Commands& c) {
   add_optional(editor, "--document,-d", c.editor.document, "the dictionary to pick first");
   when_chosen(editor, c, [&c] {
     UiOptions ui;
-    ui.command = {"editor"};
     ui.headless = c.global.headless;
-    for (const auto& [name, value] : {std::pair{"--language", &c.editor.language},
-                                      std::pair{"--document", &c.editor.document}}) {
-      if (!*value) continue;
-      ui.command.push_back(name);
-      ui.command.push_back(**value);
-    }
-    c.exit_status = run_ui(ui);
+    c.exit_status = run_ui(editor_command(c.editor), {}, ui);
   });
 }
 
@@ -375,6 +376,7 @@ int run(int argc, char** argv) {
     pickers::install_table_fillers();
     commands.chosen();
     finish_output();
+    if (commands.printed && messages.failures() > 0) return kNotRecorded;
     if (commands.exit_status) return *commands.exit_status;
   } catch (const CommandError& e) {
     std::fflush(stdout);

@@ -89,8 +89,8 @@ void TlumaczenieDokumentu::zmianaJezyka() {
   const std::string dictionary = slownik();
   const std::string language = jezyk();
   if (host::is_empty(dictionary) || host::is_empty(language)) return;
-  setTitle(literal("Tłumaczenie słownika \"") + std::string(host::trim(dictionary)) +
-           literal("\" na język ") + host::lower_case(host::trim(language)));
+  setTitle(literal("Tłumaczenie słownika \"") + std::string(host::trim_white_space(dictionary)) +
+           literal("\" na język ") + host::lower_case(host::trim_white_space(language)));
   aktualizujPrzegladarke();
   // A fresh choice starts on the first row.
   Przegladarka->setCurrentRow(1);

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "host/charset_platform.hpp"
-#include "host/helpers.hpp"
 #include "host/utf8.hpp"
 
 namespace tlumacz::host {
@@ -185,6 +184,14 @@ std::string lower_case(std::string_view host_text) {
   if (!to_utf8(host_text, utf8)) return ascii_lower(host_text);
   if (!from_utf8(platform::lower_case(utf8), result)) return ascii_lower(host_text);
   return result;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 }  // namespace tlumacz::host

@@ -61,4 +61,9 @@ TLUMACZ_MODULE_VISIBLE std::string fold_for_search(std::string_view host_text);
 // cannot be read in the host set has only its ASCII letters made small.
 std::string lower_case(std::string_view host_text);
 
+// The text with ASCII capitals made small; other bytes unchanged, so it needs
+// no character set. For the host's own names (variables, classes), which
+// ignore case, and for texts that cannot be read in the host set.
+std::string ascii_lower(std::string_view text);
+
 }  // namespace tlumacz::host

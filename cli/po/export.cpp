@@ -1,4 +1,5 @@
 // Export of a language's phrase listings to a PO file.
+#include <filesystem>
 #include <vector>
 
 #include "cli/options.hpp"
@@ -8,6 +9,7 @@
 #include "cli/po/text.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -46,7 +48,26 @@ po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row
 std::vector<std::string> documents_to_export(const ExportOptions& options,
                                              const std::string& language) {
   if (options.document) return {to_host(*options.document, "--document")};
-  return documents_of(language);
+  return store::languageDocuments(language);
+}
+
+// A file in the store's folder (or below it) would be replaced outside the
+// store lock, or become a file of the store: -o may not name one, directly
+// or through a link.
+void refuse_store_file(const std::string& output) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path store = fs::weakly_canonical(to_terminal(store::storeRoot()), error);
+  if (error) return;
+  const fs::path target = fs::weakly_canonical(fs::absolute(output, error), error);
+  if (error) return;
+  for (fs::path folder = target.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if (fs::equivalent(folder, store, error)) {
+      throw CommandError(kFailure, "-o: " + in_quotes(output) + " is in the translation store " +
+                                       store.string() + "; write the PO file elsewhere");
+    }
+    if (folder == folder.parent_path()) break;
+  }
 }
 
 }  // namespace
@@ -55,6 +76,7 @@ void run_export(const ExportOptions& options) {
   const std::string language = language_argument(options.language);
   const std::vector<std::string> documents = documents_to_export(options, language);
   require_language_file(language);
+  if (options.output != "-") refuse_store_file(options.output);
 
   PoFile file;
   {

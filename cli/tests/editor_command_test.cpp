@@ -179,6 +179,41 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
   EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
 }
 
+// A picker's list is the picker's: a person reaches it only by opening the
+// picker, so a step cannot reach it either, by kind or by id.
+TEST_F(EditorCommandTest, PickerListsAreReachedOnlyThroughTheirPickers) {
+  Session session({"ui", "--script", "-", "editor"}, environment(), io.file("err"));
+  const Json picked =
+      session.step(R"({"do": "pick", "target": {"kind": "PoleJezyka"}, "value": "angielski"})");
+  ASSERT_TRUE(picked.is_object());
+  ASSERT_EQ(picked["ok"], true) << picked.dump();
+  int picker = 0, picker_list = 0, rows = 0;
+  for (const Json& c : picked["windows"][0]["controls"]) {
+    if (c["class"] == "PoleJezyka") picker = c["id"].get<int>();
+    if (c["kind"] != "Przegladarka") continue;
+    if (c["parent"].is_null()) rows = c["id"].get<int>();
+    if (c["parent"] == picker) picker_list = c["id"].get<int>();
+  }
+  ASSERT_NE(picker_list, 0);
+  ASSERT_NE(rows, 0);
+
+  const Json by_id = session.step(R"({"do": "row", "target": )" + std::to_string(picker_list) +
+                                  R"(, "index": 1})");
+  EXPECT_EQ(by_id["ok"], false);
+  EXPECT_NE(by_id.value("error", "").find("through the picker"), std::string::npos) << by_id.dump();
+
+  // The first browser by kind is the editor's rows: the row opens the change dialog.
+  const Json by_kind = session.step(R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 1})");
+  ASSERT_EQ(by_kind["ok"], true) << by_kind.dump();
+  ASSERT_EQ(by_kind["windows"].size(), 2u) << by_kind.dump();
+  for (const Json& c : by_kind["windows"][0]["controls"]) {
+    if (c["id"] == rows) {
+      EXPECT_EQ(c["current_row"], 1);
+    }
+  }
+  EXPECT_EQ(by_kind["windows"][1]["title"], "Tłumaczenie");
+}
+
 // What a translator sees of the editor in an answer: the phrase of the
 // current row, the status line, the top window's title, the find dialog's
 // count of matches.

@@ -197,6 +197,26 @@ TEST_F(CliStatus, JsonCountsForOneLanguage) {
   EXPECT_EQ(snapshot(), before);
 }
 
+// A line that the store's INI files cannot hold is skipped, and a save would
+// drop it: status names it on standard error, each file once.
+TEST_F(CliStatus, NamesTheFirstBadLineOfEachStoreFile) {
+  write_store("niemiecki.ini", "[Faktura]\r\nRazem=Summe\r\nkein Gleichheitszeichen\r\nx\r\n");
+  write_store("Struktura.ini", "Uwagi=?\r\n[Faktura]\r\nUwagi=?\r\n");
+  const Outcome run = tlumacz({"status"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("niemiecki  Faktura"), std::string::npos) << run.out;
+  const auto lines_naming = [&](std::string_view file) {
+    std::size_t count = 0;
+    for (std::size_t at = run.err.find(file); at != std::string::npos; at = run.err.find(file, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_NE(run.err.find("line 3 of "), std::string::npos) << run.err;
+  EXPECT_EQ(lines_naming("niemiecki.ini cannot be read"), 1u) << run.err;
+  EXPECT_NE(run.err.find("line 1 of "), std::string::npos) << run.err;
+  EXPECT_EQ(lines_naming("Struktura.ini cannot be read"), 1u) << run.err;
+  EXPECT_EQ(lines_naming("angielski.ini"), 0u) << run.err;
+}
+
 // Where the store is: --dir, else TLUMACZ_DIR, else the per-user data directory.
 TEST(CliCoreDirectory, OptionThenEnvironmentThenUserDataDirectory) {
   host::testing::TempDir dir;

@@ -52,41 +52,51 @@ Json texts_json(const std::vector<std::string>& texts) {
 }
 
 // The fields of one kind of control.
-void add_kind_fields(Control& control, Json& out) {
-  if (auto* label = dynamic_cast<Napis*>(&control)) {
-    out["caption"] = text(label->caption());
-  } else if (auto* button = dynamic_cast<PrzyciskZIkona*>(&control)) {
-    out["caption"] = text(button->caption());
-    out["key"] = button->shortcut() ? Json(button->shortcut()) : Json(nullptr);
-    out["picture"] = button->picture();
-  } else if (auto* info = dynamic_cast<PrzyciskInfo*>(&control)) {
-    out["text"] = text(info->text());
-  } else if (auto* field = dynamic_cast<PoleTekstowe*>(&control)) {
-    out["value"] = text(field->getData());
-    out["edit_buffer"] = text(field->editBuffer());
-    out["required"] = field->required();
-  } else if (auto* list = dynamic_cast<PoleZwijane*>(&control)) {
-    out["items"] = texts_json(list->items());
-    out["content"] = text(list->pobierzZawartosc());
-  } else if (auto* browser = dynamic_cast<Przegladarka*>(&control)) {
+class KindFields final : public ControlVisitor {
+ public:
+  explicit KindFields(Json& out) : out_(out) {}
+  void visit(DrawingArea&) override {}
+  void visit(Ramka&) override {}
+  void visit(RamkaPrzyciskow&) override {}
+  void visit(Napis& label) override { out_["caption"] = text(label.caption()); }
+  void visit(PrzyciskZIkona& button) override {
+    out_["caption"] = text(button.caption());
+    out_["key"] = button.shortcut() ? Json(button.shortcut()) : Json(nullptr);
+    out_["picture"] = button.picture();
+  }
+  void visit(PrzyciskInfo& info) override { out_["text"] = text(info.text()); }
+  void visit(PoleTekstowe& field) override {
+    out_["value"] = text(field.getData());
+    out_["edit_buffer"] = text(field.editBuffer());
+    out_["required"] = field.required();
+  }
+  void visit(PoleZwijane& list) override {
+    out_["items"] = texts_json(list.items());
+    out_["content"] = text(list.pobierzZawartosc());
+  }
+  void visit(Przegladarka& browser) override {
     Json columns = Json::array();
-    for (const auto& column : browser->columns()) {
+    for (const auto& column : browser.columns()) {
       columns.push_back({{"heading", text(column.heading)}, {"width", number(column.width)}});
     }
-    out["columns"] = columns;
+    out_["columns"] = columns;
     Json rows = Json::array();
-    for (const auto& row : browser->cells()) rows.push_back(texts_json(row));
-    out["rows"] = rows;
-    out["current_row"] = browser->current_row() ? Json(browser->current_row()) : Json(nullptr);
-  } else if (auto* picker = dynamic_cast<PolePrzegladarki*>(&control)) {
-    out["value"] = text(picker->pobierzDana());
-    out["table"] = text(picker->Plik);
-    Json commands = Json::array();
-    if (picker->bNowy) commands.push_back("new");
-    if (picker->bUsun) commands.push_back("delete");
-    out["commands"] = commands;
+    for (const auto& row : browser.cells()) rows.push_back(texts_json(row));
+    out_["rows"] = rows;
+    out_["current_row"] = browser.current_row() ? Json(browser.current_row()) : Json(nullptr);
   }
-}
+  void visit(PolePrzegladarki& picker) override {
+    out_["value"] = text(picker.pobierzDana());
+    out_["table"] = text(picker.Plik);
+    Json commands = Json::array();
+    if (picker.bNowy) commands.push_back("new");
+    if (picker.bUsun) commands.push_back("delete");
+    out_["commands"] = commands;
+  }
+
+ private:
+  Json& out_;
+};
 
 Json control_json(Control& control) {
   Json out;
@@ -98,15 +108,17 @@ Json control_json(Control& control) {
   out["size"] = size_json(control.size());
   out["enabled"] = control.enabled();
   out["focus"] = control.has_focus();
-  add_kind_fields(control, out);
+  KindFields fields(out);
+  control.accept(fields);
   if (!control.help.is_absent() && !control.help.is_nothing()) out["help"] = value_json(control.help);
   return out;
 }
 
-std::string caption_of(const Control& control) {
-  if (auto* label = dynamic_cast<const Napis*>(&control)) return label->caption();
-  if (auto* button = dynamic_cast<const PrzyciskZIkona*>(&control)) return button->caption();
-  return {};
+// A picker field's list is shown by the picker and reached only through it,
+// as a person reaches it: it is no target of its own.
+bool reachable(const Control& control) {
+  const auto* picker = dynamic_cast<const PolePrzegladarki*>(control.parent());
+  return !picker || picker->Przegladarka != &control;
 }
 
 }  // namespace
@@ -212,7 +224,14 @@ Control* find_target(const Json& target, std::string& why) {
   Screen& screen = Screen::instance();
   if (target.is_number_integer()) {
     Control* control = screen.find_control(target.get<int>());
-    if (!control) why = "no control " + target.dump();
+    if (!control) {
+      why = "no control " + target.dump();
+    } else if (!reachable(*control)) {
+      why = "control " + target.dump() + " is the list of picker " +
+            std::to_string(control->parent()->id()) +
+            ": a step reaches it through the picker (\"pick\", \"command\")";
+      return nullptr;
+    }
     return control;
   }
   if (!target.is_object()) {
@@ -246,8 +265,9 @@ Control* find_target(const Json& target, std::string& why) {
   }
   int seen = 0;
   for (const auto& control : window->controls()) {
+    if (!reachable(*control)) continue;
     if (!kind.empty() && control->kind() != kind && control->class_name() != kind) continue;
-    if (target.contains("caption") && caption_of(*control) != caption) continue;
+    if (target.contains("caption") && control->caption() != caption) continue;
     if (++seen == index) return control.get();
   }
   why = "no such control in window " + std::to_string(window->id()) + ": " + target.dump();

@@ -108,7 +108,7 @@ TEST_F(EditorTest, LoadsTheFirstRowsOnlyOnceShown) {
   EXPECT_EQ(rows(), (Rows{{"Sprzedawca", "", "Seller"}, {"Uwagi", "", "?"}}));
 }
 
-TEST_F(EditorTest, TitleTrimsBothAndLowerCasesTheLanguage) {
+TEST_F(EditorTest, TitleTrimsWhiteSpaceOfBothAndLowerCasesTheLanguage) {
   struct Case {
     const char* language;  // UTF-8
     const char* dictionary;
@@ -118,6 +118,7 @@ TEST_F(EditorTest, TitleTrimsBothAndLowerCasesTheLanguage) {
       {" ANGIELSKI ", "Faktura", "Tłumaczenie słownika \"Faktura\" na język angielski"},
       {"Niemiecki", " Paragon ", "Tłumaczenie słownika \"Paragon\" na język niemiecki"},
       {"ŁOTEWSKI", "FAKTURA", "Tłumaczenie słownika \"FAKTURA\" na język łotewski"},
+      {"\tAngielski\r\n", "\t Faktura\r\n", "Tłumaczenie słownika \"Faktura\" na język angielski"},
   };
   ASSERT_NE(open_editor(), nullptr);
   for (const Case& c : cases) {

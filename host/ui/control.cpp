@@ -36,6 +36,11 @@ void Control::setFocus() {
   if (window_ && window_ ->drawingArea != this) window_->set_focus(this);
 }
 
+const std::string& Control::caption() const {
+  static const std::string none;
+  return none;
+}
+
 bool Control::has_focus() const { return window_ && window_->focus() == this; }
 
 void Control::changed() { Screen::instance().touch(); }

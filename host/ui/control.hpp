@@ -18,6 +18,36 @@
 namespace tlumacz::ui {
 
 class Window;
+class DrawingArea;
+class Napis;
+class Ramka;
+class PrzyciskZIkona;
+class RamkaPrzyciskow;
+class PoleTekstowe;
+class PoleZwijane;
+class PrzyciskInfo;
+class Przegladarka;
+class PolePrzegladarki;
+
+// One function per kind of control: whatever treats each kind in its own way
+// (a backend's views, the protocol's snapshot, the headless driver) does so
+// through a visitor, so a new kind is a new pure function here and the
+// compiler lists every place that must handle it. A class derived from a
+// kind (PoleJezyka from PolePrzegladarki) is visited as that kind.
+class TLUMACZ_MODULE_VISIBLE ControlVisitor {
+ public:
+  virtual ~ControlVisitor() = default;
+  virtual void visit(DrawingArea& area) = 0;
+  virtual void visit(Napis& label) = 0;
+  virtual void visit(Ramka& frame) = 0;
+  virtual void visit(PrzyciskZIkona& button) = 0;
+  virtual void visit(RamkaPrzyciskow& row) = 0;
+  virtual void visit(PoleTekstowe& field) = 0;
+  virtual void visit(PoleZwijane& list) = 0;
+  virtual void visit(PrzyciskInfo& info) = 0;
+  virtual void visit(Przegladarka& browser) = 0;
+  virtual void visit(PolePrzegladarki& picker) = 0;
+};
 
 class TLUMACZ_MODULE_VISIBLE Control : public Living {
  public:
@@ -28,6 +58,10 @@ class TLUMACZ_MODULE_VISIBLE Control : public Living {
   // Its own class: the name of the class it was made through (class_of<T>,
   // e.g. "PoleJezyka"), else the kind.
   virtual std::string_view class_name() const { return made_as_.empty() ? kind() : made_as_; }
+  // Calls the visitor's function for this control's kind.
+  virtual void accept(ControlVisitor& visitor) = 0;
+  // The caption a person reads on it (a label's, a button's); "" for others.
+  virtual const std::string& caption() const;
 
   // The window it belongs to and its parent (null: the drawing area).
   Window& window() const { return *window_; }
@@ -82,6 +116,7 @@ class TLUMACZ_MODULE_VISIBLE Control : public Living {
 class TLUMACZ_MODULE_VISIBLE DrawingArea final : public Control {
  public:
   std::string_view kind() const override { return "DrawingArea"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
 };
 
 }  // namespace tlumacz::ui

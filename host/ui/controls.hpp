@@ -25,8 +25,9 @@ class TLUMACZ_MODULE_VISIBLE Napis : public Control {
   static constexpr std::string_view kClassName = "Napis";
   static void initClass() {}
   std::string_view kind() const override { return "Napis"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   void init(Control& parent, std::optional<Point> position, std::string_view text);
-  const std::string& caption() const { return caption_; }
+  const std::string& caption() const override { return caption_; }
   // Shows another text.
   void setCaption(std::string_view text);
 
@@ -40,6 +41,7 @@ class TLUMACZ_MODULE_VISIBLE Ramka : public Control {
   static constexpr std::string_view kClassName = "Ramka";
   static void initClass() {}
   std::string_view kind() const override { return "Ramka"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   void init(Control& parent, std::optional<Point> position, std::optional<Size> size);
 };
 
@@ -49,6 +51,7 @@ class TLUMACZ_MODULE_VISIBLE PrzyciskZIkona : public Control {
   static constexpr std::string_view kClassName = "PrzyciskZIkona";
   static void initClass() {}
   std::string_view kind() const override { return "PrzyciskZIkona"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   bool focusable() const override { return true; }
   void init(Control& parent, std::optional<Point> position, std::optional<Size> size,
             std::string_view caption, int picture);
@@ -66,7 +69,7 @@ class TLUMACZ_MODULE_VISIBLE PrzyciskZIkona : public Control {
   void SetSize(Size size, bool redraw = true) { setSize(size, redraw); }
   void SetPos(Point position, bool redraw = true) { setPos(position, redraw); }
 
-  const std::string& caption() const { return caption_; }
+  const std::string& caption() const override { return caption_; }
   int picture() const { return picture_; }
 
   // As the user: a click on the button: it takes the focus and runs activate.
@@ -89,6 +92,7 @@ class TLUMACZ_MODULE_VISIBLE RamkaPrzyciskow : public Control {
   static constexpr std::string_view kClassName = "RamkaPrzyciskow";
   static void initClass() {}
   std::string_view kind() const override { return "RamkaPrzyciskow"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   void init(Control& parent);
   // Adds a button at the end of the row; returns it (owned by the window).
   PrzyciskZIkona* dodaj(std::string_view caption, int picture, const Value& help_number,
@@ -108,6 +112,7 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   static constexpr std::string_view kClassName = "PoleTekstowe";
   static void initClass() {}
   std::string_view kind() const override { return "PoleTekstowe"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   bool focusable() const override { return enabled(); }
   void init(Control& parent, std::optional<Point> position, std::optional<Size> size,
             const Value& length);
@@ -149,6 +154,7 @@ class TLUMACZ_MODULE_VISIBLE PoleZwijane : public Control {
   static constexpr std::string_view kClassName = "PoleZwijane";
   static void initClass() {}
   std::string_view kind() const override { return "PoleZwijane"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   bool focusable() const override { return true; }
   void init(Control& parent, std::optional<Point> position, std::optional<Size> size);
   PoleZwijane* create();
@@ -176,6 +182,7 @@ class TLUMACZ_MODULE_VISIBLE PrzyciskInfo : public Control {
   static constexpr std::string_view kClassName = "PrzyciskInfo";
   static void initClass() {}
   std::string_view kind() const override { return "PrzyciskInfo"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   bool focusable() const override { return true; }
   void init(Control& field, std::string_view text);
   const std::string& text() const { return text_; }
@@ -192,6 +199,7 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   static constexpr std::string_view kClassName = "Przegladarka";
   static void initClass() {}
   std::string_view kind() const override { return "Przegladarka"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   bool focusable() const override { return true; }
   void init(Control& parent, std::optional<Point> position,
             std::optional<Size> size = std::nullopt);
@@ -265,6 +273,7 @@ class TLUMACZ_MODULE_VISIBLE PolePrzegladarki : public Control {
   static constexpr std::string_view kClassName = "PolePrzegladarki";
   static void initClass() {}
   std::string_view kind() const override { return "PolePrzegladarki"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   bool focusable() const override { return true; }
   // The initialiser; derived fields replace it and call it first.
   PolePrzegladarki* Init(Control& parent, std::optional<Point> position, std::optional<Size> size);

@@ -73,11 +73,105 @@ Window* Driver::top() const { return Screen::instance().focused_window(); }
 
 namespace {
 
-std::string caption_of(const Control& control) {
-  if (auto* label = dynamic_cast<const Napis*>(&control)) return label->caption();
-  if (auto* button = dynamic_cast<const PrzyciskZIkona*>(&control)) return button->caption();
-  return {};
-}
+// A person's action on a control, done by the kind that takes it; every
+// other kind refuses it. The result is "" when done, else why not.
+class Action final : public ControlVisitor {
+ public:
+  enum class Kind { kPress, kType, kPick, kRow, kCommand };
+  Action(Kind kind, std::string_view text = {}, std::size_t row = 0,
+         std::optional<std::string> entry = std::nullopt)
+      : kind_(kind), text_(text), row_(row), entry_(std::move(entry)) {}
+
+  std::string on(Control& control) {
+    const bool checked_first = kind_ == Kind::kPress || kind_ == Kind::kPick;
+    if (checked_first) {
+      std::string why = detail::refusal(control);
+      if (!why.empty()) return why;
+    }
+    result_ = not_taken(control);
+    control.accept(*this);
+    return result_;
+  }
+
+  void visit(DrawingArea&) override {}
+  void visit(Napis&) override {}
+  void visit(Ramka&) override {}
+  void visit(RamkaPrzyciskow&) override {}
+  void visit(PrzyciskZIkona& button) override {
+    if (kind_ == Kind::kPress) done([&] { button.press(); });
+  }
+  void visit(PrzyciskInfo& info) override {
+    if (kind_ == Kind::kPress) done([&] { info.press(); });
+  }
+  void visit(PoleTekstowe& field) override {
+    if (kind_ == Kind::kType && allowed(field)) done([&] { field.type(text_); });
+  }
+  void visit(PoleZwijane& list) override {
+    if (kind_ == Kind::kPick) picked(list.pick(text_));
+  }
+  void visit(Przegladarka& browser) override {
+    if (kind_ == Kind::kType && allowed(browser)) {
+      // Typing in a browser is its type-ahead.
+      result_ = browser.typeAhead(text_) ? std::string() : "no row begins with \"" + std::string(text_) + "\"";
+      return;
+    }
+    if (kind_ != Kind::kRow || !allowed(browser)) return;
+    if (row_ < 1 || row_ > browser.aArray.size()) {
+      result_ = "no row " + std::to_string(row_);
+      return;
+    }
+    done([&] { browser.pick(row_); });
+  }
+  void visit(PolePrzegladarki& picker) override {
+    if (kind_ == Kind::kPick) picked(picker.pick(text_));
+    if (kind_ == Kind::kCommand && allowed(picker)) command(picker);
+  }
+
+ private:
+  std::string not_taken(const Control& control) const {
+    const std::string it = "the control " + std::to_string(control.id());
+    switch (kind_) {
+      case Kind::kPress: return it + " is not a button";
+      case Kind::kType: return it + " is not a text field";
+      case Kind::kPick: return it + " has no entries to pick";
+      case Kind::kRow: return it + " is not a browser";
+      case Kind::kCommand: return it + " is not a picker field";
+    }
+    return it;
+  }
+  // The kind takes the action; whether the person can reach it now.
+  bool allowed(const Control& control) {
+    result_ = detail::refusal(control);
+    return result_.empty();
+  }
+  template <class F>
+  void done(F action) {
+    action();
+    result_.clear();
+  }
+  void picked(bool found) {
+    result_ = found ? std::string() : "no entry \"" + std::string(text_) + "\"";
+  }
+  void command(PolePrzegladarki& field) {
+    if (text_ == "new") {
+      result_ = field.command_new() ? std::string() : "the picker offers no command for a new entry";
+    } else if (text_ == "delete") {
+      if (!field.bUsun) {
+        result_ = "the picker offers no command for deleting an entry";
+      } else {
+        result_ = field.command_delete(std::move(entry_)) ? std::string() : "no such entry to delete";
+      }
+    } else {
+      result_ = "no command \"" + std::string(text_) + "\" (new, delete)";
+    }
+  }
+
+  Kind kind_;
+  std::string_view text_;
+  std::size_t row_;
+  std::optional<std::string> entry_;
+  std::string result_;
+};
 
 }  // namespace
 
@@ -87,25 +181,13 @@ Control* Driver::find(std::string_view kind, std::string_view caption, int n,
   if (!window) return nullptr;
   for (const auto& control : window->controls()) {
     if (!kind.empty() && control->kind() != kind && control->class_name() != kind) continue;
-    if (!caption.empty() && caption_of(*control) != caption) continue;
+    if (!caption.empty() && control->caption() != caption) continue;
     if (--n == 0) return control.get();
   }
   return nullptr;
 }
 
-std::string Driver::press(Control& button) {
-  std::string why = detail::refusal(button);
-  if (!why.empty()) return why;
-  if (auto* push = dynamic_cast<PrzyciskZIkona*>(&button)) {
-    push->press();
-    return {};
-  }
-  if (auto* info = dynamic_cast<PrzyciskInfo*>(&button)) {
-    info->press();
-    return {};
-  }
-  return "the control " + std::to_string(button.id()) + " is not a button";
-}
+std::string Driver::press(Control& button) { return Action(Action::Kind::kPress).on(button); }
 
 std::string Driver::key(int key_code) {
   Window* window = top();
@@ -114,57 +196,20 @@ std::string Driver::key(int key_code) {
 }
 
 std::string Driver::type(Control& field, std::string_view text) {
-  if (auto* browser = dynamic_cast<Przegladarka*>(&field)) {
-    std::string why = detail::refusal(field);
-    if (!why.empty()) return why;
-    return browser->typeAhead(text) ? std::string() : "no row begins with \"" + std::string(text) + "\"";
-  }
-  auto* text_field = dynamic_cast<PoleTekstowe*>(&field);
-  if (!text_field) return "the control " + std::to_string(field.id()) + " is not a text field";
-  std::string why = detail::refusal(field);
-  if (!why.empty()) return why;
-  text_field->type(text);
-  return {};
+  return Action(Action::Kind::kType, text).on(field);
 }
 
 std::string Driver::pick(Control& field, std::string_view value) {
-  std::string why = detail::refusal(field);
-  if (!why.empty()) return why;
-  bool picked = false;
-  if (auto* picker = dynamic_cast<PolePrzegladarki*>(&field)) {
-    picked = picker->pick(value);
-  } else if (auto* list = dynamic_cast<PoleZwijane*>(&field)) {
-    picked = list->pick(value);
-  } else {
-    return "the control " + std::to_string(field.id()) + " has no entries to pick";
-  }
-  return picked ? std::string() : "no entry \"" + std::string(value) + "\"";
+  return Action(Action::Kind::kPick, value).on(field);
 }
 
 std::string Driver::row(Control& browser, std::size_t index) {
-  auto* rows = dynamic_cast<Przegladarka*>(&browser);
-  if (!rows) return "the control " + std::to_string(browser.id()) + " is not a browser";
-  std::string why = detail::refusal(browser);
-  if (!why.empty()) return why;
-  if (index < 1 || index > rows->aArray.size()) return "no row " + std::to_string(index);
-  rows->pick(index);
-  return {};
+  return Action(Action::Kind::kRow, {}, index).on(browser);
 }
 
 std::string Driver::command(Control& picker, std::string_view command,
                             std::optional<std::string> entry) {
-  auto* field = dynamic_cast<PolePrzegladarki*>(&picker);
-  if (!field) return "the control " + std::to_string(picker.id()) + " is not a picker field";
-  std::string why = detail::refusal(picker);
-  if (!why.empty()) return why;
-  if (command == "new") {
-    return field->command_new() ? std::string() : "the picker offers no command for a new entry";
-  }
-  if (command == "delete") {
-    if (!field->bUsun) return "the picker offers no command for deleting an entry";
-    return field->command_delete(std::move(entry)) ? std::string() : "no such entry to delete";
-  }
-  return "no command \"" + std::string(command) + "\" (new, delete)";
+  return Action(Action::Kind::kCommand, command, 0, std::move(entry)).on(picker);
 }
 
 std::string Driver::resize(Window& window, Size drawing_area) {

@@ -3,8 +3,7 @@
 #include "host/ui/screen.hpp"
 
 #include <algorithm>
-
-#include "host/ui/headless.hpp"
+#include <stdexcept>
 
 namespace tlumacz::ui {
 
@@ -14,8 +13,9 @@ Screen& Screen::instance() {
 }
 
 Backend& Screen::backend() {
-  static HeadlessBackend fallback;
-  return backend_ ? *backend_ : fallback;
+  // The backend is chosen in one place (backend_choice.hpp), never here.
+  if (!backend_) throw std::logic_error("no window backend is in place: select_backend() first");
+  return *backend_;
 }
 
 void Screen::set_backend(Backend* backend) {

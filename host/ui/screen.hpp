@@ -4,7 +4,7 @@
 //
 // The model holds every state and runs every behaviour; a backend only shows
 // what the model holds and feeds it a person's input. The backend is chosen
-// once, at start-up (select_backend); without a choice the headless one runs.
+// once, at start-up (select_backend), and nowhere else.
 // Everything here runs on the user-interface thread.
 #pragma once
 
@@ -46,8 +46,9 @@ class TLUMACZ_MODULE_VISIBLE Screen {
  public:
   static Screen& instance();
 
+  // The backend in place; a logic error before one was put in place.
   Backend& backend();
-  // Puts backend in place (the caller keeps ownership; nullptr: headless).
+  // Puts backend in place (the caller keeps ownership; nullptr: none).
   // Installs its message sink as the host's message sink (nullptr puts back
   // the sink that was in place before the first backend was set).
   void set_backend(Backend* backend);

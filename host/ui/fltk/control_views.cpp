@@ -298,24 +298,37 @@ class DropDownView final : public ControlView {
   std::vector<std::string> items_;
 };
 
+// Picks the view of each kind of control.
+class ViewMaker final : public ControlVisitor {
+ public:
+  explicit ViewMaker(WindowView& window) : window_(window) {}
+  std::unique_ptr<ControlView> made;
+
+  void visit(DrawingArea&) override {}
+  void visit(Napis& label) override { made = std::make_unique<LabelView>(label, window_); }
+  void visit(Ramka& frame) override { made = std::make_unique<FrameView>(frame, window_, FL_ENGRAVED_FRAME); }
+  void visit(RamkaPrzyciskow& row) override { made = std::make_unique<FrameView>(row, window_, FL_NO_BOX); }
+  void visit(PrzyciskZIkona& button) override { made = std::make_unique<ButtonView>(button, window_); }
+  void visit(PrzyciskInfo& info) override { made = std::make_unique<ButtonView>(info, window_); }
+  void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
+  void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
+  void visit(Przegladarka& browser) override {
+    // A picker's list browser is shown in the picker's list window.
+    if (dynamic_cast<PolePrzegladarki*>(browser.parent())) return;
+    made = make_browser_view(browser, window_);
+  }
+  void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }
+
+ private:
+  WindowView& window_;
+};
+
 }  // namespace
 
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window) {
-  if (auto* label = dynamic_cast<Napis*>(&model)) return std::make_unique<LabelView>(*label, window);
-  if (dynamic_cast<RamkaPrzyciskow*>(&model)) return std::make_unique<FrameView>(model, window, FL_NO_BOX);
-  if (dynamic_cast<Ramka*>(&model)) return std::make_unique<FrameView>(model, window, FL_ENGRAVED_FRAME);
-  if (dynamic_cast<PrzyciskZIkona*>(&model) || dynamic_cast<PrzyciskInfo*>(&model)) {
-    return std::make_unique<ButtonView>(model, window);
-  }
-  if (auto* field = dynamic_cast<PoleTekstowe*>(&model)) return std::make_unique<InputView>(*field, window);
-  if (auto* list = dynamic_cast<PoleZwijane*>(&model)) return std::make_unique<DropDownView>(*list, window);
-  if (auto* browser = dynamic_cast<Przegladarka*>(&model)) {
-    // A picker's list browser is shown in the picker's list window.
-    if (dynamic_cast<PolePrzegladarki*>(model.parent())) return nullptr;
-    return make_browser_view(*browser, window);
-  }
-  if (auto* picker = dynamic_cast<PolePrzegladarki*>(&model)) return make_picker_view(*picker, window);
-  return nullptr;
+  ViewMaker maker(window);
+  model.accept(maker);
+  return std::move(maker.made);
 }
 
 }  // namespace tlumacz::ui::fltk

@@ -184,6 +184,23 @@ TEST_F(WindowTest, FocusGoesToTheShownWindowAndToAControl) {
   EXPECT_FALSE(first->Przegladarka->has_focus());
 }
 
+TEST_F(WindowTest, WindowShownWhileAModalDialogIsOpenLeavesTheFocusWithTheDialog) {
+  CentredPlan* first = class_of<CentredPlan>().new_(Value(host::Nothing{}));
+  OknoModalne* dialog = class_of<OknoModalne>().new_(Size{380, 100}, "Fraza")->create();
+  PrzyciskZIkona* ok =
+      class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{10, 10}, Size{100, 25}, "OK", 1);
+  dialog->show();
+  ASSERT_TRUE(ok->has_focus());
+  // A window opened, and one shown again, behind the dialog's back.
+  CentredPlan* second = class_of<CentredPlan>().new_(Value(host::Nothing{}));
+  first->show();
+  EXPECT_EQ(Screen::instance().focused_window(), dialog);
+  EXPECT_EQ(driver_.top(), dialog);
+  EXPECT_TRUE(ok->has_focus());
+  EXPECT_EQ(Screen::instance().blocker_of(*second), dialog);
+  EXPECT_NE(driver_.key(key::F(2)), "") << "F2 of a plan reached it past the dialog";
+}
+
 TEST_F(WindowTest, DialogKeysGoToTheDefaultAndCancelButtonsAndTabMovesTheFocus) {
   OknoModalne* dialog = class_of<OknoModalne>().new_(Size{300, 100}, "Dialog")->create();
   PoleTekstowe* field =

@@ -24,7 +24,10 @@ struct Size {
 // kCtrl + kBase + 'F', Ctrl+Down is kCtrl + kDown. A backend forwards every
 // key that its widgets do not take themselves in this form (Window::user_key);
 // a button's shortcut matches a code exactly, modifiers included. Letters and
-// digits are their capital ASCII codes, as virtual-key codes are.
+// digits are their capital ASCII codes, as virtual-key codes are. On Windows
+// that is kBase + the key-down message's virtual-key code, plus kShift,
+// kCtrl and kAlt for the modifiers held; a character typed into a browser
+// (the character message, in the host set) goes to Przegladarka::typeAhead.
 namespace key {
 inline constexpr int kBase = 65536;
 inline constexpr int kShift = 1 << 20;

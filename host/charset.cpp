@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <utility>
 
 #include "host/charset_platform.hpp"
 #include "host/utf8.hpp"
@@ -136,6 +137,45 @@ std::string fold_case(std::string_view host_text) {
 std::string fold_case_utf8(std::string_view utf8) {
   if (is_ascii(utf8) || !well_formed(utf8)) return ascii_lower(utf8);
   return platform::fold_case(utf8);
+}
+
+namespace {
+
+// Small accented letters after case folding (UTF-8), each with its letter.
+constexpr std::pair<std::string_view, char> kAccented[] = {
+    {"ą", 'a'}, {"ć", 'c'}, {"ę", 'e'}, {"ł", 'l'}, {"ń", 'n'}, {"ó", 'o'}, {"ś", 's'},
+    {"ź", 'z'}, {"ż", 'z'}, {"à", 'a'}, {"á", 'a'}, {"â", 'a'}, {"ã", 'a'}, {"ä", 'a'},
+    {"å", 'a'}, {"ç", 'c'}, {"č", 'c'}, {"è", 'e'}, {"é", 'e'}, {"ê", 'e'}, {"ë", 'e'},
+    {"ě", 'e'}, {"ì", 'i'}, {"í", 'i'}, {"î", 'i'}, {"ï", 'i'}, {"ñ", 'n'}, {"ň", 'n'},
+    {"ò", 'o'}, {"ô", 'o'}, {"õ", 'o'}, {"ö", 'o'}, {"ő", 'o'}, {"ø", 'o'}, {"ř", 'r'},
+    {"š", 's'}, {"ť", 't'}, {"ù", 'u'}, {"ú", 'u'}, {"û", 'u'}, {"ü", 'u'}, {"ű", 'u'},
+    {"ů", 'u'}, {"ý", 'y'}, {"ÿ", 'y'}, {"ž", 'z'}, {"đ", 'd'}, {"ď", 'd'},
+};
+
+}  // namespace
+
+std::string fold_for_search(std::string_view host_text) {
+  const std::string folded = fold_case(host_text);
+  if (is_ascii(folded)) return folded;
+  std::string out;
+  out.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size();) {
+    if (static_cast<unsigned char>(folded[i]) < 0x80) {
+      out.push_back(folded[i++]);
+      continue;
+    }
+    bool replaced = false;
+    for (const auto& [accented, plain] : kAccented) {
+      if (folded.compare(i, accented.size(), accented) == 0) {
+        out.push_back(plain);
+        i += accented.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out.push_back(folded[i++]);
+  }
+  return out;
 }
 
 std::string lower_case(std::string_view host_text) {

@@ -15,6 +15,7 @@
 #include "cli/ui/commands.hpp"
 #include "cli/ui/snapshot.hpp"
 #include "host/records.hpp"
+#include "host/ui/keys.hpp"
 #include "cli/window_backend.hpp"
 
 namespace tlumacz::cli {
@@ -27,25 +28,20 @@ struct MalformedStep {
   std::string why;
 };
 
-// The key of a step: a code, or a name such as "F2", "Enter", "Escape". A
-// code is 65536 plus a virtual-key code (1 to 254); no other number is a
-// key, and none is cut down to one.
+// The key of a step: a code, or a name such as "F2", "Enter", "Ctrl+Down". A
+// code is 65536 plus a virtual-key code (1 to 254), with any of the modifier
+// bits; no other number is a key, and none is cut down to one.
 std::optional<int> key_code(const Json& key) {
   if (key.is_number_integer()) {
     if (key.is_number_unsigned() && key.get<std::uint64_t>() > 0xFFFFFFFFu) return std::nullopt;
     const long long code = key.get<long long>();
-    if (code < key::kBase + 1 || code > key::kBase + 0xFE) return std::nullopt;
+    if (code < 0) return std::nullopt;
+    const long long bare = code & ~static_cast<long long>(key::kModifiers);
+    if (bare < key::kBase + 1 || bare > key::kBase + 0xFE) return std::nullopt;
     return static_cast<int>(code);
   }
   if (!key.is_string()) return std::nullopt;
-  const std::string name = key.get<std::string>();
-  if (name == "Enter") return key::kEnter;
-  if (name == "Escape") return key::kEscape;
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-    const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 12 && std::to_string(n) == name.substr(1)) return key::F(n);
-  }
-  return std::nullopt;
+  return parse_key(key.get<std::string>());
 }
 
 std::optional<Size> size_of(const Json& size) {
@@ -169,7 +165,10 @@ class ScriptRun {
     if (verb == "snapshot") return {};
     if (verb == "key") {
       const std::optional<int> code = step.contains("key") ? key_code(step["key"]) : std::nullopt;
-      if (!code) return "\"key\" must be a key code (65537 to 65790) or one of F1 to F12, Enter, Escape";
+      if (!code) {
+        return "\"key\" must be a key code (65537 to 65790, plus modifier bits) or a key name "
+               "(F1 to F12, Enter, Escape, Tab, Up, Down, ...) with any of Ctrl+, Shift+, Alt+";
+      }
       return driver_.key(*code);
     }
     if (verb == "resize" || verb == "close") {

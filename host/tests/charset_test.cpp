@@ -146,6 +146,22 @@ TEST(CharsetTest, FoldCaseEqualsNamesDifferingInCase) {
   EXPECT_EQ(fold_case("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
 }
 
+TEST(CharsetTest, SearchFoldingDropsCaseAndAccents) {
+  const struct {
+    std::string host_text;  // CP852
+    const char* folded;     // UTF-8
+  } cases[] = {
+      {literal("ŻÓŁW"), "zolw"},
+      {literal("Ilość ąćęłńóśźż"), "ilosc acelnoszz"},
+      {literal("Straße Müller Été"), "strasse muller ete"},
+      {literal("ŚWIAT ×"), "swiat ×"},  // no letter: kept
+  };
+  for (const auto& c : cases) EXPECT_EQ(fold_for_search(c.host_text), c.folded) << c.folded;
+  const HostCharset utf8(Charset::utf8);
+  EXPECT_EQ(fold_for_search("Déjà ΓΑ"), "deja γα");
+  EXPECT_EQ(fold_for_search("AB\xff"), "ab\xff");  // unreadable: ASCII letters only
+}
+
 TEST(CharsetTest, LowerCaseStaysInTheHostCharset) {
   struct Case {
     const char* text;

@@ -1,20 +1,10 @@
-// The rule by which TXTTRANSLATE looks a label up: a trailing run of colons
-// and spaces is split off before the lookup and put back after it. Tools
-// that write translations use it to store a label under the key that a
-// printout looks up.
+// The label rule of TXTTRANSLATE, which the engine keeps (engine/label.hpp).
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include "engine/label.hpp"
 
 namespace tlumacz::api {
 
-// Where the trailing run of colons and spaces of the text begins (the size
-// of the text when there is none). Tabs and line breaks are not part of it.
-inline std::size_t label_suffix_start(std::string_view text) {
-  std::size_t start = text.size();
-  while (start > 0 && (text[start - 1] == ':' || text[start - 1] == ' ')) --start;
-  return start;
-}
+using engine::label_suffix_start;
 
 }  // namespace tlumacz::api

@@ -139,6 +139,75 @@ std::string fold_case_utf8(std::string_view utf8) {
   return platform::fold_case(utf8);
 }
 
+namespace {
+
+// The folded UTF-8 text with each small Polish letter with a mark (all
+// two-byte sequences) replaced by its plain letter.
+std::string without_polish_marks(std::string_view folded) {
+  static constexpr struct {
+    char lead, trail, plain;
+  } kMarked[] = {{'\xC4', '\x85', 'a'}, {'\xC4', '\x87', 'c'}, {'\xC4', '\x99', 'e'},
+                 {'\xC5', '\x82', 'l'}, {'\xC5', '\x84', 'n'}, {'\xC3', '\xB3', 'o'},
+                 {'\xC5', '\x9B', 's'}, {'\xC5', '\xBA', 'z'}, {'\xC5', '\xBC', 'z'}};
+  std::string out;
+  out.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    char plain = 0;
+    if (i + 1 < folded.size()) {
+      for (const auto& marked : kMarked) {
+        if (folded[i] == marked.lead && folded[i + 1] == marked.trail) plain = marked.plain;
+      }
+    }
+    if (plain) {
+      out += plain;
+      ++i;
+    } else {
+      out += folded[i];
+    }
+  }
+  return out;
+}
+
+// Each CP852 byte folded, as one byte: CP852 holds a character per byte, and
+// the folding of one (case, then Polish marks) is one character again or is
+// kept as the byte itself. Made once from the platform's folding, so a text
+// costs one table lookup per byte.
+struct Cp852Folding {
+  unsigned char to[256];
+  Cp852Folding() {
+    for (int byte = 0; byte < 256; ++byte) {
+      to[byte] = static_cast<unsigned char>(byte);
+      const char c = static_cast<char>(byte);
+      if (byte < 0x80) {
+        to[byte] = static_cast<unsigned char>(ascii_lower(std::string_view(&c, 1))[0]);
+        continue;
+      }
+      std::string utf8, back;
+      if (platform::cp852_to_utf8(std::string_view(&c, 1), utf8).result != platform::Converted::ok) {
+        continue;
+      }
+      const std::string folded = without_polish_marks(fold_case_utf8(utf8));
+      if (platform::utf8_to_cp852(folded, back).result == platform::Converted::ok &&
+          back.size() == 1) {
+        to[byte] = static_cast<unsigned char>(back[0]);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string fold_polish(std::string_view host_text) {
+  if (host_charset() == Charset::cp852 || is_ascii(host_text)) {
+    static const Cp852Folding folding;
+    std::string key(host_text);
+    for (char& c : key) c = static_cast<char>(folding.to[static_cast<unsigned char>(c)]);
+    return key;
+  }
+  if (!well_formed(host_text)) return ascii_lower(host_text);
+  return without_polish_marks(platform::fold_case(host_text));
+}
+
 std::string lower_case(std::string_view host_text) {
   if (is_ascii(host_text)) return ascii_lower(host_text);
   std::string utf8, result;

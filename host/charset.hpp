@@ -50,6 +50,16 @@ std::string fold_case(std::string_view host_text);
 // The same for a UTF-8 text, such as a native file name.
 std::string fold_case_utf8(std::string_view utf8);
 
+// A key for comparing texts without regard to case and Polish accents:
+// "Ząb", "ZAB" and "zab" give the same key. Case as fold_case folds it (in
+// CP852 character by character: one that folds to several, such as "ß",
+// stays as it is); the Polish letters with marks (ą ć ę ł ń ó ś ź ż) become
+// their plain letters.
+// Only for comparing keys with each other: the key is in no fixed character
+// set. A text that cannot be read in the host set has only its ASCII letters
+// folded. Thread-safe.
+std::string fold_polish(std::string_view host_text);
+
 // The text in small letters (Unicode lower case, no locale rules), in the host
 // character set, as the host lower-cases a text to show it. A text that
 // cannot be read in the host set has only its ASCII letters made small.

@@ -146,6 +146,37 @@ TEST(CharsetTest, FoldCaseEqualsNamesDifferingInCase) {
   EXPECT_EQ(fold_case("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
 }
 
+TEST(CharsetTest, FoldPolishEqualsTextsDifferingInCaseAndPolishMarks) {
+  for (Charset charset : {Charset::cp852, Charset::utf8}) {
+    HostCharset host(charset);
+    // Every Polish letter, small and capital, folds to its plain small letter.
+    for (const PolishLetter& letter : kPolishLetters) {
+      std::string text;
+      ASSERT_TRUE(from_utf8(letter.utf8, text));
+      const std::string key = fold_polish("x" + text);
+      EXPECT_EQ(key.size(), 2u) << letter.utf8;
+      EXPECT_TRUE(key[1] >= 'a' && key[1] <= 'z') << letter.utf8;
+    }
+    struct Case {
+      const char* a;
+      const char* b;
+      bool equal;
+    } cases[] = {
+        {"Ilość", "ILOSC", true},    {"Zażółć gęślą jaźń", "ZAZOLC GESLA JAZN", true},
+        {"Data", "data", true},      {"Data", "Dane", false},
+        {"Ilość", "Ilość ", false},  {"Straße", "STRASSE", charset == Charset::utf8},
+    };
+    for (const Case& c : cases) {
+      std::string a, b;
+      ASSERT_TRUE(from_utf8(c.a, a) && from_utf8(c.b, b)) << c.a;
+      EXPECT_EQ(fold_polish(a) == fold_polish(b), c.equal)
+          << c.a << " / " << c.b << " in " << charset_name(charset);
+    }
+  }
+  HostCharset utf8(Charset::utf8);
+  EXPECT_EQ(fold_polish("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
+}
+
 TEST(CharsetTest, LowerCaseStaysInTheHostCharset) {
   struct Case {
     const char* text;

@@ -1,7 +1,8 @@
 // Value: the dynamically typed values that cross the exported interface
 // (absent, nothing, logical, number, text, array); PhraseRow: one row of the
-// editor's phrase listing; TranslationChange: one change of a batch. Texts
-// are byte strings in the host character set.
+// editor's phrase listing; TranslationChange: one change of a batch;
+// Suggestion and PhraseSuggestions: what the store offers for untranslated
+// phrases. Texts are byte strings in the host character set.
 #pragma once
 
 #include <optional>
@@ -71,6 +72,29 @@ struct TranslationChange {
   std::string phrase;
   std::optional<std::string> translation;
   bool operator==(const TranslationChange&) const = default;
+};
+
+// A translation that the store holds for the same phrase in other documents
+// of the language, offered for a phrase that has none: in stored form, with
+// the phrase's label ending (trailing colons and spaces) put back, as a
+// printout would put it back. documents: the documents that give it, each
+// once. exact: the phrases are equal after trimming and without their label
+// endings; false when they are equal only without regard to case and Polish
+// accents.
+struct Suggestion {
+  std::string translation;
+  std::vector<std::string> documents;
+  bool exact = true;
+  bool operator==(const Suggestion&) const = default;
+};
+
+// An untranslated phrase (in stored form, as the phrase listing gives it) of
+// a document, with its suggestions, best first.
+struct PhraseSuggestions {
+  std::string document;
+  std::string phrase;
+  std::vector<Suggestion> suggestions;
+  bool operator==(const PhraseSuggestions&) const = default;
 };
 
 }  // namespace tlumacz

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
@@ -29,7 +30,7 @@ std::size_t width(std::string_view utf8) {
   }));
 }
 
-constexpr std::size_t kColumns = 6;
+constexpr std::size_t kColumns = 7;
 using Line = std::array<std::string, kColumns>;
 // The first two columns are names, aligned left; the counts align right.
 constexpr std::size_t kNameColumns = 2;
@@ -64,6 +65,15 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
     if (name.is_text() && has_language_file(name.text())) languages.push_back(name.text());
   }
   return languages;
+}
+
+// The number of phrases with a suggestion in each document of the language.
+std::map<std::string, int> suggested_by_document(const std::string& language) {
+  std::map<std::string, int> counts;
+  for (const PhraseSuggestions& phrase : txtengine::suggestions(language, "")) {
+    ++counts[phrase.document];
+  }
+  return counts;
 }
 
 }  // namespace
@@ -101,11 +111,13 @@ Coverage count_listing(const std::vector<PhraseRow>& rows) {
 }
 
 std::string coverage_table(const std::vector<Coverage>& rows) {
-  std::vector<Line> lines{{"Language", "Document", "Translated", "Default only", "Missing", "Total"}};
+  std::vector<Line> lines{
+      {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested"}};
   for (const Coverage& c : rows) {
     const int total = c.total();
     lines.push_back({to_terminal(c.language), to_terminal(c.document), cell(c.translated, total),
-                     cell(c.default_only, total), cell(c.missing, total), std::to_string(total)});
+                     cell(c.default_only, total), cell(c.missing, total), std::to_string(total),
+                     cell(c.suggested, total)});
   }
   return render(lines);
 }
@@ -113,10 +125,12 @@ std::string coverage_table(const std::vector<Coverage>& rows) {
 void run_status(const StatusOptions& options) {
   std::vector<Coverage> rows;
   for (const std::string& language : languages_to_show(options)) {
+    const std::map<std::string, int> suggested = suggested_by_document(language);
     for (const std::string& document : documents_of(language)) {
       Coverage coverage = coverage_of(language, document);
       coverage.language = language;
       coverage.document = document;
+      if (auto it = suggested.find(document); it != suggested.end()) coverage.suggested = it->second;
       rows.push_back(std::move(coverage));
     }
   }
@@ -131,7 +145,8 @@ void run_status(const StatusOptions& options) {
                     {"translated", c.translated},
                     {"default_only", c.default_only},
                     {"missing", c.missing},
-                    {"total", c.total()}});
+                    {"total", c.total()},
+                    {"suggested", c.suggested}});
   }
   write_json(json);
 }

@@ -18,6 +18,7 @@ struct Coverage {
   int translated = 0;    // a translation that is not blank
   int default_only = 0;  // no translation, a default translation that is not blank
   int missing = 0;       // neither (blanks only count as none); also a phrase known only from the structure file
+  int suggested = 0;     // missing, with a suggestion from the language's other documents
   int total() const { return translated + default_only + missing; }
 };
 
@@ -34,7 +35,8 @@ struct StatusOptions {
 
 // Coverage of each document of each language (the documents that its
 // language file, its default file and the structure file name), as an
-// aligned table or a JSON array. A language named by --language must have a
+// aligned table or a JSON array; the last column (field "suggested") counts
+// the missing phrases that have a suggestion (tlumacz suggest). A language named by --language must have a
 // language file; nothing in the store is changed.
 void run_status(const StatusOptions& options);
 

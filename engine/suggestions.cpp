@@ -8,7 +8,6 @@
 #include <deque>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/label.hpp"
@@ -41,40 +40,61 @@ bool is_document(std::string_view section) {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// One translation that the store holds, chained to the next one of the same
-// stem and to the next one of the same folded stem.
+// One translation that the store holds, chained to the next one whose stem
+// folds to the same key.
 struct Source {
   std::string_view document;
   std::string_view stem;
   std::string_view translation;
-  std::uint32_t next_exact = kNone;
-  std::uint32_t next_folded = kNone;
+  std::uint32_t folded_at = 0;  // the folded stem in the index's keys
+  std::uint32_t folded_size = 0;
+  std::uint32_t next = kNone;
 };
 
-// Every translated phrase of the language's files. Views point into the
-// engine's file objects, which nothing changes while the index is used, and
-// into the index's own copies of the section names.
+// Every translated phrase of the language's files, hashed by its folded
+// stem; exact matches are the ones whose stems are equal too. Views point
+// into the engine's file objects, which nothing changes while the index is
+// used, and into the index's own copies of the section names and folded
+// stems.
 class SourceIndex {
  public:
   SourceIndex(const host::IniFile* language_file, const host::IniFile* defaults) {
+    std::size_t keys = 0;
+    for (const host::IniFile* file : {language_file, defaults}) {
+      if (!file) continue;
+      for (const std::string& section : file->sections()) keys += file->size(section);
+    }
+    sources_.reserve(keys);
     if (language_file) add_file(*language_file, nullptr);
     if (defaults) add_file(*defaults, language_file);
+    // The folded stems are all made before the hash is: its slots view them.
+    std::size_t size = 16;
+    while (size < 2 * sources_.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (std::uint32_t i = 0; i < sources_.size(); ++i) {
+      const std::string_view key = folded_key(sources_[i]);
+      const std::size_t hash = std::hash<std::string_view>{}(key);
+      Slot& slot = slot_of(key, hash);
+      if (slot.first == kNone) {
+        slot.first = i;
+        slot.hash = hash;
+      } else {
+        sources_[slot.last].next = i;
+      }
+      slot.last = i;
+    }
   }
 
-  // Calls visit(source, exact) for each source of the stem (exact) and then
-  // of its folded form (not exact), leaving out those of the document.
+  // Calls visit(source, exact) for each source whose stem folds as the
+  // stem does, in the files' order, leaving out those of the document.
   template <class Visit>
-  void find(std::string_view document, std::string_view stem, Visit&& visit) const {
-    if (auto it = exact_.find(stem); it != exact_.end()) {
-      for (std::uint32_t i = it->second.first; i != kNone; i = sources_[i].next_exact) {
-        if (sources_[i].document != document) visit(sources_[i], true);
-      }
-    }
-    if (auto it = folded_.find(host::fold_polish(stem)); it != folded_.end()) {
-      for (std::uint32_t i = it->second.first; i != kNone; i = sources_[i].next_folded) {
-        const Source& source = sources_[i];
-        if (source.document != document && source.stem != stem) visit(source, false);
-      }
+  void find(std::string_view document, std::string_view stem, Visit&& visit) {
+    scratch_.clear();
+    host::append_fold_polish(scratch_, stem);
+    const Slot& slot = slot_of(scratch_, std::hash<std::string_view>{}(scratch_));
+    for (std::uint32_t i = slot.first; i != kNone; i = sources_[i].next) {
+      const Source& source = sources_[i];
+      if (source.document != document) visit(source, source.stem == stem);
     }
   }
 
@@ -100,37 +120,57 @@ class SourceIndex {
     // phrase it is made for supplies.
     if (!phrase.ending.empty()) translation = translation.substr(0, label_suffix_start(translation));
     if (host::is_empty(translation)) return;
-    const auto index = static_cast<std::uint32_t>(sources_.size());
-    sources_.push_back(Source{document, phrase.stem, translation});
-    auto [exact, new_stem] = exact_.try_emplace(phrase.stem, Chain{index, index});
-    if (!new_stem) sources_[std::exchange(exact->second.last, index)].next_exact = index;
-    auto [folded, new_folded] =
-        folded_.try_emplace(host::fold_polish(phrase.stem), Chain{index, index});
-    if (!new_folded) sources_[std::exchange(folded->second.last, index)].next_folded = index;
+    const auto at = static_cast<std::uint32_t>(folded_.size());
+    host::append_fold_polish(folded_, phrase.stem);
+    sources_.push_back(Source{document, phrase.stem, translation, at,
+                              static_cast<std::uint32_t>(folded_.size() - at)});
   }
 
-  // The first and the last source of a chain, which keeps the files' order.
-  struct Chain {
-    std::uint32_t first, last;
+  std::string_view folded_key(const Source& source) const {
+    return std::string_view(folded_.data() + source.folded_at, source.folded_size);
+  }
+
+  // A slot of the hash (open addressing, at most half full): the first and
+  // the last source of a chain, which keeps the files' order, and the hash of
+  // their key.
+  struct Slot {
+    std::uint32_t first = kNone;
+    std::uint32_t last = kNone;
+    std::size_t hash = 0;
   };
+  // The slot of the key, or the empty slot where it would go.
+  Slot& slot_of(std::string_view key, std::size_t hash) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (slot.first == kNone) return slot;
+      if (slot.hash == hash && folded_key(sources_[slot.first]) == key) return slot;
+    }
+  }
 
   std::deque<std::string> names_;
   std::vector<Source> sources_;
-  std::unordered_map<std::string_view, Chain> exact_;
-  host::TextMap<Chain> folded_;
+  std::string folded_;
+  std::vector<Slot> slots_;
+  std::string scratch_;
 };
 
 // The suggestions of one phrase as they are gathered: one per translation
-// and kind of match, with its documents.
+// and kind of match, with its documents. Used for one phrase after another;
+// its buffers are kept for the next.
 class Gathered {
  public:
   void add(const Source& source, bool exact) {
-    auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& group) {
+    const auto begin = groups_.begin(), end = begin + static_cast<std::ptrdiff_t>(used_);
+    auto it = std::find_if(begin, end, [&](const Group& group) {
       return group.exact == exact && group.translation == source.translation;
     });
-    if (it == groups_.end()) {
-      groups_.push_back({source.translation, exact, {}, groups_.size()});
-      it = groups_.end() - 1;
+    if (it == end) {
+      if (used_ == groups_.size()) groups_.emplace_back();
+      it = groups_.begin() + static_cast<std::ptrdiff_t>(used_++);
+      it->translation = source.translation;
+      it->exact = exact;
+      it->documents.clear();
     }
     if (std::find(it->documents.begin(), it->documents.end(), source.document) ==
         it->documents.end()) {
@@ -138,47 +178,56 @@ class Gathered {
     }
   }
 
-  std::vector<Suggestion> ordered(std::string_view ending) {
-    std::erase_if(groups_, [&](const Group& group) {
-      return !group.exact && std::any_of(groups_.begin(), groups_.end(), [&](const Group& other) {
-        return other.exact && other.translation == group.translation;
-      });
-    });
-    std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
-      if (a.exact != b.exact) return a.exact;
-      if (a.documents.size() != b.documents.size()) return a.documents.size() > b.documents.size();
-      return a.first_met < b.first_met;
-    });
-    std::vector<Suggestion> out;
-    out.reserve(groups_.size());
-    for (const Group& group : groups_) {
-      Suggestion& suggestion = out.emplace_back();
-      suggestion.translation.reserve(group.translation.size() + ending.size());
-      suggestion.translation.append(group.translation).append(ending);
-      suggestion.documents.assign(group.documents.begin(), group.documents.end());
-      suggestion.exact = group.exact;
+  // The suggestions, best first, each with the ending; then starts afresh.
+  std::vector<Suggestion> take(std::string_view ending) {
+    order_.clear();
+    for (std::size_t i = 0; i < used_; ++i) {
+      if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
+      order_.push_back(i);
     }
+    // Groups are made in the order met, so equal ones keep it.
+    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+      const Group &first = groups_[a], &second = groups_[b];
+      if (first.exact != second.exact) return first.exact;
+      return first.documents.size() > second.documents.size();
+    });
+    std::vector<Suggestion> out(order_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+      const Group& group = groups_[order_[i]];
+      out[i].translation.reserve(group.translation.size() + ending.size());
+      out[i].translation.append(group.translation).append(ending);
+      out[i].documents.assign(group.documents.begin(), group.documents.end());
+      out[i].exact = group.exact;
+    }
+    used_ = 0;
     return out;
   }
 
  private:
+  bool offered_exactly(std::string_view translation) const {
+    for (std::size_t i = 0; i < used_; ++i) {
+      if (groups_[i].exact && groups_[i].translation == translation) return true;
+    }
+    return false;
+  }
+
   struct Group {
     std::string_view translation;
-    bool exact;
+    bool exact = true;
     std::vector<std::string_view> documents;
-    std::size_t first_met;
   };
   std::vector<Group> groups_;
+  std::size_t used_ = 0;
+  std::vector<std::size_t> order_;
 };
 
-std::vector<Suggestion> suggestions_of(const SourceIndex& index, std::string_view document,
-                                       std::string_view phrase) {
+std::vector<Suggestion> suggestions_of(SourceIndex& index, Gathered& gathered,
+                                       std::string_view document, std::string_view phrase) {
   const SplitPhrase split = split_phrase(phrase);
   if (split.stem.empty()) return {};
-  Gathered gathered;
   index.find(document, split.stem,
              [&](const Source& source, bool exact) { gathered.add(source, exact); });
-  return gathered.ordered(split.ending);
+  return gathered.take(split.ending);
 }
 
 // The documents of the language: the trimmed section names of its files,
@@ -207,7 +256,7 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   const host::IniFile* language_file =
       host::is_empty(language) ? nullptr : engine.translationFile(language);
   if (!language_file) return {};
-  const SourceIndex index(language_file, engine.defaultFile(language));
+  SourceIndex index(language_file, engine.defaultFile(language));
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
     documents = documents_of(engine, language);
@@ -215,12 +264,13 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
     documents.emplace_back(document);
   }
   std::vector<PhraseSuggestions> found;
+  Gathered gathered;
   for (const std::string& name : documents) {
     engine.listPhrases(language, name, [&](std::span<const ListedPhrase> rows) {
       for (const ListedPhrase& row : rows) {
         if (!host::is_empty(row.translation)) continue;
         if (!row.from_structure && !host::is_empty(row.default_translation)) continue;
-        std::vector<Suggestion> offered = suggestions_of(index, name, row.phrase);
+        std::vector<Suggestion> offered = suggestions_of(index, gathered, name, row.phrase);
         if (!offered.empty()) found.push_back({name, std::string(row.phrase), std::move(offered)});
       }
     });
@@ -239,7 +289,9 @@ std::vector<Suggestion> suggestions(std::string_view language, std::string_view 
   const host::IniFile* defaults = engine.defaultFile(language);
   if (!host::is_empty(language_file->get(document, phrase))) return {};
   if (defaults && !host::is_empty(defaults->get(document, phrase))) return {};
-  return suggestions_of(SourceIndex(language_file, defaults), document, phrase);
+  SourceIndex index(language_file, defaults);
+  Gathered gathered;
+  return suggestions_of(index, gathered, document, phrase);
 }
 
 }  // namespace tlumacz::engine

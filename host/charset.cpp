@@ -197,15 +197,25 @@ struct Cp852Folding {
 
 }  // namespace
 
-std::string fold_polish(std::string_view host_text) {
+void append_fold_polish(std::string& out, std::string_view host_text) {
   if (host_charset() == Charset::cp852 || is_ascii(host_text)) {
     static const Cp852Folding folding;
-    std::string key(host_text);
-    for (char& c : key) c = static_cast<char>(folding.to[static_cast<unsigned char>(c)]);
-    return key;
+    const std::size_t at = out.size();
+    out.resize(at + host_text.size());
+    for (std::size_t i = 0; i < host_text.size(); ++i) {
+      out[at + i] = static_cast<char>(folding.to[static_cast<unsigned char>(host_text[i])]);
+    }
+  } else if (!well_formed(host_text)) {
+    out += ascii_lower(host_text);
+  } else {
+    out += without_polish_marks(platform::fold_case(host_text));
   }
-  if (!well_formed(host_text)) return ascii_lower(host_text);
-  return without_polish_marks(platform::fold_case(host_text));
+}
+
+std::string fold_polish(std::string_view host_text) {
+  std::string key;
+  append_fold_polish(key, host_text);
+  return key;
 }
 
 std::string lower_case(std::string_view host_text) {

@@ -59,6 +59,9 @@ std::string fold_case_utf8(std::string_view utf8);
 // set. A text that cannot be read in the host set has only its ASCII letters
 // folded. Thread-safe.
 std::string fold_polish(std::string_view host_text);
+// The same key appended to out; a CP852 or ASCII text costs no allocation of
+// its own.
+void append_fold_polish(std::string& out, std::string_view host_text);
 
 // The text in small letters (Unicode lower case, no locale rules), in the host
 // character set, as the host lower-cases a text to show it. A text that

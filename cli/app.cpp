@@ -237,7 +237,7 @@ void add_suggest(CLI::App& app, Commands& c) {
       "the default file), the translations that the store holds for the same phrase in the "
       "language's other documents: equal after trimming and without a label's trailing run of "
       "colons and spaces (\"Data:\" gets \"Date:\" from \"Data\"), or, marked similar "
-      "and listed after the exact ones, equal only without regard to case and Polish accents. "
+      "and listed after the exact ones, equal only without regard to case and accents. "
       "The translation that most documents give comes first. One line per suggestion: "
       "document, phrase, translation, \"exact\" or \"similar\", then each document it comes "
       "from, separated by tabs and escaped as in 'tlumacz phrases'; phrases without a "

@@ -104,6 +104,9 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
     if (window) window->destroy();
   };
   cancel->helpLink = 1449;
+  // Enter in either field is OK, Escape is Anuluj.
+  oOkno->defaultButton = ok;
+  oOkno->cancelButton = cancel;
 
   oOkno->show();
   translation->setFocus();
@@ -122,13 +125,19 @@ void TlumaczenieDokumentu::ustawTlumaczenie(std::string_view phrase,
                                             std::string_view translation) {
   if (host::is_empty(phrase)) return;
   engine::TXTENGINE().addTranslation(jezyk(), slownik(), phrase, translation);
+  const std::string acted_on(phrase);  // phrase may be a view of a row that goes
+  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
   aktualizujPrzegladarke();
+  wybierzFraze(acted_on, row);
 }
 
 void TlumaczenieDokumentu::usunTlumaczenie(std::string_view phrase) {
   if (host::is_empty(phrase)) return;
   engine::TXTENGINE().deleteTranslation(jezyk(), slownik(), phrase);
+  const std::string acted_on(phrase);
+  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
   aktualizujPrzegladarke();
+  wybierzFraze(acted_on, row);
 }
 
 }  // namespace tlumacz::editor

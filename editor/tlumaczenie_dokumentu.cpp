@@ -65,8 +65,11 @@ void TlumaczenieDokumentu::init(const Value& parent) {
   Ramka->dodaj(literal("Usuń"), 12, 1444, [this] { return usun(); })
       ->skrotKlawiszowy(ui::key::F(8));
   Ramka->rozmiesc();
+  Stan = ui::class_of<ui::Napis>().new_(Ramka, Point{340, 12.5}, tekstStanu());
 
   resize();
+  // Up, Down and the command keys work on the rows at once.
+  browser->setFocus();
   show();
   zmianaJezyka();
 }
@@ -89,6 +92,8 @@ void TlumaczenieDokumentu::zmianaJezyka() {
   setTitle(literal("Tłumaczenie słownika \"") + std::string(host::trim(dictionary)) +
            literal("\" na język ") + host::lower_case(host::trim(language)));
   aktualizujPrzegladarke();
+  // A fresh choice starts on the first row.
+  Przegladarka->setCurrentRow(1);
 }
 
 void TlumaczenieDokumentu::zmianaSlownika() { zmianaJezyka(); }
@@ -107,6 +112,28 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   if (rows.empty()) rows = placeholder_rows();
   Przegladarka->aArray = std::move(rows);
   Przegladarka->refreshAll();
+  pokazStan();
+}
+
+void TlumaczenieDokumentu::wybierzFraze(std::string_view phrase, std::size_t fallback) {
+  if (!Przegladarka) return;
+  const host::Array& rows = Przegladarka->aArray;
+  const auto phrase_of = [&](std::size_t i) {
+    const Value& row = rows[i];
+    return row.is_array() && !row.array().empty() && row.array()[0].is_text()
+               ? row.array()[0].text()
+               : std::string();
+  };
+  // The store may have kept the phrase in another case (its keys are found
+  // without regard to case): an exact match first, then a folded one.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (phrase_of(i) == phrase) return Przegladarka->setCurrentRow(i + 1);
+  }
+  const std::string folded = host::fold_case(phrase);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (host::fold_case(phrase_of(i)) == folded) return Przegladarka->setCurrentRow(i + 1);
+  }
+  Przegladarka->setCurrentRow(fallback);
 }
 
 // A window whose base could not open it has no pickers: nothing is chosen.

@@ -90,7 +90,7 @@ class SourceIndex {
   template <class Visit>
   void find(std::string_view document, std::string_view stem, Visit&& visit) {
     scratch_.clear();
-    host::append_fold_polish(scratch_, stem);
+    host::append_fold_for_search(scratch_, stem);
     const Slot& slot = slot_of(scratch_, std::hash<std::string_view>{}(scratch_));
     for (std::uint32_t i = slot.first; i != kNone; i = sources_[i].next) {
       const Source& source = sources_[i];
@@ -121,7 +121,7 @@ class SourceIndex {
     if (!phrase.ending.empty()) translation = translation.substr(0, label_suffix_start(translation));
     if (host::is_empty(translation)) return;
     const auto at = static_cast<std::uint32_t>(folded_.size());
-    host::append_fold_polish(folded_, phrase.stem);
+    host::append_fold_for_search(folded_, phrase.stem);
     sources_.push_back(Source{document, phrase.stem, translation, at,
                               static_cast<std::uint32_t>(folded_.size() - at)});
   }

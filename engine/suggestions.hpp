@@ -6,8 +6,9 @@
 // Phrases are the same when they are equal after trimming and without their
 // label endings (a trailing run of colons and spaces, which the suggestion
 // gets back from the phrase it is made for); a weaker match, equal only
-// without regard to case and Polish accents (host::fold_polish), is offered
-// after the exact ones and marked not exact. A source document gives the
+// without regard to case and accents (host::fold_for_search: the Polish
+// letters and the common Western ones), is offered after the exact ones and
+// marked not exact. A source document gives the
 // translation of its language file, else that of its default file; a source
 // phrase that had a label ending gives its translation without the
 // translation's own ending. Several documents giving one translation count

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <utility>
 
 #include "host/charset_platform.hpp"
 #include "host/helpers.hpp"
@@ -141,55 +142,62 @@ std::string fold_case_utf8(std::string_view utf8) {
 
 namespace {
 
-// The folded UTF-8 text with each small Polish letter with a mark (all
-// two-byte sequences) replaced by its plain letter.
-std::string without_polish_marks(std::string_view folded) {
-  static constexpr struct {
-    char lead, trail, plain;
-  } kMarked[] = {{'\xC4', '\x85', 'a'}, {'\xC4', '\x87', 'c'}, {'\xC4', '\x99', 'e'},
-                 {'\xC5', '\x82', 'l'}, {'\xC5', '\x84', 'n'}, {'\xC3', '\xB3', 'o'},
-                 {'\xC5', '\x9B', 's'}, {'\xC5', '\xBA', 'z'}, {'\xC5', '\xBC', 'z'}};
+// Small accented letters after case folding (UTF-8), each with its letter.
+constexpr std::pair<std::string_view, char> kAccented[] = {
+    {"ą", 'a'}, {"ć", 'c'}, {"ę", 'e'}, {"ł", 'l'}, {"ń", 'n'}, {"ó", 'o'}, {"ś", 's'},
+    {"ź", 'z'}, {"ż", 'z'}, {"à", 'a'}, {"á", 'a'}, {"â", 'a'}, {"ã", 'a'}, {"ä", 'a'},
+    {"å", 'a'}, {"ç", 'c'}, {"č", 'c'}, {"è", 'e'}, {"é", 'e'}, {"ê", 'e'}, {"ë", 'e'},
+    {"ě", 'e'}, {"ì", 'i'}, {"í", 'i'}, {"î", 'i'}, {"ï", 'i'}, {"ñ", 'n'}, {"ň", 'n'},
+    {"ò", 'o'}, {"ô", 'o'}, {"õ", 'o'}, {"ö", 'o'}, {"ő", 'o'}, {"ø", 'o'}, {"ř", 'r'},
+    {"š", 's'}, {"ť", 't'}, {"ù", 'u'}, {"ú", 'u'}, {"û", 'u'}, {"ü", 'u'}, {"ű", 'u'},
+    {"ů", 'u'}, {"ý", 'y'}, {"ÿ", 'y'}, {"ž", 'z'}, {"đ", 'd'}, {"ď", 'd'},
+};
+
+// The folded UTF-8 text with its accented letters replaced.
+std::string without_accents(const std::string& folded) {
+  if (is_ascii(folded)) return folded;
   std::string out;
   out.reserve(folded.size());
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    char plain = 0;
-    if (i + 1 < folded.size()) {
-      for (const auto& marked : kMarked) {
-        if (folded[i] == marked.lead && folded[i + 1] == marked.trail) plain = marked.plain;
+  for (std::size_t i = 0; i < folded.size();) {
+    if (static_cast<unsigned char>(folded[i]) < 0x80) {
+      out.push_back(folded[i++]);
+      continue;
+    }
+    bool replaced = false;
+    for (const auto& [accented, plain] : kAccented) {
+      if (folded.compare(i, accented.size(), accented) == 0) {
+        out.push_back(plain);
+        i += accented.size();
+        replaced = true;
+        break;
       }
     }
-    if (plain) {
-      out += plain;
-      ++i;
-    } else {
-      out += folded[i];
-    }
+    if (!replaced) out.push_back(folded[i++]);
   }
   return out;
 }
 
-// Each CP852 byte folded, as one byte: CP852 holds a character per byte, and
-// the folding of one (case, then Polish marks) is one character again or is
-// kept as the byte itself. Made once from the platform's folding, so a text
-// costs one table lookup per byte.
-struct Cp852Folding {
-  unsigned char to[256];
-  Cp852Folding() {
+// fold_for_search of a text already in UTF-8.
+std::string fold_for_search_utf8(std::string_view utf8) {
+  return without_accents(fold_case_utf8(utf8));
+}
+
+// Each CP852 byte as fold_for_search folds it. CP852 holds one character per
+// byte, so a text folds character by character: made once, this costs a
+// table lookup per byte instead of a conversion of the whole text.
+struct Cp852SearchFolding {
+  std::string of[256];
+  Cp852SearchFolding() {
     for (int byte = 0; byte < 256; ++byte) {
-      to[byte] = static_cast<unsigned char>(byte);
       const char c = static_cast<char>(byte);
+      std::string utf8;
       if (byte < 0x80) {
-        to[byte] = static_cast<unsigned char>(ascii_lower(std::string_view(&c, 1))[0]);
-        continue;
-      }
-      std::string utf8, back;
-      if (platform::cp852_to_utf8(std::string_view(&c, 1), utf8).result != platform::Converted::ok) {
-        continue;
-      }
-      const std::string folded = without_polish_marks(fold_case_utf8(utf8));
-      if (platform::utf8_to_cp852(folded, back).result == platform::Converted::ok &&
-          back.size() == 1) {
-        to[byte] = static_cast<unsigned char>(back[0]);
+        of[byte] = ascii_lower(std::string_view(&c, 1));
+      } else if (platform::cp852_to_utf8(std::string_view(&c, 1), utf8).result ==
+                 platform::Converted::ok) {
+        of[byte] = fold_for_search_utf8(utf8);
+      } else {
+        of[byte] = std::string(1, c);
       }
     }
   }
@@ -197,25 +205,17 @@ struct Cp852Folding {
 
 }  // namespace
 
-void append_fold_polish(std::string& out, std::string_view host_text) {
-  if (host_charset() == Charset::cp852 || is_ascii(host_text)) {
-    static const Cp852Folding folding;
-    const std::size_t at = out.size();
-    out.resize(at + host_text.size());
-    for (std::size_t i = 0; i < host_text.size(); ++i) {
-      out[at + i] = static_cast<char>(folding.to[static_cast<unsigned char>(host_text[i])]);
-    }
-  } else if (!well_formed(host_text)) {
-    out += ascii_lower(host_text);
-  } else {
-    out += without_polish_marks(platform::fold_case(host_text));
-  }
+std::string fold_for_search(std::string_view host_text) {
+  return without_accents(fold_case(host_text));
 }
 
-std::string fold_polish(std::string_view host_text) {
-  std::string key;
-  append_fold_polish(key, host_text);
-  return key;
+void append_fold_for_search(std::string& out, std::string_view host_text) {
+  if (host_charset() == Charset::utf8 && !is_ascii(host_text)) {
+    out += fold_for_search(host_text);
+    return;
+  }
+  static const Cp852SearchFolding folding;
+  for (char c : host_text) out += folding.of[static_cast<unsigned char>(c)];
 }
 
 std::string lower_case(std::string_view host_text) {

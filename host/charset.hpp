@@ -50,18 +50,14 @@ std::string fold_case(std::string_view host_text);
 // The same for a UTF-8 text, such as a native file name.
 std::string fold_case_utf8(std::string_view utf8);
 
-// A key for comparing texts without regard to case and Polish accents:
-// "Ząb", "ZAB" and "zab" give the same key. Case as fold_case folds it (in
-// CP852 character by character: one that folds to several, such as "ß",
-// stays as it is); the Polish letters with marks (ą ć ę ł ń ó ś ź ż) become
-// their plain letters.
-// Only for comparing keys with each other: the key is in no fixed character
-// set. A text that cannot be read in the host set has only its ASCII letters
-// folded. Thread-safe.
-std::string fold_polish(std::string_view host_text);
-// The same key appended to out; a CP852 or ASCII text costs no allocation of
-// its own.
-void append_fold_polish(std::string& out, std::string_view host_text);
+// The text folded for finding a part of it as a person searches: case
+// folded as fold_case, then the accented Latin letters (Polish ones and the
+// common Western ones: "żółw" becomes "zolw", "Straße" "strasse") without
+// their accents, as UTF-8. Thread-safe.
+TLUMACZ_MODULE_VISIBLE std::string fold_for_search(std::string_view host_text);
+// The same key appended to out; a CP852 or ASCII text costs a table lookup
+// per byte and no conversion. For comparing many texts.
+void append_fold_for_search(std::string& out, std::string_view host_text);
 
 // The text in small letters (Unicode lower case, no locale rules), in the host
 // character set, as the host lower-cases a text to show it. A text that

@@ -66,6 +66,8 @@ UiOutcome run_editor(const std::vector<std::string>& args) {
   if (!window->shown()) throw CommandError(kFailure, "editor: the window could not be opened");
   if (options.language) pick(*window, "PoleJezyka", *options.language, "--language");
   if (options.document) pick(*window, "PoleSlownikaTlumaczenia", *options.document, "--document");
+  // A pick leaves the focus on its picker; the rows have it, as at opening.
+  if (auto* rows = static_cast<ui::Plan*>(window)->Przegladarka) rows->setFocus();
   ui::EventLoopAll();
   return {kSuccess, nullptr};
 }

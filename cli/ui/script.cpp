@@ -14,6 +14,7 @@
 #include "cli/ui/commands.hpp"
 #include "cli/ui/snapshot.hpp"
 #include "host/records.hpp"
+#include "host/ui/keys.hpp"
 #include "cli/window_backend.hpp"
 
 namespace tlumacz::cli {
@@ -26,18 +27,11 @@ struct MalformedStep {
   std::string why;
 };
 
-// The key of a step: a code, or a name such as "F2", "Enter", "Escape".
+// The key of a step: a code, or a name such as "F2", "Enter", "Ctrl+Down".
 std::optional<int> key_code(const Json& key) {
   if (key.is_number_integer()) return key.get<int>();
   if (!key.is_string()) return std::nullopt;
-  const std::string name = key.get<std::string>();
-  if (name == "Enter") return key::kEnter;
-  if (name == "Escape") return key::kEscape;
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-    const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 12 && std::to_string(n) == name.substr(1)) return key::F(n);
-  }
-  return std::nullopt;
+  return parse_key(key.get<std::string>());
 }
 
 std::optional<Size> size_of(const Json& size) {
@@ -155,7 +149,10 @@ class ScriptRun {
     if (verb == "snapshot") return {};
     if (verb == "key") {
       const std::optional<int> code = step.contains("key") ? key_code(step["key"]) : std::nullopt;
-      if (!code) return "\"key\" must be a key code or one of F1 to F12, Enter, Escape";
+      if (!code) {
+        return "\"key\" must be a key code or a key name (F1 to F12, Enter, Escape, Tab, Up, "
+               "Down, ...) with any of Ctrl+, Shift+, Alt+";
+      }
       return driver_.key(*code);
     }
     if (verb == "resize" || verb == "close") {

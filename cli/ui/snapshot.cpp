@@ -148,6 +148,10 @@ Json messages_json(const std::vector<ShownMessage>& messages) {
         one["kind"] = "notice";
         one["heading"] = text(m.heading);
         break;
+      case ShownMessage::Kind::kBeep:
+        one["kind"] = "beep";
+        out.push_back(one);
+        continue;
     }
     one["text"] = text(m.text);
     if (m.kind == ShownMessage::Kind::kQuestion) one["answer"] = m.answer;

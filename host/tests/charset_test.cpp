@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/testing/testing.hpp"
 
@@ -146,35 +147,24 @@ TEST(CharsetTest, FoldCaseEqualsNamesDifferingInCase) {
   EXPECT_EQ(fold_case("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
 }
 
-TEST(CharsetTest, FoldPolishEqualsTextsDifferingInCaseAndPolishMarks) {
+// The appending form folds as fold_for_search does, byte by byte in CP852.
+TEST(CharsetTest, AppendFoldForSearchGivesTheKeyOfFoldForSearch) {
+  std::vector<std::string> texts = {"Zażółć GĘŚLĄ jaźń", "Straße", "Ilość: ", "AB\x80", ""};
+  for (int byte = 1; byte < 256; ++byte) texts.push_back(std::string(1, static_cast<char>(byte)));
   for (Charset charset : {Charset::cp852, Charset::utf8}) {
     HostCharset host(charset);
-    // Every Polish letter, small and capital, folds to its plain small letter.
-    for (const PolishLetter& letter : kPolishLetters) {
+    for (const std::string& utf8 : texts) {
       std::string text;
-      ASSERT_TRUE(from_utf8(letter.utf8, text));
-      const std::string key = fold_polish("x" + text);
-      EXPECT_EQ(key.size(), 2u) << letter.utf8;
-      EXPECT_TRUE(key[1] >= 'a' && key[1] <= 'z') << letter.utf8;
-    }
-    struct Case {
-      const char* a;
-      const char* b;
-      bool equal;
-    } cases[] = {
-        {"Ilość", "ILOSC", true},    {"Zażółć gęślą jaźń", "ZAZOLC GESLA JAZN", true},
-        {"Data", "data", true},      {"Data", "Dane", false},
-        {"Ilość", "Ilość ", false},  {"Straße", "STRASSE", charset == Charset::utf8},
-    };
-    for (const Case& c : cases) {
-      std::string a, b;
-      ASSERT_TRUE(from_utf8(c.a, a) && from_utf8(c.b, b)) << c.a;
-      EXPECT_EQ(fold_polish(a) == fold_polish(b), c.equal)
-          << c.a << " / " << c.b << " in " << charset_name(charset);
+      if (utf8.size() < 2 || !from_utf8(utf8, text)) text = utf8;  // bytes as they are
+      std::string key = "x";
+      append_fold_for_search(key, text);
+      EXPECT_EQ(key, "x" + fold_for_search(text)) << text << " in " << charset_name(charset);
     }
   }
-  HostCharset utf8(Charset::utf8);
-  EXPECT_EQ(fold_polish("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
+  HostCharset cp852(Charset::cp852);
+  std::string key;
+  append_fold_for_search(key, "ILO\x97\x8F");  // ILOŚĆ
+  EXPECT_EQ(key, "ilosc");
 }
 
 TEST(CharsetTest, LowerCaseStaysInTheHostCharset) {

@@ -49,6 +49,11 @@ void HeadlessBackend::notice(std::string_view heading, std::string_view message)
   Screen::instance().touch();
 }
 
+void HeadlessBackend::beep() {
+  shown_.push_back({ShownMessage::Kind::kBeep, "", "", false});
+  Screen::instance().touch();
+}
+
 std::vector<ShownMessage> HeadlessBackend::take_messages() {
   std::vector<ShownMessage> taken = std::move(shown_);
   shown_.clear();
@@ -109,6 +114,11 @@ std::string Driver::key(int key_code) {
 }
 
 std::string Driver::type(Control& field, std::string_view text) {
+  if (auto* browser = dynamic_cast<Przegladarka*>(&field)) {
+    std::string why = detail::refusal(field);
+    if (!why.empty()) return why;
+    return browser->typeAhead(text) ? std::string() : "no row begins with \"" + std::string(text) + "\"";
+  }
   auto* text_field = dynamic_cast<PoleTekstowe*>(&field);
   if (!text_field) return "the control " + std::to_string(field.id()) + " is not a text field";
   std::string why = detail::refusal(field);

@@ -75,7 +75,7 @@ TLUMACZ_EXPORT int tlumacz_engine_update_translations(const char* language,
  * other documents of the language (stored form, the phrase's label ending
  * put back), the documents that give it, and exact: 1 for the same phrase
  * after trimming and without label endings, 0 for one equal only without
- * regard to case and Polish accents. */
+ * regard to case and accents (Polish letters and the common Western ones). */
 typedef struct tlumacz_suggestion {
   char* translation;
   int exact;

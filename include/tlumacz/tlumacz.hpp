@@ -81,7 +81,7 @@ TLUMACZ_EXPORT bool updateTranslations(std::string_view language,
 // the same when equal after trimming and without their label endings (a
 // trailing run of colons and spaces, which the suggestion gets back from the
 // phrase it is made for); a weaker match, equal only without regard to case
-// and Polish accents, comes after the exact ones with exact false. Among
+// and accents (Polish letters and the common Western ones), comes after the exact ones with exact false. Among
 // each kind, the translation that most documents give comes first; each
 // lists its documents.
 //

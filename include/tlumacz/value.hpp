@@ -79,8 +79,8 @@ struct TranslationChange {
 // the phrase's label ending (trailing colons and spaces) put back, as a
 // printout would put it back. documents: the documents that give it, each
 // once. exact: the phrases are equal after trimming and without their label
-// endings; false when they are equal only without regard to case and Polish
-// accents.
+// endings; false when they are equal only without regard to case and
+// accents (Polish letters and the common Western ones).
 struct Suggestion {
   std::string translation;
   std::vector<std::string> documents;

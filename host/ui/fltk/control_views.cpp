@@ -13,6 +13,7 @@
 #include "host/ui/fltk/browser_view.hpp"
 #include "host/ui/fltk/picker_view.hpp"
 #include "host/ui/fltk/views.hpp"
+#include "host/ui/keys.hpp"
 
 namespace tlumacz::ui::fltk {
 namespace {
@@ -36,14 +37,6 @@ void set_label(Fl_Widget& widget, const std::string& text) {
 void set_active(Fl_Widget& widget, bool active) {
   if (active && !widget.active()) widget.activate();
   if (!active && widget.active()) widget.deactivate();
-}
-
-// The name of a key code, for a button's hint.
-std::string key_name(int code) {
-  if (code >= key::F(1) && code <= key::F(12)) return "F" + std::to_string(code - key::F(1) + 1);
-  if (code == key::kEnter) return "Enter";
-  if (code == key::kEscape) return "Esc";
-  return {};
 }
 
 class LabelView final : public ControlView {
@@ -102,7 +95,7 @@ class ButtonView final : public ControlView {
     if (auto* button = dynamic_cast<PrzyciskZIkona*>(&model)) {
       set_label(*button_, label_text(button->caption()));
       std::string hint = button->helpLink.is_text() ? utf8_of(button->helpLink.text()) : std::string();
-      const std::string key = key_name(button->shortcut());
+      const std::string key = ui::key_name(button->shortcut());
       if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
       if (hint != hint_) {
         hint_ = hint;

@@ -12,10 +12,6 @@ namespace {
 
 int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
 
-// The smallest size a person can shrink a layout-plan window to.
-constexpr int kMinimumWidth = 300;
-constexpr int kMinimumHeight = 200;
-
 }  // namespace
 
 WindowView::WindowView(Window& model, Views& views)
@@ -28,9 +24,15 @@ WindowView::WindowView(Window& model, Views& views)
   if (model.modal()) {
     // Dialogs keep their size; the model decides their layout.
     size_range(w(), h(), w(), h());
-  } else {
-    size_range(std::min(w(), kMinimumWidth), std::min(h(), kMinimumHeight));
   }
+}
+
+void WindowView::apply_minimum(const Window& window) {
+  if (window.modal()) return;
+  const Size minimum = window.minimumSize();
+  if (minimum == applied_minimum_) return;
+  applied_minimum_ = minimum;
+  size_range(std::max(1, pixels(minimum.width)), std::max(1, pixels(minimum.height)));
 }
 
 WindowView::~WindowView() {
@@ -73,6 +75,7 @@ void WindowView::sync() {
   applying_ = true;
   const std::string title = utf8_of(window->title());
   if (!label() || title != label()) copy_label(title.c_str());
+  apply_minimum(*window);
   if (window->size() != applied_size_) {
     applied_size_ = window->size();
     size(pixels(applied_size_.width), pixels(applied_size_.height));
@@ -131,15 +134,11 @@ int WindowView::handle(int event) {
   Window* window = model();
   if (window && event == FL_PUSH) Screen::instance().raise(*window);
   if (window && event == FL_SHORTCUT) {
-    if (const int code = key_code(Fl::event_key())) {
+    // Keys that no widget took go to the model (a dialog's Enter and
+    // Escape among them).
+    if (const int code = key_code(Fl::event_key(), Fl::event_state())) {
       report_focus();
       if (window->user_key(code).empty()) {
-        views_.sync();
-        return 1;
-      }
-      if (code == key::kEscape && window->modal()) {
-        // Escape leaves a dialog as its close box does.
-        window->user_close();
         views_.sync();
         return 1;
       }

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <span>
 #include <string>
 #include <utility>
@@ -43,7 +42,7 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 // One translation that the store holds, chained to the next one whose stem
 // folds to the same key.
 struct Source {
-  std::string_view document;
+  std::uint32_t document = 0;  // the index's number of its document
   std::string_view stem;
   std::string_view translation;
   std::uint32_t folded_at = 0;  // the folded stem in the index's keys
@@ -54,8 +53,7 @@ struct Source {
 // Every translated phrase of the language's files, hashed by its folded
 // stem; exact matches are the ones whose stems are equal too. Views point
 // into the engine's file objects, which nothing changes while the index is
-// used, and into the index's own copies of the section names and folded
-// stems.
+// used, and into the index's own folded stems.
 class SourceIndex {
  public:
   SourceIndex(const host::IniFile* language_file, const host::IniFile* defaults) {
@@ -85,10 +83,19 @@ class SourceIndex {
     }
   }
 
+  // The number of the document among the sources' documents; kNone when
+  // none of them is the document.
+  std::uint32_t document_number(std::string_view document) const {
+    const auto it = std::find(names_.begin(), names_.end(), document);
+    return it == names_.end() ? kNone : static_cast<std::uint32_t>(it - names_.begin());
+  }
+  const std::string& document_name(std::uint32_t number) const { return names_[number]; }
+
   // Calls visit(source, exact) for each source whose stem folds as the
-  // stem does, in the files' order, leaving out those of the document.
+  // stem does, in the files' order, leaving out those of the document (its
+  // number).
   template <class Visit>
-  void find(std::string_view document, std::string_view stem, Visit&& visit) {
+  void find(std::uint32_t document, std::string_view stem, Visit&& visit) {
     scratch_.clear();
     host::append_fold_for_search(scratch_, stem);
     const Slot& slot = slot_of(scratch_, std::hash<std::string_view>{}(scratch_));
@@ -104,16 +111,20 @@ class SourceIndex {
   void add_file(const host::IniFile& file, const host::IniFile* before) {
     for (const std::string& section : file.sections()) {
       if (!is_document(section)) continue;
-      const std::string_view document = names_.emplace_back(section);
-      file.for_each(document, [&](std::string_view key, std::string_view value) {
+      std::uint32_t document = document_number(section);
+      if (document == kNone) {
+        document = static_cast<std::uint32_t>(names_.size());
+        names_.push_back(section);
+      }
+      file.for_each(section, [&](std::string_view key, std::string_view value) {
         if (host::is_empty(value)) return;
-        if (before && !host::is_empty(before->get(document, key))) return;
+        if (before && !host::is_empty(before->get(section, key))) return;
         add(document, key, value);
       });
     }
   }
 
-  void add(std::string_view document, std::string_view key, std::string_view translation) {
+  void add(std::uint32_t document, std::string_view key, std::string_view translation) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
     // A label's translation is offered without its own ending, which the
@@ -148,7 +159,7 @@ class SourceIndex {
     }
   }
 
-  std::deque<std::string> names_;
+  std::vector<std::string> names_;
   std::vector<Source> sources_;
   std::string folded_;
   std::vector<Slot> slots_;
@@ -179,7 +190,7 @@ class Gathered {
   }
 
   // The suggestions, best first, each with the ending; then starts afresh.
-  std::vector<Suggestion> take(std::string_view ending) {
+  std::vector<Suggestion> take(std::string_view ending, const SourceIndex& index) {
     order_.clear();
     for (std::size_t i = 0; i < used_; ++i) {
       if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
@@ -196,7 +207,10 @@ class Gathered {
       const Group& group = groups_[order_[i]];
       out[i].translation.reserve(group.translation.size() + ending.size());
       out[i].translation.append(group.translation).append(ending);
-      out[i].documents.assign(group.documents.begin(), group.documents.end());
+      out[i].documents.reserve(group.documents.size());
+      for (std::uint32_t document : group.documents) {
+        out[i].documents.push_back(index.document_name(document));
+      }
       out[i].exact = group.exact;
     }
     used_ = 0;
@@ -214,7 +228,7 @@ class Gathered {
   struct Group {
     std::string_view translation;
     bool exact = true;
-    std::vector<std::string_view> documents;
+    std::vector<std::uint32_t> documents;
   };
   std::vector<Group> groups_;
   std::size_t used_ = 0;
@@ -222,12 +236,12 @@ class Gathered {
 };
 
 std::vector<Suggestion> suggestions_of(SourceIndex& index, Gathered& gathered,
-                                       std::string_view document, std::string_view phrase) {
+                                       std::uint32_t document, std::string_view phrase) {
   const SplitPhrase split = split_phrase(phrase);
   if (split.stem.empty()) return {};
   index.find(document, split.stem,
              [&](const Source& source, bool exact) { gathered.add(source, exact); });
-  return gathered.take(split.ending);
+  return gathered.take(split.ending, index);
 }
 
 // The documents of the language: the trimmed section names of its files,
@@ -247,16 +261,29 @@ std::vector<std::string> documents_of(TxtEngine& engine, std::string_view langua
   return documents;
 }
 
+// The language's language file and default file (either may be null);
+// suggestions are made only where there is a language file.
+struct LanguageFiles {
+  const host::IniFile* language_file = nullptr;
+  const host::IniFile* defaults = nullptr;
+};
+
+LanguageFiles files_of(TxtEngine& engine, std::string_view language) {
+  if (host::is_empty(language)) return {};
+  const host::IniFile* language_file = engine.translationFile(language);
+  if (!language_file) return {};
+  return {language_file, engine.defaultFile(language)};
+}
+
 }  // namespace
 
 std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document) {
   language = host::trim(language);
   document = host::trim(document);
   TxtEngine& engine = TXTENGINE();
-  const host::IniFile* language_file =
-      host::is_empty(language) ? nullptr : engine.translationFile(language);
-  if (!language_file) return {};
-  SourceIndex index(language_file, engine.defaultFile(language));
+  const LanguageFiles files = files_of(engine, language);
+  if (!files.language_file) return {};
+  SourceIndex index(files.language_file, files.defaults);
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
     documents = documents_of(engine, language);
@@ -266,11 +293,12 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   std::vector<PhraseSuggestions> found;
   Gathered gathered;
   for (const std::string& name : documents) {
+    const std::uint32_t number = index.document_number(name);
     engine.listPhrases(language, name, [&](std::span<const ListedPhrase> rows) {
       for (const ListedPhrase& row : rows) {
         if (!host::is_empty(row.translation)) continue;
         if (!row.from_structure && !host::is_empty(row.default_translation)) continue;
-        std::vector<Suggestion> offered = suggestions_of(index, gathered, name, row.phrase);
+        std::vector<Suggestion> offered = suggestions_of(index, gathered, number, row.phrase);
         if (!offered.empty()) found.push_back({name, std::string(row.phrase), std::move(offered)});
       }
     });
@@ -280,18 +308,14 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,
                                     std::string_view phrase) {
-  language = host::trim(language);
+  const LanguageFiles files = files_of(TXTENGINE(), host::trim(language));
   document = host::trim(document);
-  TxtEngine& engine = TXTENGINE();
-  const host::IniFile* language_file =
-      host::is_empty(language) ? nullptr : engine.translationFile(language);
-  if (!language_file) return {};
-  const host::IniFile* defaults = engine.defaultFile(language);
-  if (!host::is_empty(language_file->get(document, phrase))) return {};
-  if (defaults && !host::is_empty(defaults->get(document, phrase))) return {};
-  SourceIndex index(language_file, defaults);
+  if (!files.language_file) return {};
+  if (!host::is_empty(files.language_file->get(document, phrase))) return {};
+  if (files.defaults && !host::is_empty(files.defaults->get(document, phrase))) return {};
+  SourceIndex index(files.language_file, files.defaults);
   Gathered gathered;
-  return suggestions_of(index, gathered, document, phrase);
+  return suggestions_of(index, gathered, index.document_number(document), phrase);
 }
 
 }  // namespace tlumacz::engine

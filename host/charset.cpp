@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "host/charset_platform.hpp"
@@ -184,21 +186,27 @@ std::string fold_for_search_utf8(std::string_view utf8) {
 
 // Each CP852 byte as fold_for_search folds it. CP852 holds one character per
 // byte, so a text folds character by character: made once, this costs a
-// table lookup per byte instead of a conversion of the whole text.
+// table lookup per byte instead of a conversion of the whole text. No byte
+// folds to more than kMostBytes (a box-drawing character is three bytes of
+// UTF-8; "ß" becomes "ss").
+constexpr std::size_t kMostBytes = 4;
 struct Cp852SearchFolding {
-  std::string of[256];
+  struct Folded {
+    char bytes[kMostBytes] = {};
+    std::size_t size = 0;
+  } of[256];
   Cp852SearchFolding() {
     for (int byte = 0; byte < 256; ++byte) {
       const char c = static_cast<char>(byte);
-      std::string utf8;
+      std::string folded(1, c), utf8;
       if (byte < 0x80) {
-        of[byte] = ascii_lower(std::string_view(&c, 1));
-      } else if (platform::cp852_to_utf8(std::string_view(&c, 1), utf8).result ==
-                 platform::Converted::ok) {
-        of[byte] = fold_for_search_utf8(utf8);
-      } else {
-        of[byte] = std::string(1, c);
+        folded = ascii_lower(folded);
+      } else if (platform::cp852_to_utf8(folded, utf8).result == platform::Converted::ok) {
+        folded = fold_for_search_utf8(utf8);
       }
+      if (folded.size() > kMostBytes) folded.assign(1, c);
+      std::copy(folded.begin(), folded.end(), of[byte].bytes);
+      of[byte].size = folded.size();
     }
   }
 };
@@ -215,7 +223,15 @@ void append_fold_for_search(std::string& out, std::string_view host_text) {
     return;
   }
   static const Cp852SearchFolding folding;
-  for (char c : host_text) out += folding.of[static_cast<unsigned char>(c)];
+  const std::size_t at = out.size();
+  out.resize(at + kMostBytes * host_text.size());
+  char* next = out.data() + at;
+  for (char c : host_text) {
+    const Cp852SearchFolding::Folded& folded = folding.of[static_cast<unsigned char>(c)];
+    std::memcpy(next, folded.bytes, kMostBytes);
+    next += folded.size;
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 std::string lower_case(std::string_view host_text) {

@@ -3,6 +3,7 @@
 #include "tlumacz/store.hpp"
 
 #include "engine/documents.hpp"
+#include "engine/label.hpp"
 #include "engine/store_paths.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
@@ -50,10 +51,6 @@ std::string languageFileTranslation(std::string_view language, std::string_view 
   return file ? std::string(file->get(document, phrase)) : std::string();
 }
 
-std::size_t labelSuffixStart(std::string_view text) {
-  std::size_t start = text.size();
-  while (start > 0 && (text[start - 1] == ':' || text[start - 1] == ' ')) --start;
-  return start;
-}
+std::size_t labelSuffixStart(std::string_view text) { return engine::label_suffix_start(text); }
 
 }  // namespace tlumacz::store

@@ -16,6 +16,7 @@
 #include "cli/printout_language.hpp"
 #include "cli/status.hpp"
 #include "cli/store_commands.hpp"
+#include "cli/suggest.hpp"
 #include "cli/terminal.hpp"
 #include "pickers/table_fillers.hpp"
 #include "cli/ui/commands.hpp"
@@ -43,6 +44,7 @@ struct Commands {
   SetOptions set;
   SetOptions unset;
   StatusOptions status;
+  SuggestOptions suggest;
   ExportOptions export_po;
   ImportOptions import_po;
   UiOptions ui;
@@ -236,6 +238,34 @@ void add_status(CLI::App& app, Commands& c) {
   when_chosen(status, c, [&c] { run_status(c.status); });
 }
 
+void add_suggest(CLI::App& app, Commands& c) {
+  CLI::App* suggest = add_command(
+      app, "suggest", "suggest translations from the language's other documents",
+      "For each phrase that has no translation (none, or blanks only, in the language file and "
+      "the default file), the translations that the store holds for the same phrase in the "
+      "language's other documents: equal after trimming and without a label's trailing run of "
+      "colons and spaces (\"Data:\" gets \"Date:\" from \"Data\"), or, marked similar "
+      "and listed after the exact ones, equal only without regard to case and accents. "
+      "The translation that most documents give comes first. One line per suggestion: "
+      "document, phrase, translation, \"exact\" or \"similar\", then each document it comes "
+      "from, separated by tabs and escaped as in 'tlumacz phrases'; phrases without a "
+      "suggestion are not listed. --apply stores the first suggestion of each phrase when it "
+      "is exact, in one save (all or nothing), and writes a summary to standard error; "
+      "--dry-run prints those changes as 'tlumacz import --dry-run' does and writes nothing. "
+      "The language must have a language file.");
+  add_language(suggest, c.suggest.language);
+  add_optional(suggest, "--document,-d", c.suggest.document, "only this document");
+  CLI::Option* json = suggest->add_flag(
+      "--json", c.suggest.json,
+      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact}]}");
+  CLI::Option* apply = suggest->add_flag(
+      "--apply", c.suggest.apply, "store the first exact suggestion of each phrase");
+  suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
+      ->needs(apply);
+  json->excludes(apply);
+  when_chosen(suggest, c, [&c] { run_suggest(c.suggest); });
+}
+
 void add_export_and_import(CLI::App& app, Commands& c) {
   CLI::App* export_po = add_command(
       app, "export", "write a language's translations as a GNU gettext PO file",
@@ -245,9 +275,14 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "\"^\", so import gives every text back exactly. A translation of blanks only, which the "
       "host does not print, is written as none; one that gettext refuses because its line feeds "
       "at the start or end differ from the phrase's is written as none too, with the "
-      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy.");
+      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy, "
+      "except with --suggest: an entry without a translation that has a suggestion (see "
+      "'tlumacz suggest') gets the first one as its msgstr, marked fuzzy, with a comment "
+      "naming the documents it comes from; import skips such entries unless --use-fuzzy.");
   add_language(export_po, c.export_po.language);
   add_optional(export_po, "--document,-d", c.export_po.document, "only this document");
+  export_po->add_flag("--suggest", c.export_po.suggest,
+                      "write suggestions as fuzzy translations of untranslated entries");
   export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
   when_chosen(export_po, c, [&c] { run_export(c.export_po); });
 
@@ -326,6 +361,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_phrases(app, c);
   add_set_and_unset(app, c);
   add_status(app, c);
+  add_suggest(app, c);
   add_export_and_import(app, c);
   add_editor(app, c);
   add_choose_language(app, c);

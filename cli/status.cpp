@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "cli/json_output.hpp"
@@ -31,7 +32,7 @@ std::size_t width(std::string_view utf8) {
   }));
 }
 
-constexpr std::size_t kColumns = 6;
+constexpr std::size_t kColumns = 7;
 using Line = std::array<std::string, kColumns>;
 // The first two columns are names, aligned left; the counts align right.
 constexpr std::size_t kNameColumns = 2;
@@ -68,6 +69,15 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   return languages;
 }
 
+// The number of phrases with a suggestion in each document of the language.
+std::map<std::string, int> suggested_by_document(const std::string& language) {
+  std::map<std::string, int> counts;
+  for (const PhraseSuggestions& phrase : txtengine::suggestions(language, "")) {
+    ++counts[phrase.document];
+  }
+  return counts;
+}
+
 // Tells the user of each store file that holds a line it cannot read, once.
 void report_bad_lines(const std::vector<std::string>& languages) {
   std::set<std::string> reported;
@@ -83,13 +93,15 @@ void report_bad_lines(const std::vector<std::string>& languages) {
 }  // namespace
 
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
-  std::vector<Line> lines{{"Language", "Document", "Translated", "Default only", "Missing", "Total"}};
+  std::vector<Line> lines{
+      {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested"}};
   for (const DocumentCoverage& row : rows) {
     const Coverage& c = row.counts;
     const int total = c.total();
     lines.push_back({to_terminal(row.language), to_terminal(row.document),
                      cell(c.translated, total), cell(c.default_only, total),
-                     cell(c.missing, total), std::to_string(total)});
+                     cell(c.missing, total), std::to_string(total),
+                     cell(row.suggested, total)});
   }
   return render(lines);
 }
@@ -98,8 +110,11 @@ void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
   const std::vector<std::string> languages = languages_to_show(options);
   for (const std::string& language : languages) {
+    const std::map<std::string, int> suggested = suggested_by_document(language);
     for (const std::string& document : store::languageDocuments(language)) {
-      rows.push_back({language, document, store::coverage(language, document)});
+      DocumentCoverage row{language, document, store::coverage(language, document)};
+      if (auto it = suggested.find(document); it != suggested.end()) row.suggested = it->second;
+      rows.push_back(std::move(row));
     }
   }
   report_bad_lines(languages);
@@ -115,7 +130,8 @@ void run_status(const StatusOptions& options) {
                     {"translated", c.translated},
                     {"default_only", c.default_only},
                     {"missing", c.missing},
-                    {"total", c.total()}});
+                    {"total", c.total()},
+                    {"suggested", row.suggested}});
   }
   write_json(json);
 }

@@ -17,8 +17,10 @@ struct StatusOptions {
 };
 
 // Coverage of each document of each language (store::languageDocuments), as
-// an aligned table or a JSON array. A language named by --language must have
-// a language file; nothing in the store is changed.
+// an aligned table or a JSON array; the last column (field "suggested")
+// counts the missing phrases that have a suggestion (tlumacz suggest). A
+// language named by --language must have a language file; nothing in the
+// store is changed.
 void run_status(const StatusOptions& options);
 
 // The counts of one document of one language (host texts).
@@ -26,6 +28,7 @@ struct DocumentCoverage {
   std::string language;
   std::string document;
   Coverage counts;
+  int suggested = 0;  // missing phrases with a suggestion from the language's other documents
 };
 
 // The aligned table of the coverage rows, with a heading line.

@@ -1,6 +1,7 @@
 // The editor's commands: adding and changing a translation in the phrase
-// dialog, deleting one after a question, and the two store operations behind
-// them, which hand the change to the engine and reload the rows.
+// dialog (where Ctrl+Space takes the suggestion), deleting one after a
+// question, and the two store operations behind them, which hand the change
+// to the engine and reload the rows.
 //
 // The phrase dialog is made anew for each command and not waited for: the
 // command returns while it is open, and its OK button stores the result. The
@@ -78,7 +79,23 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
                                             Value(shape.length))
                                       ->create(1453);
   translation->wymagane();
-  if (shape.change) translation->setData(Przegladarka->element(2));
+  if (shape.change) {
+    translation->setData(Przegladarka->element(2));
+    // Ctrl+Space: the suggestion for the phrase, to change or take with OK.
+    oOkno->keys = [editor = ui::Ref<TlumaczenieDokumentu>(this),
+                   field = ui::Ref<ui::PoleTekstowe>(translation),
+                   phrase = Przegladarka->element(1)](int key_code) {
+      if (key_code != (ui::key::kCtrl | ui::key::kSpace)) return false;
+      const Suggestion* suggestion = editor ? editor->podpowiedz(phrase) : nullptr;
+      if (!suggestion || !field) {
+        ui::beep();
+        return true;
+      }
+      field->setData(suggestion->translation);
+      field->setFocus();
+      return true;
+    };
+  }
 
   // The change dialog centres the two buttons (210 wide together) on its
   // drawing area; the add dialog's places are what that rule gives for 280.

@@ -1,11 +1,12 @@
 // Finding the work in the editor: the status line with the count of phrases
-// and of untranslated ones, the way to the next untranslated phrase, the
+// and of untranslated ones (and the suggestion for the current row), the way to the next untranslated phrase, the
 // find dialog, and the window's keys for them.
 #include <array>
 #include <string>
 
 #include "editor/tlumaczenie_dokumentu.hpp"
 #include "host/charset.hpp"
+#include "host/helpers.hpp"
 #include "host/ui/screen.hpp"
 #include "host/value.hpp"
 
@@ -52,8 +53,20 @@ std::string TlumaczenieDokumentu::tekstStanu() const {
       if (untranslated(row)) ++without;
     }
   }
-  return std::to_string(phrases) + " fraz, " + std::to_string(without) +
-         literal(" bez tłumaczenia");
+  std::string text = std::to_string(phrases) + " fraz, " + std::to_string(without) +
+                     literal(" bez tłumaczenia");
+  if (Przegladarka && untranslated(Przegladarka->wiersz)) {
+    if (const Suggestion* suggestion = podpowiedz(cell(Przegladarka->wiersz, 0))) {
+      text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
+              host::AJoin(suggestion->documents, ", ") + ")";
+    }
+  }
+  return text;
+}
+
+const Suggestion* TlumaczenieDokumentu::podpowiedz(const std::string& phrase) const {
+  const auto it = Podpowiedzi.find(phrase);
+  return it == Podpowiedzi.end() ? nullptr : &it->second;
 }
 
 void TlumaczenieDokumentu::pokazStan() {

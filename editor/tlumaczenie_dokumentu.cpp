@@ -3,6 +3,7 @@
 // the chosen language and dictionary. The commands are in commands.cpp.
 #include "editor/tlumaczenie_dokumentu.hpp"
 
+#include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
 #include "host/value.hpp"
@@ -55,6 +56,7 @@ void TlumaczenieDokumentu::init(const Value& parent) {
                      literal("Domyślne") + "\r" + literal("tłumaczenie"), {}, {}, 3, "C");
   browser->create();
   browser->itemSelected = [this] { return zmienTlumaczenie(); };
+  browser->currentRowChanged = [this] { pokazStan(); };
 
   close = [this] { destroy(); };
 
@@ -103,10 +105,14 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   const std::string language = jezyk();
   const std::string dictionary = slownik();
   host::Array rows;
+  Podpowiedzi.clear();
   if (!host::is_empty(language) && !host::is_empty(dictionary)) {
     for (PhraseRow& row : engine::TXTENGINE().translate(language, dictionary)) {
       rows.emplace_back(host::Array{std::move(row.phrase), std::move(row.translation),
                                     std::move(row.default_translation)});
+    }
+    for (PhraseSuggestions& phrase : engine::suggestions(language, dictionary)) {
+      Podpowiedzi.emplace(std::move(phrase.phrase), std::move(phrase.suggestions.front()));
     }
   }
   if (rows.empty()) rows = placeholder_rows();

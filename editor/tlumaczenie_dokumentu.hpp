@@ -6,7 +6,11 @@
 // dictionary pickers, a browser with one row per phrase {phrase, translation,
 // default translation} (texts in stored form, "^" for a carriage return) and
 // a row of buttons: "Dodaj" (F2), "Tłumacz" (F4), "Usuń" (F8), with the status
-// line "N fraz, M bez tłumaczenia" right of them. Around that layout the
+// line "N fraz, M bez tłumaczenia" right of them. For a current row without a
+// translation that the store can suggest one for (what the phrase is in the
+// language's other documents), the status line goes on with
+// "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
+// phrase dialog puts that translation into its translation field. Around that layout the
 // window adds what a translator needs to find the work: after every reload
 // the current row is the row of the phrase acted on; Ctrl+F finds a phrase
 // (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one, and
@@ -19,9 +23,11 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
+#include "host/value.hpp"
 
 namespace tlumacz::editor {
 
@@ -40,10 +46,13 @@ class TlumaczenieDokumentu : public ui::Plan {
   ui::Napis* Stan = nullptr;
   // The text last searched for (Ctrl+F), which F3 finds again.
   std::string Szukany;
+  // The first suggestion of each phrase of the rows that has one, by
+  // phrase; made with the rows.
+  std::unordered_map<std::string, Suggestion> Podpowiedzi;
 
   // Reloads the rows from the engine for the current language and dictionary
   // (one placeholder row {"", "", ""} when either is empty or the engine has
-  // no rows) and shows them anew.
+  // no rows), with their suggestions, and shows them anew.
   void aktualizujPrzegladarke();
 
  public:
@@ -115,6 +124,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   void wybierzFraze(std::string_view phrase, std::size_t fallback);
   // The status line's text, and showing it.
   std::string tekstStanu() const;
+  // The first suggestion for the phrase of the rows, or null.
+  const Suggestion* podpowiedz(const std::string& phrase) const;
   void pokazStan();
   // The first row from row `from` on (wrapping) that holds the text; 0 for
   // none. And how many rows hold it.

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
 #include <utility>
 
 #include "host/charset_platform.hpp"
@@ -152,10 +154,8 @@ constexpr std::pair<std::string_view, char> kAccented[] = {
     {"ů", 'u'}, {"ý", 'y'}, {"ÿ", 'y'}, {"ž", 'z'}, {"đ", 'd'}, {"ď", 'd'},
 };
 
-}  // namespace
-
-std::string fold_for_search(std::string_view host_text) {
-  const std::string folded = fold_case(host_text);
+// The folded UTF-8 text with its accented letters replaced.
+std::string without_accents(const std::string& folded) {
   if (is_ascii(folded)) return folded;
   std::string out;
   out.reserve(folded.size());
@@ -176,6 +176,61 @@ std::string fold_for_search(std::string_view host_text) {
     if (!replaced) out.push_back(folded[i++]);
   }
   return out;
+}
+
+// fold_for_search of a text already in UTF-8.
+std::string fold_for_search_utf8(std::string_view utf8) {
+  return without_accents(fold_case_utf8(utf8));
+}
+
+// Each CP852 byte as fold_for_search folds it. CP852 holds one character per
+// byte, so a text folds character by character: made once, this costs a
+// table lookup per byte instead of a conversion of the whole text. No byte
+// folds to more than kMostBytes (a box-drawing character is three bytes of
+// UTF-8; "ß" becomes "ss").
+constexpr std::size_t kMostBytes = 4;
+struct Cp852SearchFolding {
+  struct Folded {
+    char bytes[kMostBytes] = {};
+    std::size_t size = 0;
+  } of[256];
+  Cp852SearchFolding() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      std::string folded(1, c), utf8;
+      if (byte < 0x80) {
+        folded = ascii_lower(folded);
+      } else if (platform::cp852_to_utf8(folded, utf8).result == platform::Converted::ok) {
+        folded = fold_for_search_utf8(utf8);
+      }
+      if (folded.size() > kMostBytes) folded.assign(1, c);
+      std::copy(folded.begin(), folded.end(), of[byte].bytes);
+      of[byte].size = folded.size();
+    }
+  }
+};
+
+}  // namespace
+
+std::string fold_for_search(std::string_view host_text) {
+  return without_accents(fold_case(host_text));
+}
+
+void append_fold_for_search(std::string& out, std::string_view host_text) {
+  if (host_charset() == Charset::utf8 && !is_ascii(host_text)) {
+    out += fold_for_search(host_text);
+    return;
+  }
+  static const Cp852SearchFolding folding;
+  const std::size_t at = out.size();
+  out.resize(at + kMostBytes * host_text.size());
+  char* next = out.data() + at;
+  for (char c : host_text) {
+    const Cp852SearchFolding::Folded& folded = folding.of[static_cast<unsigned char>(c)];
+    std::memcpy(next, folded.bytes, kMostBytes);
+    next += folded.size;
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 std::string lower_case(std::string_view host_text) {

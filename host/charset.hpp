@@ -55,6 +55,9 @@ std::string fold_case_utf8(std::string_view utf8);
 // common Western ones: "żółw" becomes "zolw", "Straße" "strasse") without
 // their accents, as UTF-8. Thread-safe.
 TLUMACZ_MODULE_VISIBLE std::string fold_for_search(std::string_view host_text);
+// The same key appended to out; a CP852 or ASCII text costs a table lookup
+// per byte and no conversion. For comparing many texts.
+void append_fold_for_search(std::string& out, std::string_view host_text);
 
 // The text in small letters (Unicode lower case, no locale rules), in the host
 // character set, as the host lower-cases a text to show it. A text that

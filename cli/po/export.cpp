@@ -1,5 +1,6 @@
 // Export of a language's phrase listings to a PO file.
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/options.hpp"
@@ -26,7 +27,32 @@ po_message_t header_entry(std::string_view language_utf8) {
 // untranslated. A translation that gettext would refuse for its line feeds
 // is left out of msgstr and shown in a comment: import skips the entry, and
 // the store keeps the translation.
-po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row) {
+// The first suggestion of each phrase of the document that has one, by
+// phrase; none unless asked for.
+using FirstSuggestions = std::unordered_map<std::string, Suggestion>;
+FirstSuggestions first_suggestions(bool wanted, const std::string& language,
+                                   const std::string& document) {
+  FirstSuggestions first;
+  if (!wanted) return first;
+  for (PhraseSuggestions& phrase : txtengine::suggestions(language, document)) {
+    first.emplace(std::move(phrase.phrase), std::move(phrase.suggestions.front()));
+  }
+  return first;
+}
+
+// An untranslated entry gets the suggestion as a guess, as msgmerge marks its
+// own: fuzzy, for a translator to review.
+void suggest(po_message_t entry, std::string& comments, const std::string& msgid,
+             const Suggestion& suggestion) {
+  const std::string msgstr = po_text(suggestion.translation);
+  if (line_feeds_differ(msgid, msgstr)) return;
+  comments += suggestion_comment(suggestion.documents, suggestion.exact);
+  po_message_set_msgstr(entry, msgstr.c_str());
+  po_message_set_fuzzy(entry, 1);
+}
+
+po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row,
+                          const FirstSuggestions& suggestions) {
   const std::string msgid = po_text(row.phrase);
   std::string msgstr = host::is_empty(row.translation) ? "" : po_text(row.translation);
   std::string comments;
@@ -41,6 +67,11 @@ po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row
   po_message_set_msgctxt(entry, document_utf8.c_str());
   po_message_set_msgid(entry, msgid.c_str());
   po_message_set_msgstr(entry, msgstr.c_str());
+  if (msgstr.empty()) {
+    if (auto it = suggestions.find(row.phrase); it != suggestions.end()) {
+      suggest(entry, comments, msgid, it->second);
+    }
+  }
   po_message_set_extracted_comments(entry, comments.c_str());
   return entry;
 }
@@ -84,8 +115,9 @@ void run_export(const ExportOptions& options) {
     messages.insert(header_entry(to_terminal(host::trim(language))));
     for (const std::string& document : documents) {
       const std::string document_utf8 = to_terminal(host::trim(document));
+      const FirstSuggestions suggestions = first_suggestions(options.suggest, language, document);
       for (const PhraseRow& row : phrase_rows(language, document)) {
-        messages.insert(phrase_entry(document_utf8, row));
+        messages.insert(phrase_entry(document_utf8, row, suggestions));
       }
     }
   }

@@ -379,6 +379,34 @@ TEST_F(EditorWorkTest, NextUntranslatedBeepsWhenNoneIsLeft) {
   });
 }
 
+// Paragon translates Uwagi, which Faktura lacks, and Sprzedawca, which has
+// a default translation in Faktura.
+class EditorSuggestionTest : public EditorWorkTest {
+ protected:
+  EditorSuggestionTest() {
+    write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                     "[Paragon]\r\nUwagi=Notes\r\nSprzedawca=Vendor\r\n");
+  }
+};
+
+TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
+  walk({
+      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
+      {key("Up"), "Sprzedawca", "6 fraz, 2 bez tłumaczenia"},  // its default is printed
+      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
+      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "", "", "Tłumaczenie"},
+      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+      // A translated phrase has nothing to suggest.
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "", "", "Tłumaczenie", true},
+      {key("Escape"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+  });
+  const std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
+}
+
 TEST_F(EditorWorkTest, NewLanguageWindowTakesEnterAndEscape) {
   const std::string new_language =
       R"({"do": "command", "target": {"kind": "PoleJezyka"}, "command": "new"})";

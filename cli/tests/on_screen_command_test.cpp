@@ -139,5 +139,31 @@ TEST_F(OnScreenCommand, EditorKeepsItsMinimumSize) {
   editor.kill();
 }
 
+// Korekta, met in a printout, lacks what Faktura translates; Ctrl+Space in
+// the F4 dialog takes Faktura's translation, which the status line shows.
+TEST_F(OnScreenCommand, EditorTakesTheSuggestionWithCtrlSpace) {
+  std::ofstream(core_.path() + "/Tlumaczenie/Struktura.ini", std::ios::binary)
+      << "[Korekta]\r\nRazem=?\r\n";
+  XSession::Program editor = start({"editor", "--language", "angielski", "--document", "Korekta"});
+  const unsigned long window = window_named("Korekta.*na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  XSession::screenshot(window, "editor_suggestion");
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key F4"), 0);
+  const unsigned long dialog = window_named("^T.*umaczenie$");
+  ASSERT_NE(dialog, 0u);
+  const std::string to_dialog = "windowfocus --sync " + std::to_string(dialog);
+  ASSERT_EQ(xdotool(to_dialog + " key --delay 50 ctrl+space"), 0);
+  XSession::screenshot(dialog, "editor_suggestion_taken");
+  ASSERT_EQ(xdotool(to_dialog + " key --delay 50 Return"), 0);
+
+  bool stored = false;
+  for (int i = 0; i < 300 && !stored; ++i) {
+    stored = store_file("angielski.ini").find("[Korekta]\r\nRazem=Total\r\n") != std::string::npos;
+    if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(stored) << store_file("angielski.ini");
+  editor.kill();
+}
+
 }  // namespace
 }  // namespace tlumacz::cli::testing

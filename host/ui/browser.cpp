@@ -57,6 +57,7 @@ void Przegladarka::set_row(std::size_t index) {
   current_row_ = index;
   wiersz = aArray[index - 1];
   changed();
+  if (currentRowChanged) currentRowChanged();
 }
 
 void Przegladarka::setCurrentRow(std::size_t index) {

@@ -220,6 +220,9 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   Value wiersz;
   // Run when the user picks a row (a double click, Enter, or a script's row).
   Callback itemSelected;
+  // Run after a row was made current, by the user or in code (select,
+  // setCurrentRow), so that what shows the current row can follow it.
+  Callback currentRowChanged;
 
   void addColumn(Callback value, double width, std::string_view heading, const Value& = {},
                  const Value& = {}, int number = 0, std::string_view type = "C");
@@ -236,8 +239,8 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   // Element n (1-based) of wiersz as a text; "" when there is none.
   std::string element(std::size_t n) const;
 
-  // Makes row index (1-based, clamped to the rows) current, in code: no
-  // callback runs.
+  // Makes row index (1-based, clamped to the rows) current, in code:
+  // itemSelected does not run (currentRowChanged does).
   void setCurrentRow(std::size_t index);
 
   // As the user: moves to row index (1-based), without picking it.

@@ -136,7 +136,8 @@ std::string Window::user_key(int key_code) {
   bool taken = false;
   const Ref<Window> self(this);
   Screen::instance().dispatch([&] {
-    taken = keyPressed(key_code) || (focus() && focus()->keyPressed(key_code));
+    taken = (keys && keys(key_code)) || keyPressed(key_code) ||
+            (focus() && focus()->keyPressed(key_code));
   });
   // The key may have closed the window.
   if (taken || !self || dialog_key(key_code)) return {};

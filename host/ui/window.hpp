@@ -9,6 +9,7 @@
 // direction.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   // box. Null: none.
   PrzyciskZIkona* defaultButton = nullptr;
   PrzyciskZIkona* cancelButton = nullptr;
+  // The keys of a window made without a class of its own, such as a dialog:
+  // run as the user, before keyPressed; true when it took the key. Null: none.
+  std::function<bool(int key_code)> keys;
 
   // The smallest size (of the window, as size()) a person can give it; a
   // resize below it gets it, as a window manager keeps it. {0, 0}: any.
@@ -78,7 +82,8 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   // As the user: the close box, a resize of the drawing area to new_size, a
   // key (see geometry.hpp: 65536 + virtual-key code, plus modifier bits).
   // Each returns "" when done, else why not. A key goes, in this order, to
-  // the button whose shortcut it is, to the window's own keys (keyPressed),
+  // the button whose shortcut it is, to the window's own keys (keys, then
+  // keyPressed),
   // to the focused control (a browser's Enter, Up, Down, Home, End, PageUp,
   // PageDown; a button's Enter), then Enter to the default button, Escape to
   // the cancel button (or the close box of a modal window), Tab and

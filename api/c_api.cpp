@@ -81,6 +81,56 @@ tlumacz_rows* copy_rows(const Value& value) {
   return rows;
 }
 
+// Calloc'd, so that a set freed half made frees only what was made.
+template <class T>
+T* zeroed(std::size_t count) {
+  auto* items = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
+  if (!items) throw std::bad_alloc();
+  return items;
+}
+
+void free_suggestions(tlumacz_phrase_suggestions& phrase) {
+  std::free(phrase.document);
+  std::free(phrase.phrase);
+  for (std::size_t i = 0; phrase.suggestions && i < phrase.count; ++i) {
+    tlumacz_suggestion& suggestion = phrase.suggestions[i];
+    std::free(suggestion.translation);
+    free_array(suggestion.documents.items, suggestion.documents.count);
+  }
+  std::free(phrase.suggestions);
+}
+
+// Each count is set when its array is made, before the array is filled.
+tlumacz_suggestions* copy_suggestions(const std::vector<tlumacz::PhraseSuggestions>& found) {
+  auto* out = zeroed<tlumacz_suggestions>(1);
+  try {
+    out->phrases = zeroed<tlumacz_phrase_suggestions>(found.size());
+    out->count = found.size();
+    for (std::size_t p = 0; p < found.size(); ++p) {
+      tlumacz_phrase_suggestions& phrase = out->phrases[p];
+      phrase.document = copy(found[p].document);
+      phrase.phrase = copy(found[p].phrase);
+      phrase.suggestions = zeroed<tlumacz_suggestion>(found[p].suggestions.size());
+      phrase.count = found[p].suggestions.size();
+      for (std::size_t s = 0; s < phrase.count; ++s) {
+        const tlumacz::Suggestion& suggestion = found[p].suggestions[s];
+        tlumacz_suggestion& to = phrase.suggestions[s];
+        to.exact = suggestion.exact ? 1 : 0;
+        to.translation = copy(suggestion.translation);
+        to.documents.items = copy_array(suggestion.documents.size());
+        to.documents.count = suggestion.documents.size();
+        for (std::size_t d = 0; d < to.documents.count; ++d) {
+          to.documents.items[d] = copy(suggestion.documents[d]);
+        }
+      }
+    }
+  } catch (...) {
+    tlumacz_suggestions_free(out);
+    throw;
+  }
+  return out;
+}
+
 // Forwards the library's messages to the host's callbacks.
 class CallbackSink : public tlumacz::host::MessageSink {
  public:
@@ -193,6 +243,16 @@ int tlumacz_engine_update_translations(const char* language,
       0);
 }
 
+tlumacz_suggestions* tlumacz_engine_suggestions(const char* language, const char* document,
+                                                const char* phrase) {
+  return guarded(
+      [&] {
+        return copy_suggestions(
+            tlumacz::txtengine::suggestions(view(language), view(document), arg(phrase)));
+      },
+      (tlumacz_suggestions*)nullptr);
+}
+
 tlumacz_list* tlumacz_engine_get_languages(void) {
   return guarded([] { return copy_list(tlumacz::txtengine::getLanguages()); },
                  (tlumacz_list*)nullptr);
@@ -265,6 +325,15 @@ void tlumacz_rows_free(tlumacz_rows* rows) {
   free_array(rows->translation, rows->count);
   free_array(rows->default_translation, rows->count);
   std::free(rows);
+}
+
+void tlumacz_suggestions_free(tlumacz_suggestions* suggestions) {
+  if (!suggestions) return;
+  for (std::size_t i = 0; suggestions->phrases && i < suggestions->count; ++i) {
+    free_suggestions(suggestions->phrases[i]);
+  }
+  std::free(suggestions->phrases);
+  std::free(suggestions);
 }
 
 }  // extern "C"

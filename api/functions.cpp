@@ -1,10 +1,13 @@
 // The exported functions of the C++ interface: accessors, batches, the
-// language list and the translation of one text of a printout.
+// language list, the translation of one text of a printout and the engine's
+// class methods.
 #include <utility>
 
-#include "api/label.hpp"
+#include "engine/label.hpp"
+#include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz {
@@ -94,7 +97,7 @@ Value TXTTRANSLATE(const Value& text, const Value& translate, const Value& langu
   if (given(document)) settings.set_document(document.text());
   if (host::is_empty(engine.cDocument)) return text;
   const std::string_view whole = text.text();
-  const std::size_t split = api::label_suffix_start(whole);
+  const std::size_t split = engine::label_suffix_start(whole);
   return Value(engine.translate(engine.cLanguage, engine.cDocument, whole.substr(0, split),
                                 whole.substr(split)));
 }
@@ -133,6 +136,14 @@ void deleteTranslation(std::string_view language, std::string_view document,
 
 bool updateTranslations(std::string_view language, std::span<const TranslationChange> changes) {
   return TXTENGINE().updateTranslations(language, changes);
+}
+
+std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document,
+                                           const Value& phrase) {
+  if (!phrase.is_text()) return engine::suggestions(language, document);
+  std::vector<Suggestion> offered = engine::suggestions(language, document, phrase.text());
+  if (offered.empty()) return {};
+  return {{std::string(host::trim(document)), phrase.text(), std::move(offered)}};
 }
 
 Value getLanguages() { return texts(TXTENGINE().getLanguages()); }

@@ -77,6 +77,9 @@ void settle_directories(const std::string& root) {
   }
 }
 
+// The core directory of the store in use.
+std::string active_core_dir;
+
 // A fresh engine over the store of core_dir, unless it works there already.
 void activate(const std::string& core_dir) {
   static std::string active;
@@ -84,6 +87,7 @@ void activate(const std::string& core_dir) {
   host::ClassRegistry::process().reset_for_testing();
   host::set_public_variable("KatalogOsnowy", Value(core_dir));
   active = core_dir;
+  active_core_dir = core_dir;
 }
 
 MainStore make_main_store(const host::testing::TempDir& dir) {
@@ -129,7 +133,67 @@ void make_listing_store(const host::testing::TempDir& dir) {
   write_native(root + "/Struktura.ini", structure);
 }
 
+// Phrase v of the suggestion store's vocabulary, as the language file
+// holds it, in upper case (a similar phrase), and its translation.
+std::string vocabulary(int v) { return numbered("Pozycja zam\xA2wienia", v); }
+std::string upper_vocabulary(int v) { return numbered("POZYCJA ZAM\xE0WIENIA", v); }
+std::string vocabulary_translation(int v) { return numbered("Order line", v); }
+
+// Document d holds the phrases d * kSpread + j (j below kPerDocument) of a
+// vocabulary of kVocabulary, so that each phrase is in four documents. Of
+// each ten phrases of a document, eight are translated, one is in the
+// structure file only, and one is there in upper case; one more has a
+// default translation too. Which ones depends on the document, so that the
+// others translate most of them.
+void make_suggestion_store(const host::testing::TempDir& dir) {
+  constexpr int kPerDocument = kSuggestionPhrases / kSuggestionDocuments;
+  constexpr int kVocabulary = kSuggestionPhrases / 4;
+  constexpr int kSpread = kVocabulary / kSuggestionDocuments;
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root + "/Bazowe");
+  std::string language, defaults, structure;
+  for (int d = 0; d < kSuggestionDocuments; ++d) {
+    std::vector<std::string> keys, values, default_keys, default_values, missing;
+    for (int j = 0; j < kPerDocument; ++j) {
+      const int v = (d * kSpread + j) % kVocabulary;
+      const int kind = (v + d) % 10;  // so that other documents translate it
+      if (kind == 0) {
+        missing.push_back(vocabulary(v));
+      } else if (kind == 5) {
+        missing.push_back(upper_vocabulary(v));
+      } else {
+        keys.push_back(vocabulary(v));
+        values.push_back(vocabulary_translation(v));
+      }
+      if (kind == 3) {
+        default_keys.push_back(vocabulary(v));
+        default_values.push_back("Default " + vocabulary_translation(v));
+      }
+    }
+    const std::string document = "Dokument" + std::to_string(d);
+    language += section_text(document, keys, values);
+    defaults += section_text(document, default_keys, default_values);
+    structure += section_text(document, missing, std::vector<std::string>(missing.size(), "?"));
+  }
+  write_native(root + "/angielski.ini", language);
+  write_native(root + "/Bazowe/angielski.ini", defaults);
+  write_native(root + "/Struktura.ini", structure);
+  settle_directories(root);
+}
+
 }  // namespace
+
+void use_suggestion_store() {
+  static host::testing::TempDir dir;
+  static bool made = (make_suggestion_store(dir), true);
+  (void)made;
+  activate(dir.path());
+}
+
+void restart_engine() {
+  host::ClassRegistry::process().reset_for_testing();
+  host::set_public_variable("KatalogOsnowy", Value(active_core_dir));
+}
 
 MainStore& use_main_store() {
   static host::testing::TempDir dir;

@@ -4,7 +4,10 @@
 // and 10,000 phrases with a default translation only (and the same phrases in
 // a gettext catalog), and a structure file of 10,000 keys. The listing store
 // holds the documents "Lista1000", "Lista10000" and "Lista100000", each with
-// that many phrases in its language, default and structure sections.
+// that many phrases in its language, default and structure sections. The
+// suggestion store holds a language of 100,000 phrases across 20 documents,
+// a fifth of each document's phrases untranslated, each phrase in four
+// documents.
 #pragma once
 
 #include <string>
@@ -13,6 +16,8 @@
 namespace tlumacz::bench {
 
 constexpr int kPhrases = 10'000;
+constexpr int kSuggestionPhrases = 100'000;
+constexpr int kSuggestionDocuments = 20;
 
 struct MainStore {
   std::string core_dir;
@@ -30,5 +35,8 @@ struct MainStore {
 // Each makes its store on first use and makes a fresh engine work on it.
 MainStore& use_main_store();
 void use_listing_store();
+void use_suggestion_store();
+// A fresh engine over the store in use: its files are loaded again on use.
+void restart_engine();
 
 }  // namespace tlumacz::bench

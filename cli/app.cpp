@@ -16,8 +16,10 @@
 #include "cli/printout_language.hpp"
 #include "cli/status.hpp"
 #include "cli/store_commands.hpp"
+#include "cli/suggest.hpp"
 #include "cli/terminal.hpp"
 #include "pickers/table_fillers.hpp"
+#include "cli/ui/commands.hpp"
 #include "cli/ui/script.hpp"
 
 namespace tlumacz::cli {
@@ -27,7 +29,8 @@ constexpr const char* kFooter =
     "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
     "in its host character set (--charset).\n\n"
     "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
-    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong.\n\n"
+    "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong;\n"
+    "3 print printed, but its missing phrases could not be recorded in the store.\n\n"
     "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
     "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. Either is created when missing.";
 
@@ -41,16 +44,17 @@ struct Commands {
   SetOptions set;
   SetOptions unset;
   StatusOptions status;
+  SuggestOptions suggest;
   ExportOptions export_po;
   ImportOptions import_po;
   UiOptions ui;
   bool print_ask_language = false;
-  struct {
-    std::optional<std::string> language, document;
-  } editor;
+  EditorOptions editor;
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
+  // Set when print printed: a failure reported meanwhile is kNotRecorded.
+  bool printed = false;
 };
 
 // The text with its words on lines of at most 78 characters.
@@ -110,7 +114,11 @@ void add_print(CLI::App& app, Commands& c) {
       "only the part before the first tab is a text and the rest is printed as it stands; a "
       "blank text is printed as it stands. Line ends (LF or CRLF) are kept. The language must "
       "be one that 'tlumacz languages' lists. The translated document goes to standard output, "
-      "the notice of missing phrases to standard error.");
+      "the notice of missing phrases to standard error. When the missing phrases cannot be "
+      "recorded in the store (the store lock held by another program for longer than the wait, "
+      "a read-only store, a full disk, a structure file that cannot be read whole), the "
+      "document is still printed, a message on standard error says why, and the exit status "
+      "is 3.");
   CLI::Option* language =
       print->add_option("--language,-l", c.print.language, "translation language, such as angielski");
   CLI::Option* ask = print->add_flag(
@@ -123,10 +131,12 @@ void add_print(CLI::App& app, Commands& c) {
   when_chosen(print, c, [&c, language] {
     if (c.print_ask_language) {
       c.exit_status = run_print_asking_language(c.print, c.global.headless);
+      c.printed = c.exit_status == kSuccess;
     } else if (language->count() == 0) {
       throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
     } else {
       run_print(c.print);
+      c.printed = true;
     }
   });
 }
@@ -228,6 +238,34 @@ void add_status(CLI::App& app, Commands& c) {
   when_chosen(status, c, [&c] { run_status(c.status); });
 }
 
+void add_suggest(CLI::App& app, Commands& c) {
+  CLI::App* suggest = add_command(
+      app, "suggest", "suggest translations from the language's other documents",
+      "For each phrase that has no translation (none, or blanks only, in the language file and "
+      "the default file), the translations that the store holds for the same phrase in the "
+      "language's other documents: equal after trimming and without a label's trailing run of "
+      "colons and spaces (\"Data:\" gets \"Date:\" from \"Data\"), or, marked similar "
+      "and listed after the exact ones, equal only without regard to case and accents. "
+      "The translation that most documents give comes first. One line per suggestion: "
+      "document, phrase, translation, \"exact\" or \"similar\", then each document it comes "
+      "from, separated by tabs and escaped as in 'tlumacz phrases'; phrases without a "
+      "suggestion are not listed. --apply stores the first suggestion of each phrase when it "
+      "is exact, in one save (all or nothing), and writes a summary to standard error; "
+      "--dry-run prints those changes as 'tlumacz import --dry-run' does and writes nothing. "
+      "The language must have a language file.");
+  add_language(suggest, c.suggest.language);
+  add_optional(suggest, "--document,-d", c.suggest.document, "only this document");
+  CLI::Option* json = suggest->add_flag(
+      "--json", c.suggest.json,
+      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact}]}");
+  CLI::Option* apply = suggest->add_flag(
+      "--apply", c.suggest.apply, "store the first exact suggestion of each phrase");
+  suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
+      ->needs(apply);
+  json->excludes(apply);
+  when_chosen(suggest, c, [&c] { run_suggest(c.suggest); });
+}
+
 void add_export_and_import(CLI::App& app, Commands& c) {
   CLI::App* export_po = add_command(
       app, "export", "write a language's translations as a GNU gettext PO file",
@@ -237,9 +275,14 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "\"^\", so import gives every text back exactly. A translation of blanks only, which the "
       "host does not print, is written as none; one that gettext refuses because its line feeds "
       "at the start or end differ from the phrase's is written as none too, with the "
-      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy.");
+      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy, "
+      "except with --suggest: an entry without a translation that has a suggestion (see "
+      "'tlumacz suggest') gets the first one as its msgstr, marked fuzzy, with a comment "
+      "naming the documents it comes from; import skips such entries unless --use-fuzzy.");
   add_language(export_po, c.export_po.language);
   add_optional(export_po, "--document,-d", c.export_po.document, "only this document");
+  export_po->add_flag("--suggest", c.export_po.suggest,
+                      "write suggestions as fuzzy translations of untranslated entries");
   export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
   when_chosen(export_po, c, [&c] { run_export(c.export_po); });
 
@@ -296,15 +339,8 @@ void add_editor(CLI::App& app, Commands& c) {
   add_optional(editor, "--document,-d", c.editor.document, "the dictionary to pick first");
   when_chosen(editor, c, [&c] {
     UiOptions ui;
-    ui.command = {"editor"};
     ui.headless = c.global.headless;
-    for (const auto& [name, value] : {std::pair{"--language", &c.editor.language},
-                                      std::pair{"--document", &c.editor.document}}) {
-      if (!*value) continue;
-      ui.command.push_back(name);
-      ui.command.push_back(**value);
-    }
-    c.exit_status = run_ui(ui);
+    c.exit_status = run_ui(editor_command(c.editor), {}, ui);
   });
 }
 
@@ -325,6 +361,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_phrases(app, c);
   add_set_and_unset(app, c);
   add_status(app, c);
+  add_suggest(app, c);
   add_export_and_import(app, c);
   add_editor(app, c);
   add_choose_language(app, c);
@@ -375,6 +412,7 @@ int run(int argc, char** argv) {
     pickers::install_table_fillers();
     commands.chosen();
     finish_output();
+    if (commands.printed && messages.failures() > 0) return kNotRecorded;
     if (commands.exit_status) return *commands.exit_status;
   } catch (const CommandError& e) {
     std::fflush(stdout);

@@ -4,12 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
+#include <set>
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
-#include "engine/txt_engine.hpp"
+#include "host/value.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -29,7 +32,7 @@ std::size_t width(std::string_view utf8) {
   }));
 }
 
-constexpr std::size_t kColumns = 6;
+constexpr std::size_t kColumns = 7;
 using Line = std::array<std::string, kColumns>;
 // The first two columns are names, aligned left; the counts align right.
 constexpr std::size_t kNameColumns = 2;
@@ -61,77 +64,74 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   std::vector<std::string> languages;
   const Value listed = TXTLANGUAGES();
   for (const Value& name : listed.array()) {
-    if (name.is_text() && has_language_file(name.text())) languages.push_back(name.text());
+    if (name.is_text() && store::hasLanguageFile(name.text())) languages.push_back(name.text());
   }
   return languages;
 }
 
-}  // namespace
-
-Coverage coverage_of(std::string_view language, std::string_view document) {
-  Coverage coverage;
-  // The engine's rows as views: a report over many documents copies nothing.
-  // A row that only the structure file gives is the one that phrase_rows
-  // marks structure_only.
-  engine::TXTENGINE().listPhrases(
-      language, document, [&](std::span<const engine::ListedPhrase> rows) {
-        for (const engine::ListedPhrase& row : rows) {
-          if (!host::is_empty(row.translation)) {
-            ++coverage.translated;
-          } else if (!row.from_structure && !host::is_empty(row.default_translation)) {
-            ++coverage.default_only;
-          } else {
-            ++coverage.missing;
-          }
-        }
-      });
-  return coverage;
+// The number of phrases with a suggestion in each document of the language.
+std::map<std::string, int> suggested_by_document(const std::string& language) {
+  std::map<std::string, int> counts;
+  for (const PhraseSuggestions& phrase : txtengine::suggestions(language, "")) {
+    ++counts[phrase.document];
+  }
+  return counts;
 }
 
-Coverage count_listing(const std::vector<PhraseRow>& rows) {
-  Coverage coverage;
-  for (const PhraseRow& row : rows) {
-    switch (found(row)) {
-      case Found::translation: ++coverage.translated; break;
-      case Found::default_translation: ++coverage.default_only; break;
-      case Found::nothing: ++coverage.missing; break;
+// Tells the user of each store file that holds a line it cannot read, once.
+void report_bad_lines(const std::vector<std::string>& languages) {
+  std::set<std::string> reported;
+  for (const std::string& language : languages) {
+    for (const store::BadLine& bad : store::badLines(language)) {
+      if (!reported.insert(bad.path).second) continue;
+      report("status: line " + std::to_string(bad.line) + " of " + to_terminal(bad.path) +
+             " cannot be read: it is left out, and a save of the file drops it");
     }
   }
-  return coverage;
 }
 
-std::string coverage_table(const std::vector<Coverage>& rows) {
-  std::vector<Line> lines{{"Language", "Document", "Translated", "Default only", "Missing", "Total"}};
-  for (const Coverage& c : rows) {
+}  // namespace
+
+std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
+  std::vector<Line> lines{
+      {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested"}};
+  for (const DocumentCoverage& row : rows) {
+    const Coverage& c = row.counts;
     const int total = c.total();
-    lines.push_back({to_terminal(c.language), to_terminal(c.document), cell(c.translated, total),
-                     cell(c.default_only, total), cell(c.missing, total), std::to_string(total)});
+    lines.push_back({to_terminal(row.language), to_terminal(row.document),
+                     cell(c.translated, total), cell(c.default_only, total),
+                     cell(c.missing, total), std::to_string(total),
+                     cell(row.suggested, total)});
   }
   return render(lines);
 }
 
 void run_status(const StatusOptions& options) {
-  std::vector<Coverage> rows;
-  for (const std::string& language : languages_to_show(options)) {
-    for (const std::string& document : documents_of(language)) {
-      Coverage coverage = coverage_of(language, document);
-      coverage.language = language;
-      coverage.document = document;
-      rows.push_back(std::move(coverage));
+  std::vector<DocumentCoverage> rows;
+  const std::vector<std::string> languages = languages_to_show(options);
+  for (const std::string& language : languages) {
+    const std::map<std::string, int> suggested = suggested_by_document(language);
+    for (const std::string& document : store::languageDocuments(language)) {
+      DocumentCoverage row{language, document, store::coverage(language, document)};
+      if (auto it = suggested.find(document); it != suggested.end()) row.suggested = it->second;
+      rows.push_back(std::move(row));
     }
   }
+  report_bad_lines(languages);
   if (!options.json) {
     write_out(coverage_table(rows));
     return;
   }
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
-  for (const Coverage& c : rows) {
-    json.push_back({{"language", to_terminal(c.language)},
-                    {"document", to_terminal(c.document)},
+  for (const DocumentCoverage& row : rows) {
+    const Coverage& c = row.counts;
+    json.push_back({{"language", to_terminal(row.language)},
+                    {"document", to_terminal(row.document)},
                     {"translated", c.translated},
                     {"default_only", c.default_only},
                     {"missing", c.missing},
-                    {"total", c.total()}});
+                    {"total", c.total()},
+                    {"suggested", row.suggested}});
   }
   write_json(json);
 }

@@ -2,12 +2,12 @@
 // engine's exported methods.
 #include "cli/store_commands.hpp"
 
-#include "api/label.hpp"
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
 #include "cli/phrase_rows.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -37,7 +37,7 @@ struct LabelKey {
 
 LabelKey label_key(const std::string& utf8) {
   const std::string phrase = stored(to_host(utf8, "PHRASE"));
-  const std::size_t split = api::label_suffix_start(phrase);
+  const std::size_t split = store::labelSuffixStart(phrase);
   return {phrase.substr(0, split), phrase.substr(split)};
 }
 

@@ -17,6 +17,9 @@ enum ExitStatus : int {
   kSuccess = 0,
   kFailure = 1,  // the library reported a failure, or the work could not be done
   kUsage = 2,    // the command line is wrong
+  // print printed its output, but the library reported a failure meanwhile:
+  // the missing phrases were not recorded in the store
+  kNotRecorded = 3,
 };
 
 // Ends a command: main prints "tlumacz: " + what() and exits with status().

@@ -1,6 +1,7 @@
 // The editor's commands: adding and changing a translation in the phrase
-// dialog, deleting one after a question, and the two store operations behind
-// them, which hand the change to the engine and reload the rows.
+// dialog (where Ctrl+Space takes the suggestion), deleting one after a
+// question, and the two store operations behind them, which hand the change
+// to the engine and reload the rows.
 //
 // The phrase dialog is made anew for each command and not waited for: the
 // command returns while it is open, and its OK button stores the result. The
@@ -78,7 +79,23 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
                                             Value(shape.length))
                                       ->create(1453);
   translation->wymagane();
-  if (shape.change) translation->setData(Przegladarka->element(2));
+  if (shape.change) {
+    translation->setData(Przegladarka->element(2));
+    // Ctrl+Space: the suggestion for the phrase, to change or take with OK.
+    oOkno->keys = [editor = ui::Ref<TlumaczenieDokumentu>(this),
+                   field = ui::Ref<ui::PoleTekstowe>(translation),
+                   phrase = Przegladarka->element(1)](int key_code) {
+      if (key_code != (ui::key::kCtrl | ui::key::kSpace)) return false;
+      const Suggestion* suggestion = editor ? editor->podpowiedz(phrase) : nullptr;
+      if (!suggestion || !field) {
+        ui::beep();
+        return true;
+      }
+      field->setData(suggestion->translation);
+      field->setFocus();
+      return true;
+    };
+  }
 
   // The change dialog centres the two buttons (210 wide together) on its
   // drawing area; the add dialog's places are what that rule gives for 280.
@@ -104,6 +121,9 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
     if (window) window->destroy();
   };
   cancel->helpLink = 1449;
+  // Enter in either field is OK, Escape is Anuluj.
+  oOkno->defaultButton = ok;
+  oOkno->cancelButton = cancel;
 
   oOkno->show();
   translation->setFocus();
@@ -122,13 +142,19 @@ void TlumaczenieDokumentu::ustawTlumaczenie(std::string_view phrase,
                                             std::string_view translation) {
   if (host::is_empty(phrase)) return;
   engine::TXTENGINE().addTranslation(jezyk(), slownik(), phrase, translation);
+  const std::string acted_on(phrase);  // phrase may be a view of a row that goes
+  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
   aktualizujPrzegladarke();
+  wybierzFraze(acted_on, row);
 }
 
 void TlumaczenieDokumentu::usunTlumaczenie(std::string_view phrase) {
   if (host::is_empty(phrase)) return;
   engine::TXTENGINE().deleteTranslation(jezyk(), slownik(), phrase);
+  const std::string acted_on(phrase);
+  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
   aktualizujPrzegladarke();
+  wybierzFraze(acted_on, row);
 }
 
 }  // namespace tlumacz::editor

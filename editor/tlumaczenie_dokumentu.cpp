@@ -3,6 +3,7 @@
 // the chosen language and dictionary. The commands are in commands.cpp.
 #include "editor/tlumaczenie_dokumentu.hpp"
 
+#include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
 #include "host/value.hpp"
@@ -55,6 +56,7 @@ void TlumaczenieDokumentu::init(const Value& parent) {
                      literal("Domyślne") + "\r" + literal("tłumaczenie"), {}, {}, 3, "C");
   browser->create();
   browser->itemSelected = [this] { return zmienTlumaczenie(); };
+  browser->currentRowChanged = [this] { pokazStan(); };
 
   close = [this] { destroy(); };
 
@@ -65,8 +67,11 @@ void TlumaczenieDokumentu::init(const Value& parent) {
   Ramka->dodaj(literal("Usuń"), 12, 1444, [this] { return usun(); })
       ->skrotKlawiszowy(ui::key::F(8));
   Ramka->rozmiesc();
+  Stan = ui::class_of<ui::Napis>().new_(Ramka, Point{340, 12.5}, tekstStanu());
 
   resize();
+  // Up, Down and the command keys work on the rows at once.
+  browser->setFocus();
   show();
   zmianaJezyka();
 }
@@ -86,9 +91,11 @@ void TlumaczenieDokumentu::zmianaJezyka() {
   const std::string dictionary = slownik();
   const std::string language = jezyk();
   if (host::is_empty(dictionary) || host::is_empty(language)) return;
-  setTitle(literal("Tłumaczenie słownika \"") + std::string(host::trim(dictionary)) +
-           literal("\" na język ") + host::lower_case(host::trim(language)));
+  setTitle(literal("Tłumaczenie słownika \"") + std::string(host::trim_white_space(dictionary)) +
+           literal("\" na język ") + host::lower_case(host::trim_white_space(language)));
   aktualizujPrzegladarke();
+  // A fresh choice starts on the first row.
+  Przegladarka->setCurrentRow(1);
 }
 
 void TlumaczenieDokumentu::zmianaSlownika() { zmianaJezyka(); }
@@ -98,15 +105,41 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   const std::string language = jezyk();
   const std::string dictionary = slownik();
   host::Array rows;
+  Podpowiedzi.clear();
   if (!host::is_empty(language) && !host::is_empty(dictionary)) {
     for (PhraseRow& row : engine::TXTENGINE().translate(language, dictionary)) {
       rows.emplace_back(host::Array{std::move(row.phrase), std::move(row.translation),
                                     std::move(row.default_translation)});
     }
+    for (PhraseSuggestions& phrase : engine::suggestions(language, dictionary)) {
+      Podpowiedzi.emplace(std::move(phrase.phrase), std::move(phrase.suggestions.front()));
+    }
   }
   if (rows.empty()) rows = placeholder_rows();
   Przegladarka->aArray = std::move(rows);
   Przegladarka->refreshAll();
+  pokazStan();
+}
+
+void TlumaczenieDokumentu::wybierzFraze(std::string_view phrase, std::size_t fallback) {
+  if (!Przegladarka) return;
+  const host::Array& rows = Przegladarka->aArray;
+  const auto phrase_of = [&](std::size_t i) {
+    const Value& row = rows[i];
+    return row.is_array() && !row.array().empty() && row.array()[0].is_text()
+               ? row.array()[0].text()
+               : std::string();
+  };
+  // The store may have kept the phrase in another case (its keys are found
+  // without regard to case): an exact match first, then a folded one.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (phrase_of(i) == phrase) return Przegladarka->setCurrentRow(i + 1);
+  }
+  const std::string folded = host::fold_case(phrase);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (host::fold_case(phrase_of(i)) == folded) return Przegladarka->setCurrentRow(i + 1);
+  }
+  Przegladarka->setCurrentRow(fallback);
 }
 
 // A window whose base could not open it has no pickers: nothing is chosen.

@@ -5,7 +5,16 @@
 // From top to bottom the window shows a centred frame with the language and
 // dictionary pickers, a browser with one row per phrase {phrase, translation,
 // default translation} (texts in stored form, "^" for a carriage return) and
-// a row of buttons: "Dodaj" (F2), "Tłumacz" (F4), "Usuń" (F8). The window is
+// a row of buttons: "Dodaj" (F2), "Tłumacz" (F4), "Usuń" (F8), with the status
+// line "N fraz, M bez tłumaczenia" right of them. For a current row without a
+// translation that the store can suggest one for (what the phrase is in the
+// language's other documents), the status line goes on with
+// "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
+// phrase dialog puts that translation into its translation field. Around that layout the
+// window adds what a translator needs to find the work: after every reload
+// the current row is the row of the phrase acted on; Ctrl+F finds a phrase
+// (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one, and
+// the browser has the focus when the window opens. The window is
 // modeless: making it builds and shows it and returns at once; it lives in the
 // event loop until the user closes it. It keeps no copy of the language or the
 // dictionary: every operation asks the pickers when it runs. Used on the
@@ -14,9 +23,11 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
+#include "host/value.hpp"
 
 namespace tlumacz::editor {
 
@@ -31,10 +42,17 @@ class TlumaczenieDokumentu : public ui::Plan {
   ui::PolePrzegladarki* oJezyk = nullptr;
   ui::PolePrzegladarki* oSlownik = nullptr;
   ui::Ramka* Zbiornik = nullptr;
+  // The status line, a label in the button frame right of its buttons.
+  ui::Napis* Stan = nullptr;
+  // The text last searched for (Ctrl+F), which F3 finds again.
+  std::string Szukany;
+  // The first suggestion of each phrase of the rows that has one, by
+  // phrase; made with the rows.
+  std::unordered_map<std::string, Suggestion> Podpowiedzi;
 
   // Reloads the rows from the engine for the current language and dictionary
   // (one placeholder row {"", "", ""} when either is empty or the engine has
-  // no rows) and shows them anew.
+  // no rows), with their suggestions, and shows them anew.
   void aktualizujPrzegladarke();
 
  public:
@@ -74,6 +92,24 @@ class TlumaczenieDokumentu : public ui::Plan {
   // The same as zmianaJezyka.
   void zmianaSlownika();
 
+  // Makes the next row with an empty (or blanks-only) translation current,
+  // wrapping round; with none, the current row stays and the backend beeps.
+  void nastepnyBezTlumaczenia();
+  // Opens the find dialog "Szukaj": as the person types, the current row
+  // becomes the first row from it whose phrase, translation or default
+  // translation holds the text (without regard to case or accents: "zolw"
+  // finds "żółw"), and the dialog shows the number of such rows; "Dalej"
+  // (Enter, F3) finds the next one, "Zamknij" (Escape) closes it.
+  void szukaj();
+  // Finds the next row that holds the text last searched for (the find
+  // dialog when nothing was searched for yet); a beep when none does.
+  void szukajDalej();
+
+  // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3.
+  bool keyPressed(int key_code) override;
+  // Keeps the picker frame, the buttons with the status line and one row.
+  ui::Size minimumSize() const override;
+
  private:
   struct DialogShape;
   // The chosen language and dictionary, untrimmed ("" when none).
@@ -83,6 +119,18 @@ class TlumaczenieDokumentu : public ui::Plan {
   bool wybrano() const;
   // Builds and shows the phrase dialog.
   void otworzOkno(const DialogShape& shape);
+  // After a reload: makes the row of the phrase current, else row fallback
+  // (the row that took its place, or the last row).
+  void wybierzFraze(std::string_view phrase, std::size_t fallback);
+  // The status line's text, and showing it.
+  std::string tekstStanu() const;
+  // The first suggestion for the phrase of the rows, or null.
+  const Suggestion* podpowiedz(const std::string& phrase) const;
+  void pokazStan();
+  // The first row from row `from` on (wrapping) that holds the text; 0 for
+  // none. And how many rows hold it.
+  std::size_t znajdz(std::string_view text, std::size_t from) const;
+  std::size_t trafienia(std::string_view text) const;
 };
 
 // The class function: the editor's class object, created, registered and

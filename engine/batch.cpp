@@ -8,7 +8,10 @@
 
 namespace tlumacz::engine {
 
-void TxtEngine::beginTranslation() { aNotTranslated.reset(); }
+void TxtEngine::beginTranslation() {
+  aNotTranslated.reset();
+  recording_failed_at_.reset();
+}
 
 void TxtEngine::endTranslation() {
   if (host::is_empty(cLanguage) || aNotTranslated.empty()) return;

@@ -1,4 +1,4 @@
-// The documents of the store: the sections of its files, read afresh.
+// The documents of the store: the sections of its files that name documents.
 #include "engine/documents.hpp"
 
 #include <unordered_set>
@@ -12,32 +12,57 @@
 namespace tlumacz::engine {
 namespace {
 
-// The section names of the file at path; none when it cannot be read.
-std::vector<std::string> sections_of(const std::string& path) {
+// Document names gathered from store files, each once, in the order found.
+class Documents {
+ public:
+  enum class Kind { structure_file, language_file };
+
+  void add_sections(const host::IniFile& file, Kind kind) {
+    for (const std::string& section : file.sections()) {
+      std::string name(host::trim(section));
+      if (host::is_empty(name)) continue;
+      if (kind == Kind::language_file && name == "Ustawienia") continue;
+      if (seen_.insert(name).second) names_.push_back(std::move(name));
+    }
+  }
+  std::vector<std::string> take() { return std::move(names_); }
+
+ private:
+  std::vector<std::string> names_;
+  std::unordered_set<std::string> seen_;
+};
+
+// The file at path as it is on disk; empty when it cannot be read.
+host::IniFile read_afresh(const std::string& path) {
   host::IniFile file;
   file.trim = false;
-  if (!file.load(path)) return {};
-  return file.sections();
+  (void)file.load(path);
+  return file;
 }
 
 }  // namespace
 
 std::vector<std::string> storeDocuments() {
-  std::vector<std::string> documents;
-  std::unordered_set<std::string> seen;
-  const auto add = [&](std::string name) {
-    if (seen.insert(name).second) documents.push_back(std::move(name));
-  };
-  for (std::string& name : sections_of(structure_path())) add(std::move(name));
+  Documents documents;
+  documents.add_sections(read_afresh(structure_path()), Documents::Kind::structure_file);
   for (const std::string& language : TXTENGINE().getLanguages()) {
     const std::string_view name = host::trim(language);
     if (is_structure_name(name)) continue;
-    for (std::string& section : sections_of(language_path(name))) {
-      if (section != "Ustawienia") add(std::move(section));
-    }
+    documents.add_sections(read_afresh(language_path(name)), Documents::Kind::language_file);
   }
-  host::sort_polish(documents);
-  return documents;
+  std::vector<std::string> names = documents.take();
+  host::sort_polish(names);
+  return names;
+}
+
+std::vector<std::string> languageDocuments(std::string_view language) {
+  TxtEngine& engine = TXTENGINE();
+  Documents documents;
+  for (const host::IniFile* file : {engine.translationFile(language), engine.defaultFile(language)}) {
+    if (file) documents.add_sections(*file, Documents::Kind::language_file);
+  }
+  documents.add_sections(engine.structureFile(), Documents::Kind::structure_file);
+  return documents.take();
 }
 
 }  // namespace tlumacz::engine

@@ -1,17 +1,29 @@
-// The documents (dictionaries) that the store knows, as the host's dictionary
-// table lists them.
+// The documents (dictionaries) that the store knows: all of them, as the
+// host's dictionary table lists them, and those of one language, as reports
+// on a language go through them. One rule says which sections of a store file
+// are documents: their names trimmed (as every lookup trims a document), each
+// once, without blank names (no lookup reaches those) and without the section
+// "Ustawienia" of a language file or a default file, which holds the
+// language's own settings. In the structure file it is a document like any.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tlumacz::engine {
 
-// The section names of the structure file and of every language file, without
-// a language file's own "Ustawienia" section, each name once, in Polish
+// The documents of the structure file and of every language file, in Polish
 // alphabetical order. Read from disk, so it shows what other processes have
 // saved too; files that are missing or cannot be read add nothing. The engine
 // is created first if it does not exist. Used from one thread at a time.
 std::vector<std::string> storeDocuments();
+
+// The documents of the language's language file, its default file and the
+// structure file, in that order and in each file's order. Read through the
+// engine's file cache (each file at most once per process, as lookups read
+// it), so the documents are those of the objects that the listing and
+// lookups use; missing files add none. Used from one thread at a time.
+std::vector<std::string> languageDocuments(std::string_view language);
 
 }  // namespace tlumacz::engine

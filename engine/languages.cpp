@@ -4,7 +4,6 @@
 #include "host/charset.hpp"
 #include "host/collation.hpp"
 #include "host/file_system.hpp"
-#include "host/helpers.hpp"
 #include "host/messages.hpp"
 #include "host/value.hpp"
 
@@ -56,7 +55,20 @@ std::vector<std::string> TxtEngine::getLanguages() {
   return names;
 }
 
+bool TxtEngine::listsLanguage(std::string_view language) {
+  const std::string wanted = host::fold_case(host::trim(language));
+  for (const std::string& name : getLanguages()) {
+    if (host::fold_case(host::trim(name)) == wanted) return true;
+  }
+  return false;
+}
+
+bool TxtEngine::hasLanguageFile(std::string_view language) {
+  return listsLanguage(language) && getTranslationFile(language);
+}
+
 bool TxtEngine::addLanguage(std::string_view language) {
+  useStoreRoot();
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "dodać")) return false;
   const std::string path = language_path(name);
@@ -68,21 +80,28 @@ bool TxtEngine::addLanguage(std::string_view language) {
   const host::IniFile fresh;
   const KeyChange settings{KeyChange::Kind::set, "Ustawienia", host::literal("Język"),
                            std::string(name)};
-  const host::Status saved = save_merged(path, fresh, {&settings, 1}, {}, {.sync = true});
-  if (saved) return true;
+  const SaveOutcome saved = save_merged(path, fresh, {&settings, 1}, {}, {.sync = true}, WhenMissing::create);
+  if (saved) {
+    deleted_here_.erase(host::fold_case(path));
+    return true;
+  }
   host::Niepowodzenie(host::literal("Nie udało się utworzyć pliku języka \"") + std::string(name) +
-                      "\": " + host::host_text_or_bytes(saved.cause()));
+                      "\": " + host::host_text_or_bytes(saved.status.cause()));
   return false;
 }
 
 bool TxtEngine::deleteLanguage(std::string_view language) {
+  useStoreRoot();
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "usunąć")) return false;
   const std::string path = language_path(name);
   if (!host::file_system().path_exists(path)) return true;
   StoreLock lock;  // not while another process rewrites the file
   const host::Status deleted = lock ? host::file_system().delete_file(path) : lock.status();
-  if (deleted) return true;
+  if (deleted) {
+    deleted_here_.insert(host::fold_case(path));
+    return true;
+  }
   host::Niepowodzenie(host::literal("Nie udało się usunąć pliku języka \"") + std::string(name) +
                       "\": " + host::host_text_or_bytes(deleted.cause()));
   return false;

@@ -1,4 +1,5 @@
-// The phrase listing for the editor: three sections merged into rows.
+// The phrase listing for the editor: three sections merged into rows, and
+// their coverage counts.
 #include <functional>
 #include <span>
 #include <string_view>
@@ -38,6 +39,17 @@ class Rows {
   std::unordered_map<std::string_view, std::size_t> first_;
 };
 
+// What a printout finds for the row's phrase.
+enum class Found { translation, default_translation, nothing };
+
+Found found(const ListedPhrase& row) {
+  if (!host::is_empty(row.translation)) return Found::translation;
+  if (!row.structure_only && !host::is_empty(row.default_translation)) {
+    return Found::default_translation;
+  }
+  return Found::nothing;
+}
+
 }  // namespace
 
 std::vector<PhraseRow> TxtEngine::translate(std::string_view language,
@@ -55,6 +67,7 @@ std::vector<PhraseRow> TxtEngine::translate(std::string_view language,
 
 void TxtEngine::listPhrases(std::string_view language, std::string_view document,
                             const std::function<void(std::span<const ListedPhrase>)>& visit) {
+  useStoreRoot();
   document = host::trim(document);
   language = host::trim(language);
   if (host::is_empty(language)) return visit({});
@@ -84,6 +97,20 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
     if (!host::is_empty(key) && !rows.match(key)) rows.append({key, "", "?", true});
   });
   visit(rows.rows);
+}
+
+Coverage TxtEngine::coverage(std::string_view language, std::string_view document) {
+  Coverage coverage;
+  listPhrases(language, document, [&](std::span<const ListedPhrase> rows) {
+    for (const ListedPhrase& row : rows) {
+      switch (found(row)) {
+        case Found::translation: ++coverage.translated; break;
+        case Found::default_translation: ++coverage.default_only; break;
+        case Found::nothing: ++coverage.missing; break;
+      }
+    }
+  });
+  return coverage;
 }
 
 }  // namespace tlumacz::engine

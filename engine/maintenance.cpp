@@ -11,27 +11,37 @@ namespace tlumacz::engine {
 
 void TxtEngine::addTranslation(std::string_view language, std::string_view document,
                                std::string_view phrase, std::string_view translation) {
+  useStoreRoot();
   host::IniFile* file = getTranslationFile(language);
   if (!file) return;
-  const std::string_view section = host::trim(document);
-  file->update(section, phrase, translation);
-  unsaved_[file].push_back(
-      {KeyChange::Kind::set, std::string(section), std::string(phrase), std::string(translation)});
-  saveLanguageFile(*file, language);
+  changeLanguageFile(*file, language,
+                     {KeyChange::Kind::set, std::string(host::trim(document)), std::string(phrase),
+                      std::string(translation)});
 }
 
 void TxtEngine::deleteTranslation(std::string_view language, std::string_view document,
                                   std::string_view phrase) {
+  useStoreRoot();
   host::IniFile* file = getTranslationFile(language);
   if (!file) return;
-  const std::string_view section = host::trim(document);
-  file->delete_key(section, phrase);
-  unsaved_[file].push_back({KeyChange::Kind::remove, std::string(section), std::string(phrase), {}});
-  saveLanguageFile(*file, language);
+  changeLanguageFile(*file, language,
+                     {KeyChange::Kind::remove, std::string(host::trim(document)), std::string(phrase), {}});
+}
+
+// A save that failed keeps the change in memory, and the next save of the
+// file carries it; a refused one (the file cannot be read whole, or another
+// process deleted it) changes nothing, as for a language without a file.
+void TxtEngine::changeLanguageFile(host::IniFile& file, std::string_view language,
+                                   const KeyChange& change) {
+  const SaveOutcome saved = saveLanguageFile(file, language, {&change, 1});
+  if (saved.refused) return;
+  apply_changes(file, {&change, 1});
+  if (!saved) unsaved_[&file].push_back(change);
 }
 
 bool TxtEngine::updateTranslations(std::string_view language,
                                    std::span<const TranslationChange> changes) {
+  useStoreRoot();
   host::IniFile* file = getTranslationFile(language);
   if (!file) return false;
   std::vector<KeyChange> batch;
@@ -47,20 +57,25 @@ bool TxtEngine::updateTranslations(std::string_view language,
 }
 
 // People typed these translations, so the file reaches the disk before it
-// replaces the old one, and a failure is shown.
-bool TxtEngine::saveLanguageFile(host::IniFile& file, std::string_view language,
-                                 std::span<const KeyChange> more) {
+// replaces the old one, and a failure is shown. A missing file is made again
+// only when this process deleted it: another process's deletion stands.
+SaveOutcome TxtEngine::saveLanguageFile(host::IniFile& file, std::string_view language,
+                                        std::span<const KeyChange> more) {
   language = host::trim(language);
   std::vector<KeyChange>& unsaved = unsaved_[&file];
-  const host::Status saved =
-      save_merged(language_path(language), file, unsaved, more, {.sync = true, .regular_only = true});
+  const std::string path = language_path(language);
+  const std::string folded_path = host::fold_case(path);
+  const WhenMissing missing =
+      deleted_here_.contains(folded_path) ? WhenMissing::create : WhenMissing::refuse;
+  SaveOutcome saved = save_merged(path, file, unsaved, more, {.sync = true}, missing);
   if (saved) {
     unsaved.clear();
-    return true;
+    deleted_here_.erase(folded_path);
+    return saved;
   }
   host::Niepowodzenie(host::literal("Nie udało się zapisać pliku języka \"") +
-                      std::string(language) + "\": " + host::host_text_or_bytes(saved.cause()));
-  return false;
+                      std::string(language) + "\": " + host::host_text_or_bytes(saved.status.cause()));
+  return saved;
 }
 
 }  // namespace tlumacz::engine

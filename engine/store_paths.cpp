@@ -4,9 +4,9 @@
 
 #include <array>
 
+#include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/file_system.hpp"
-#include "host/helpers.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {

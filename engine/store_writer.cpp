@@ -1,10 +1,12 @@
 // The store lock, shared within the process, and the merging save.
 #include "engine/store_writer.hpp"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
 #include "engine/store_paths.hpp"
+#include "host/charset.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
@@ -25,16 +27,23 @@ ProcessHold& process_hold() {
   return *hold;
 }
 
+std::atomic<std::chrono::milliseconds::rep> lock_wait_ms{10'000};
+
 }  // namespace
+
+std::chrono::milliseconds store_lock_wait() { return std::chrono::milliseconds(lock_wait_ms.load()); }
+
+void set_store_lock_wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wait.count()); }
 
 StoreLock::StoreLock() {
   ProcessHold& hold = process_hold();
   hold.mutex.lock();
   if (hold.depth == 0) {
     std::string path = lock_path();
-    if (!hold.lock || hold.path != path || !hold.lock->take_again()) {
+    const auto deadline = std::chrono::steady_clock::now() + store_lock_wait();
+    if (!hold.lock || hold.path != path || !hold.lock->take_again(deadline)) {
       hold.lock.reset();
-      status_ = host::file_system().lock_file(path, hold.lock);
+      status_ = host::file_system().lock_file(path, hold.lock, deadline);
       hold.path = std::move(path);
     }
     if (!status_) {
@@ -66,26 +75,44 @@ void apply_changes(host::IniFile& file, std::span<const KeyChange> changes) {
   }
 }
 
-host::Status save_merged(std::string_view path, const host::IniFile& loaded,
-                         std::span<const KeyChange> earlier, std::span<const KeyChange> more,
-                         host::WriteOptions options, host::IniFile* merged) {
+namespace {
+
+std::string quoted_path(std::string_view host_path) {
+  std::string utf8;
+  if (!host::to_utf8(host_path, utf8)) utf8 = std::string(host_path);
+  return "\"" + utf8 + "\"";
+}
+
+}  // namespace
+
+SaveOutcome save_merged(std::string_view path, const host::IniFile& loaded,
+                        std::span<const KeyChange> earlier, std::span<const KeyChange> more,
+                        host::WriteOptions options, WhenMissing missing, host::IniFile* merged) {
   StoreLock lock;
-  if (!lock) return lock.status();
+  if (!lock) return {lock.status()};
   host::FileSystem& fs = host::file_system();
-  host::IniFile current;
-  current.trim = false;
   std::string bytes;
   if (host::Status read = fs.read_file(path, bytes); !read) {
-    if (fs.path_exists(path)) return read;
+    if (fs.path_exists(path)) return {read, true};
+    if (missing == WhenMissing::refuse) {
+      return {host::Status::Error(quoted_path(path) + " is gone: another program deleted it"), true};
+    }
     bytes = loaded.save_to_string();
+  } else if (std::string cause = host::IniFile::unreadable_cause(bytes); !cause.empty()) {
+    return {host::Status::Error(quoted_path(path) + " is left as it is, since it cannot be read whole: " +
+                                cause),
+            true};
   }
+  host::IniFile current;
+  current.trim = false;
   current.load_from_string(bytes);
   apply_changes(current, earlier);
   apply_changes(current, more);
   options.regular_only = true;
+  options.follow_links = false;
   host::Status saved = current.save(path, options);
   if (saved && merged) *merged = std::move(current);
-  return saved;
+  return {saved};
 }
 
 }  // namespace tlumacz::engine

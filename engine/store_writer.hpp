@@ -5,6 +5,7 @@
 // translations, while lookups keep using the object loaded once.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <span>
@@ -17,11 +18,16 @@
 
 namespace tlumacz::engine {
 
+// How long a save waits for the store lock while another program holds it
+// (10 seconds unless set) before it fails. Thread-safe.
+std::chrono::milliseconds store_lock_wait();
+void set_store_lock_wait(std::chrono::milliseconds wait);
+
 // The store's advisory lock (the file root + "\tlumacz.lock"), held for the
 // life of the object. The first StoreLock of the process takes it, waiting
-// while another process holds it; StoreLocks made while one lives share it,
-// so code that holds the lock may call code that takes it again. Thread-safe:
-// a second thread waits for the first to let go.
+// at most store_lock_wait() while another process holds it; StoreLocks made
+// while one lives share it, so code that holds the lock may call code that
+// takes it again. Thread-safe: a second thread waits for the first to let go.
 class StoreLock {
  public:
   StoreLock();
@@ -29,8 +35,9 @@ class StoreLock {
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;
 
-  // Ok when the lock is held; else why it could not be taken (a missing or
-  // read-only store directory, for example).
+  // Ok when the lock is held; else why it could not be taken (a missing
+  // store directory, a lock file that is a link, another program holding it
+  // longer than the wait, for example).
   const host::Status& status() const { return status_; }
   explicit operator bool() const { return status_.ok(); }
 
@@ -54,16 +61,34 @@ struct KeyChange {
 // Applies the changes to the object, in order.
 void apply_changes(host::IniFile& file, std::span<const KeyChange> changes);
 
+// What a save does when the file is not there.
+enum class WhenMissing {
+  create,  // writes loaded, with the changes, as the new file
+  refuse,  // fails, writing nothing: the file was deleted by another process
+};
+
+// The outcome of save_merged: ok, or the failure, and whether the file was
+// refused (left alone because it cannot be read whole, or is missing and not
+// to be made), as against a write that failed.
+struct SaveOutcome {
+  host::Status status;
+  bool refused = false;
+  explicit operator bool() const { return status.ok(); }
+};
+
 // Saves a store file with the changes, under the store lock: the file as it
 // is on disk now, with earlier and then more applied in order, replaces the
-// file. When there is no file (another process, or this one, deleted it),
-// loaded (the object in memory, with all it holds) is the base instead. A
-// file that exists but cannot be read (not a regular file, no permission) is
-// never replaced: the save fails and the file stays as it is. On failure the
+// file. When there is no file, loaded (the object in memory, with all it
+// holds) is the base instead, or the save is refused, as missing says. A
+// file that exists but cannot be read whole (not a regular file, no
+// permission, or bytes that the parser would not see all of, see
+// IniFile::unreadable_cause) is never replaced: the save is refused and the
+// file stays as it is. A link at the path is never followed. On failure the
 // disk is unchanged. loaded itself is never changed. When merged is given,
 // it gets the object that was saved.
-host::Status save_merged(std::string_view path, const host::IniFile& loaded,
-                         std::span<const KeyChange> earlier, std::span<const KeyChange> more,
-                         host::WriteOptions options, host::IniFile* merged = nullptr);
+SaveOutcome save_merged(std::string_view path, const host::IniFile& loaded,
+                        std::span<const KeyChange> earlier, std::span<const KeyChange> more,
+                        host::WriteOptions options, WhenMissing missing,
+                        host::IniFile* merged = nullptr);
 
 }  // namespace tlumacz::engine

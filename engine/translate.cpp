@@ -2,9 +2,12 @@
 #include "engine/txt_engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/store_paths.hpp"
+#include "host/charset.hpp"
 #include "host/helpers.hpp"
+#include "host/messages.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
@@ -36,6 +39,7 @@ class StoredKey {
 
 std::string TxtEngine::translate(std::string_view language, std::string_view document,
                                  std::string_view text, std::string_view suffix) {
+  useStoreRoot();
   document = host::trim(document);
   language = host::trim(language);
   // The language file is fetched before the text is looked at, so a call
@@ -66,6 +70,7 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
 }
 
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
+  useStoreRoot();
   if (document == "ui") return;
   if (!host::is_empty(oStructure.get(document, phrase))) return;
   oStructure.update(document, phrase, "?");
@@ -78,6 +83,11 @@ namespace {
 // The structure file is saved whole again when appends have put at least
 // this many bytes of repeated sections into it, and a quarter of it is such.
 constexpr std::uint64_t kCompactAfter = 16 * 1024;
+
+// After a recording failed, phrases wait in memory, with no try and no wait
+// for the lock, until a batch begins or this long has passed: a printout
+// meets one wait for the lock, not one per phrase.
+constexpr auto kRecordingPause = std::chrono::minutes(1);
 
 }  // namespace
 
@@ -95,21 +105,32 @@ constexpr std::uint64_t kCompactAfter = 16 * 1024;
 // file. The structure file only lists phrases met without a translation, so
 // it is not flushed; a failed write keeps the phrases for the next one.
 void TxtEngine::saveStructure() {
+  if (recording_failed_at_ &&
+      std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause) {
+    return;
+  }
   StoreLock lock;
-  if (!lock) return;
+  if (!lock) {
+    reportRecordingFailure(lock.status());
+    return;
+  }
   StructureOnDisk& disk = structure_disk_;
   const std::string path = structure_path();
   const bool compact = disk.repeated_bytes >= kCompactAfter && disk.repeated_bytes * 4 >= disk.size;
   if (disk.appender && disk.path == path && !compact && appendStructure()) {
     unsaved_structure_.clear();
+    recording_failed_at_.reset();
     return;
   }
   host::IniFile merged;
-  if (!save_merged(path, oStructure, unsaved_structure_, {}, {.sync = false, .regular_only = true},
-                   &merged)) {
+  const SaveOutcome saved = save_merged(path, oStructure, unsaved_structure_, {}, {.sync = false},
+                                        WhenMissing::create, &merged);
+  if (!saved) {
+    reportRecordingFailure(saved.status);
     return;
   }
   unsaved_structure_.clear();
+  recording_failed_at_.reset();
   disk = StructureOnDisk();
   const std::vector<std::string> sections = merged.sections();
   if (sections.empty() || !host::file_system().open_appender(path, disk.appender)) {
@@ -121,6 +142,14 @@ void TxtEngine::saveStructure() {
   disk.size = disk.appender->opened_size();
   disk.sections.insert(sections.begin(), sections.end());
   disk.last_section = sections.back();
+}
+
+void TxtEngine::reportRecordingFailure(const host::Status& failure) {
+  const bool shown = recording_failed_at_.has_value();
+  recording_failed_at_ = std::chrono::steady_clock::now();
+  if (shown) return;
+  host::Niepowodzenie(host::literal("Nie zapisano brakujących fraz w pliku struktury \"Struktura.ini\": ") +
+                      host::host_text_or_bytes(failure.cause()));
 }
 
 // Appends unsaved_structure_; false, with nothing written, when the file is

@@ -2,6 +2,7 @@
 #include "engine/txt_engine.hpp"
 
 #include "engine/store_paths.hpp"
+#include "host/environment.hpp"
 #include "host/file_system.hpp"
 #include "host/value.hpp"
 
@@ -10,18 +11,53 @@ namespace tlumacz::engine {
 TxtEngine& TXTENGINE() { return host::class_function<TxtEngine>("TxtEngine"); }
 
 void TxtEngine::initClass() {
-  aINIFiles = FileCache();
   cLanguage.clear();
   cDocument.clear();
   cUILanguage.clear();
+  other_roots_.clear();
+  RootObjects fresh;
+  swapRootObjects(fresh);
+  recording_failed_at_.reset();
+  root_generation_ = host::public_variables_generation();
+  root_ = store_root();
+  openStoreRoot();
+}
+
+// The start of a store root: its directory made and its structure file loaded.
+void TxtEngine::openStoreRoot() {
   (void)host::file_system().create_directory(store_root());
   oStructure = host::IniFile();
   oStructure.trim = false;
   // A structure file that cannot be read leaves the object empty; it is not
   // replaced, since every save reads the file first (store_writer.hpp).
   (void)oStructure.load(structure_path());
-  unsaved_structure_.clear();
-  unsaved_.clear();
+}
+
+void TxtEngine::useStoreRoot() {
+  const std::uint64_t generation = host::public_variables_generation();
+  if (generation == root_generation_) return;
+  root_generation_ = generation;
+  std::string root = store_root();
+  if (root == root_) return;
+  swapRootObjects(other_roots_[root_]);
+  if (auto kept = other_roots_.find(root); kept != other_roots_.end()) {
+    swapRootObjects(kept->second);
+    other_roots_.erase(kept);
+    root_ = std::move(root);
+  } else {
+    root_ = std::move(root);
+    openStoreRoot();
+  }
+}
+
+void TxtEngine::swapRootObjects(RootObjects& other) {
+  std::swap(oStructure, other.structure);
+  std::swap(aINIFiles, other.cache);
+  std::swap(absent_files_, other.absent_files);
+  std::swap(unsaved_structure_, other.unsaved_structure);
+  std::swap(structure_disk_, other.structure_disk);
+  std::swap(unsaved_, other.unsaved);
+  std::swap(deleted_here_, other.deleted_here);
 }
 
 host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {

@@ -6,7 +6,9 @@
 // are kept in stored form: every carriage return replaced by "^".
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,8 @@
 
 namespace tlumacz::engine {
 
+using tlumacz::Coverage;
+using tlumacz::ListedPhrase;
 using tlumacz::PhraseRow;
 using tlumacz::TranslationChange;
 
@@ -42,15 +46,6 @@ class MissingPhrases {
   bool set_ = false;
   std::vector<std::string> phrases_;
   std::unordered_set<std::string> seen_;
-};
-
-// A row of the phrase listing as views into the engine's objects, valid
-// only while it is handed over.
-struct ListedPhrase {
-  std::string_view phrase;
-  std::string_view translation;
-  std::string_view default_translation;
-  bool from_structure = false;
 };
 
 class TxtEngine : public host::ClassObject {
@@ -88,19 +83,33 @@ class TxtEngine : public host::ClassObject {
   // gives no rows.
   std::vector<PhraseRow> translate(std::string_view language, std::string_view document);
   // The same rows as views, handed to visit, which must not call the engine;
-  // row.from_structure tells a row that only the structure file gives (its
+  // row.structure_only tells a row that only the structure file gives (its
   // default translation is the mark "?"). For reports over many rows.
   void listPhrases(std::string_view language, std::string_view document,
                    const std::function<void(std::span<const ListedPhrase>)>& visit);
+  // The rows of listPhrases counted by what a printout finds: a translation,
+  // else a default translation (never the mark of a structure-only row),
+  // else nothing.
+  Coverage coverage(std::string_view language, std::string_view document);
 
   // Records the phrase under the document in the structure file and saves it,
-  // unless the document is "ui" or the phrase is already there.
+  // unless the document is "ui" or the phrase is already there. When the
+  // save fails (the store lock not had in time, a structure file that cannot
+  // be read whole, a full disk), a failure message says that the missing
+  // phrases were not recorded, once until a recording works or a batch
+  // begins. The phrases wait in memory, and are not tried again (so no
+  // phrase waits for the lock again) until a batch begins or a minute has
+  // passed; then the next recording saves them all.
   void addStructure(std::string_view document, std::string_view phrase);
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language
   // file is left alone. A failed save is shown as a failure message; the
   // change stays in memory and goes to disk with the next save of the file.
+  // A file that cannot be read whole (see IniFile::unreadable_cause), or that
+  // another process deleted, is not written: the save is refused with a
+  // failure message, and memory stays as it was. (A file that this process
+  // deleted with deleteLanguage is written again from the loaded object.)
   //
   // Every save of a store file takes the store lock, reads the file again
   // and applies only this process's changes made since its own last save of
@@ -131,6 +140,14 @@ class TxtEngine : public host::ClassObject {
   // the name is refused or the file cannot be deleted.
   bool deleteLanguage(std::string_view language);
 
+  // True when getLanguages() lists the language (names compared trimmed and
+  // case-folded): the languages that a host can choose.
+  bool listsLanguage(std::string_view language);
+  // True when the language is listed and its language file can be read
+  // (through the file cache). "angielski" is always listed, with or without
+  // a file.
+  bool hasLanguageFile(std::string_view language);
+
   // Starts a batch: empties the missing-phrase list.
   void beginTranslation();
   // Ends a batch: when the current language and the list are not empty, shows
@@ -143,10 +160,17 @@ class TxtEngine : public host::ClassObject {
   // is missing; and the structure object. Owned by the engine; callers only
   // read them.
   const host::IniFile* translationFile(std::string_view language) {
+    useStoreRoot();
     return getTranslationFile(language);
   }
-  const host::IniFile* defaultFile(std::string_view language) { return getDefaultFile(language); }
-  const host::IniFile& structureFile() const { return oStructure; }
+  const host::IniFile* defaultFile(std::string_view language) {
+    useStoreRoot();
+    return getDefaultFile(language);
+  }
+  const host::IniFile& structureFile() {
+    useStoreRoot();
+    return oStructure;
+  }
 
   // The number of rows of the file cache (for tests and diagnostics).
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
@@ -159,8 +183,17 @@ class TxtEngine : public host::ClassObject {
   host::IniFile* getDefaultFile(std::string_view language);
   // Saves this process's changes of a language file (plus more, which the
   // object does not hold yet); shows a failure message when that fails.
-  bool saveLanguageFile(host::IniFile& file, std::string_view language,
-                        std::span<const KeyChange> more = {});
+  SaveOutcome saveLanguageFile(host::IniFile& file, std::string_view language,
+                               std::span<const KeyChange> more = {});
+  void changeLanguageFile(host::IniFile& file, std::string_view language, const KeyChange& change);
+  // The language files that this process deleted (by folded path) and has
+  // not saved since: the only missing files that a save makes again.
+  std::unordered_set<std::string> deleted_here_;
+  // When recording missing phrases last failed, while no recording has
+  // worked and no batch has begun since: the failure is shown once, and
+  // recordings are not tried for a while (see saveStructure).
+  std::optional<std::chrono::steady_clock::time_point> recording_failed_at_;
+  void reportRecordingFailure(const host::Status& failure);
   host::IniFile* cachedFile(std::string_view language,
                             std::unique_ptr<host::IniFile> CacheRow::*slot,
                             std::string (*path_of)(std::string_view));
@@ -192,6 +225,27 @@ class TxtEngine : public host::ClassObject {
   StructureOnDisk structure_disk_;
   bool appendStructure();
   std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
+
+  // The objects above belong to one store root, the one that KatalogOsnowy
+  // gave when they were made. When it names another, every operation goes
+  // to that root's objects (made and loaded as at start when new), and the
+  // old root's objects are kept for it, as they were.
+  struct RootObjects {
+    host::IniFile structure;
+    FileCache cache;
+    host::TextMap<host::Absence> absent_files;
+    std::vector<KeyChange> unsaved_structure;
+    StructureOnDisk structure_disk;
+    std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved;
+    std::unordered_set<std::string> deleted_here;
+  };
+  std::string root_;
+  std::uint64_t root_generation_ = 0;
+  std::unordered_map<std::string, RootObjects> other_roots_;
+  // Called first by every operation on the store.
+  void useStoreRoot();
+  void swapRootObjects(RootObjects& other);
+  void openStoreRoot();
 };
 
 // The engine's class function: creates and initialises the engine on the

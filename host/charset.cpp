@@ -6,9 +6,11 @@
 #include <atomic>
 #include <cassert>
 #include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <utility>
 
 #include "host/charset_platform.hpp"
-#include "host/helpers.hpp"
 #include "host/utf8.hpp"
 
 namespace tlumacz::host {
@@ -139,12 +141,112 @@ std::string fold_case_utf8(std::string_view utf8) {
   return platform::fold_case(utf8);
 }
 
+namespace {
+
+// Small accented letters after case folding (UTF-8), each with its letter.
+constexpr std::pair<std::string_view, char> kAccented[] = {
+    {"ą", 'a'}, {"ć", 'c'}, {"ę", 'e'}, {"ł", 'l'}, {"ń", 'n'}, {"ó", 'o'}, {"ś", 's'},
+    {"ź", 'z'}, {"ż", 'z'}, {"à", 'a'}, {"á", 'a'}, {"â", 'a'}, {"ã", 'a'}, {"ä", 'a'},
+    {"å", 'a'}, {"ç", 'c'}, {"č", 'c'}, {"è", 'e'}, {"é", 'e'}, {"ê", 'e'}, {"ë", 'e'},
+    {"ě", 'e'}, {"ì", 'i'}, {"í", 'i'}, {"î", 'i'}, {"ï", 'i'}, {"ñ", 'n'}, {"ň", 'n'},
+    {"ò", 'o'}, {"ô", 'o'}, {"õ", 'o'}, {"ö", 'o'}, {"ő", 'o'}, {"ø", 'o'}, {"ř", 'r'},
+    {"š", 's'}, {"ť", 't'}, {"ù", 'u'}, {"ú", 'u'}, {"û", 'u'}, {"ü", 'u'}, {"ű", 'u'},
+    {"ů", 'u'}, {"ý", 'y'}, {"ÿ", 'y'}, {"ž", 'z'}, {"đ", 'd'}, {"ď", 'd'},
+};
+
+// The folded UTF-8 text with its accented letters replaced.
+std::string without_accents(const std::string& folded) {
+  if (is_ascii(folded)) return folded;
+  std::string out;
+  out.reserve(folded.size());
+  for (std::size_t i = 0; i < folded.size();) {
+    if (static_cast<unsigned char>(folded[i]) < 0x80) {
+      out.push_back(folded[i++]);
+      continue;
+    }
+    bool replaced = false;
+    for (const auto& [accented, plain] : kAccented) {
+      if (folded.compare(i, accented.size(), accented) == 0) {
+        out.push_back(plain);
+        i += accented.size();
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) out.push_back(folded[i++]);
+  }
+  return out;
+}
+
+// fold_for_search of a text already in UTF-8.
+std::string fold_for_search_utf8(std::string_view utf8) {
+  return without_accents(fold_case_utf8(utf8));
+}
+
+// Each CP852 byte as fold_for_search folds it. CP852 holds one character per
+// byte, so a text folds character by character: made once, this costs a
+// table lookup per byte instead of a conversion of the whole text. No byte
+// folds to more than kMostBytes (a box-drawing character is three bytes of
+// UTF-8; "ß" becomes "ss").
+constexpr std::size_t kMostBytes = 4;
+struct Cp852SearchFolding {
+  struct Folded {
+    char bytes[kMostBytes] = {};
+    std::size_t size = 0;
+  } of[256];
+  Cp852SearchFolding() {
+    for (int byte = 0; byte < 256; ++byte) {
+      const char c = static_cast<char>(byte);
+      std::string folded(1, c), utf8;
+      if (byte < 0x80) {
+        folded = ascii_lower(folded);
+      } else if (platform::cp852_to_utf8(folded, utf8).result == platform::Converted::ok) {
+        folded = fold_for_search_utf8(utf8);
+      }
+      if (folded.size() > kMostBytes) folded.assign(1, c);
+      std::copy(folded.begin(), folded.end(), of[byte].bytes);
+      of[byte].size = folded.size();
+    }
+  }
+};
+
+}  // namespace
+
+std::string fold_for_search(std::string_view host_text) {
+  return without_accents(fold_case(host_text));
+}
+
+void append_fold_for_search(std::string& out, std::string_view host_text) {
+  if (host_charset() == Charset::utf8 && !is_ascii(host_text)) {
+    out += fold_for_search(host_text);
+    return;
+  }
+  static const Cp852SearchFolding folding;
+  const std::size_t at = out.size();
+  out.resize(at + kMostBytes * host_text.size());
+  char* next = out.data() + at;
+  for (char c : host_text) {
+    const Cp852SearchFolding::Folded& folded = folding.of[static_cast<unsigned char>(c)];
+    std::memcpy(next, folded.bytes, kMostBytes);
+    next += folded.size;
+  }
+  out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
 std::string lower_case(std::string_view host_text) {
   if (is_ascii(host_text)) return ascii_lower(host_text);
   std::string utf8, result;
   if (!to_utf8(host_text, utf8)) return ascii_lower(host_text);
   if (!from_utf8(platform::lower_case(utf8), result)) return ascii_lower(host_text);
   return result;
+}
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 }  // namespace tlumacz::host

@@ -50,9 +50,23 @@ std::string fold_case(std::string_view host_text);
 // The same for a UTF-8 text, such as a native file name.
 std::string fold_case_utf8(std::string_view utf8);
 
+// The text folded for finding a part of it as a person searches: case
+// folded as fold_case, then the accented Latin letters (Polish ones and the
+// common Western ones: "żółw" becomes "zolw", "Straße" "strasse") without
+// their accents, as UTF-8. Thread-safe.
+TLUMACZ_MODULE_VISIBLE std::string fold_for_search(std::string_view host_text);
+// The same key appended to out; a CP852 or ASCII text costs a table lookup
+// per byte and no conversion. For comparing many texts.
+void append_fold_for_search(std::string& out, std::string_view host_text);
+
 // The text in small letters (Unicode lower case, no locale rules), in the host
 // character set, as the host lower-cases a text to show it. A text that
 // cannot be read in the host set has only its ASCII letters made small.
 std::string lower_case(std::string_view host_text);
+
+// The text with ASCII capitals made small; other bytes unchanged, so it needs
+// no character set. For the host's own names (variables, classes), which
+// ignore case, and for texts that cannot be read in the host set.
+std::string ascii_lower(std::string_view text);
 
 }  // namespace tlumacz::host

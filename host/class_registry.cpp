@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/helpers.hpp"
+#include "host/charset.hpp"
 
 namespace tlumacz::host {
 namespace {

@@ -1,10 +1,11 @@
 // Named public variables: one table for the process, guarded by a mutex.
 #include "host/environment.hpp"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
-#include "host/helpers.hpp"
+#include "host/charset.hpp"
 
 namespace tlumacz::host {
 namespace {
@@ -23,6 +24,8 @@ Variables& variables() {
   static Variables instance;
   return instance;
 }
+
+std::atomic<std::uint64_t> generation{0};
 
 }  // namespace
 
@@ -46,7 +49,10 @@ void set_public_variable(std::string_view name, Value value) {
   std::lock_guard lock(vars.mutex);
   auto it = vars.values.try_emplace(ascii_lower(name), Variable{std::string(name), Value()}).first;
   it->second.value = std::move(value);
+  generation.fetch_add(1, std::memory_order_release);
 }
+
+std::uint64_t public_variables_generation() { return generation.load(std::memory_order_acquire); }
 
 std::vector<std::pair<std::string, Value>> public_variables() {
   Variables& vars = variables();

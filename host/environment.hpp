@@ -2,6 +2,7 @@
 // Names are compared without regard to case, as the host's names are.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,10 @@ Value public_variable(std::string_view name);
 std::string public_text(std::string_view name);
 // Assigns the variable, creating it when it does not exist. Thread-safe.
 void set_public_variable(std::string_view name, Value value);
+// A number that changes with every assignment of any variable, so that a
+// reader can tell cheaply that none was assigned since it last looked.
+// Thread-safe.
+std::uint64_t public_variables_generation();
 // Every variable assigned so far, with its name as first spelt, ordered by
 // name without regard to case. Thread-safe.
 std::vector<std::pair<std::string, Value>> public_variables();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,7 +25,14 @@ struct WriteOptions {
   // Refuse (fail without writing) a path that names anything but a regular
   // file, instead of writing through it. The translation store sets it.
   bool regular_only = false;
+  // Follow a symbolic link at the path and replace its target; when false,
+  // a link there is refused (fails without writing). The store clears it, so
+  // that no save writes outside the store.
+  bool follow_links = true;
 };
+
+// How long a lock may be waited for: until this moment.
+using LockDeadline = std::chrono::steady_clock::time_point;
 
 // Where an append goes: the size of the file before it, whether the file
 // ends with a line feed (or is empty), so that what is appended can start a
@@ -69,10 +77,11 @@ class FileLock {
   // cheap; false (the default) when it cannot, and then only destroying the
   // object lets the lock go.
   virtual bool release() { return false; }
-  // Takes the lock again after release(), waiting as lock_file does; false,
-  // not holding it, when it cannot or the file is no longer at its path
-  // (deleted or replaced since): lock_file then takes a new lock.
-  virtual bool take_again() { return false; }
+  // Takes the lock again after release(), waiting as lock_file does (at
+  // most until the deadline); false, not holding it, when it cannot, the
+  // wait ended, or the file is no longer at its path (deleted or replaced
+  // since): lock_file then takes a new lock.
+  virtual bool take_again(LockDeadline) { return false; }
 };
 
 class FileSystem {
@@ -102,9 +111,10 @@ class FileSystem {
   virtual Status read_file(std::string_view path, std::string& content) = 0;
   // Replaces the file atomically: afterwards it holds either its old content
   // or data, whole, also after a crash or a full disk; no temporary file is
-  // left behind. A symbolic link is followed and its target replaced. A
-  // device, a FIFO or a terminal is written directly, never replaced (unless
-  // options.regular_only refuses it); a directory is an error.
+  // left behind. A symbolic link is followed and its target replaced (unless
+  // options.follow_links refuses it). A device, a FIFO or a terminal is
+  // written directly, never replaced (unless options.regular_only refuses
+  // it); a directory is an error.
   virtual Status write_file(std::string_view path, std::string_view data,
                             WriteOptions options = {}) = 0;
   // Appends the bytes that make() returns, told where they go, to the end of
@@ -122,11 +132,18 @@ class FileSystem {
   // Deletes the file; ok when there was none.
   virtual Status delete_file(std::string_view path) = 0;
   // Takes an exclusive advisory lock on the file at path, creating the file
-  // when missing, and waits while another holder has it. Processes (on this
-  // machine or sharing the directory) that lock one file hold it one at a
-  // time. Two locks of one file in one process also exclude each other, so
-  // callers never nest them.
-  virtual Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) = 0;
+  // when missing, and waits while another holder has it, until the deadline
+  // at most: then it fails, saying that another program holds the lock.
+  // Processes (on this machine or sharing the directory) that lock one file
+  // hold it one at a time. Two locks of one file in one process also exclude
+  // each other, so callers never nest them. The file is opened for reading
+  // only, so every user who may read it can lock it; a file that is made
+  // gets the group of its directory and the directory's read and write
+  // permissions, where the platform has them. A symbolic link, a directory
+  // or anything else that is not a regular file at path is refused, never
+  // followed or created through.
+  virtual Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                           LockDeadline deadline) = 0;
   // True when the file system takes the two file names (single components,
   // no separators) for the same name. The default compares them under
   // Unicode full case folding, as the host's file system does.
@@ -149,6 +166,11 @@ std::unique_ptr<FileSystem> make_native_file_system();
 // output files. Thread-safe.
 Status write_native_file(const std::string& native_path, std::string_view data,
                          WriteOptions options = {});
+
+// Reads a regular file of this machine as FileSystem::read_file does (never
+// waiting: anything but a regular file fails), at a native path used as it
+// is. Thread-safe.
+Status read_native_file(const std::string& native_path, std::string& content);
 
 // True when mask (with "*" and "?") matches name, without regard to case.
 bool mask_matches(std::string_view mask, std::string_view name);

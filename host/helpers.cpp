@@ -19,14 +19,6 @@ std::string AJoin(const std::vector<std::string>& texts, std::string_view separa
 
 bool StartsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
 
-void DeleteFile(std::string_view path) { (void)file_system().delete_file(path); }
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
+void RemoveFile(std::string_view path) { (void)file_system().delete_file(path); }
 
 }  // namespace tlumacz::host

@@ -13,12 +13,10 @@ namespace tlumacz::host {
 std::string AJoin(const std::vector<std::string>& texts, std::string_view separator);
 // True exactly when text begins with prefix.
 bool StartsWith(std::string_view text, std::string_view prefix);
-// Deletes the file if it exists; does nothing otherwise. Failures are silent.
-void DeleteFile(std::string_view path);
-
-// The text with ASCII capitals made small; other bytes unchanged. For the
-// host's own names (variables, classes), which ignore case.
-std::string ascii_lower(std::string_view text);
+// The helper library's DeleteFile: deletes the file if it exists; does
+// nothing otherwise. Failures are silent. Named otherwise here because
+// <windows.h> makes DeleteFile a macro.
+void RemoveFile(std::string_view path);
 
 // Hashes texts, so that maps keyed by std::string can be searched with a
 // std::string_view without a copy. Not noexcept on purpose: libstdc++ then

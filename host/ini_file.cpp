@@ -108,44 +108,48 @@ std::optional<std::string_view> read_quoted(std::string_view field, std::string&
 }
 
 // One pass over the table's loaded bytes, line by line; bad lines are
-// skipped. Plain texts stay views into the bytes; decoded quoted ones are
-// copied.
+// skipped, and the first one's number is kept. Plain texts stay views into
+// the bytes; decoded quoted ones are copied.
 class Parser {
  public:
   Parser(IniTable& table, bool trim) : table_(table), trim_(trim) {}
 
-  // from: where the text begins, after a byte-order mark.
-  void parse(std::size_t from) {
+  // from: where the text begins, after a byte-order mark. Returns the number
+  // (from 1) of the first bad line, or 0.
+  std::size_t parse(std::size_t from) {
     const std::string& bytes = table_.bytes();
     const char* next = bytes.data() + from;
     const char* end = bytes.data() + bytes.size();
-    while (next < end) {
+    std::size_t first_bad = 0;
+    for (std::size_t number = 1; next < end; ++number) {
       auto left = static_cast<std::size_t>(end - next);
       const auto* line_feed = static_cast<const char*>(std::memchr(next, '\n', left));
       std::string_view line(next, line_feed ? static_cast<std::size_t>(line_feed - next) : left);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      parse_line(line);
+      if (!parse_line(line) && first_bad == 0) first_bad = number;
       if (!line_feed) break;
       next = line_feed + 1;
     }
     table_.finish_puts();
+    return first_bad;
   }
 
  private:
-  void parse_line(std::string_view line) {
+  // False for a bad line.
+  bool parse_line(std::string_view line) {
     std::string_view content = skip_blanks(line);
-    if (content.empty()) return;
+    if (content.empty()) return true;
     switch (content.front()) {
       case ';':
-      case '#': return;
-      case '[': parse_section(content.substr(1)); return;
+      case '#': return true;
+      case '[': return parse_section(content.substr(1));
       default:
-        if (section_ != IniTable::kNone) parse_key_line(trim_ ? content : line);
+        return section_ != IniTable::kNone && parse_key_line(trim_ ? content : line);
     }
   }
 
   // rest: what follows the opening bracket.
-  void parse_section(std::string_view rest) {
+  bool parse_section(std::string_view rest) {
     if (trim_) rest = skip_blanks(rest);
     std::string_view name;
     auto after = read_quoted(rest, key_buffer_);
@@ -153,19 +157,20 @@ class Parser {
       name = key_buffer_;
     } else {
       std::size_t close = rest.find(']');
-      if (close == std::string_view::npos) return;
+      if (close == std::string_view::npos) return false;
       name = rest.substr(0, close);
       if (trim_) name = drop_trailing_blanks(name);
     }
     section_ = table_.add_section(name);
+    return true;
   }
 
-  void parse_key_line(std::string_view line) {
+  bool parse_key_line(std::string_view line) {
     IniTable::Text key;
     std::string_view value_field;
     if (!split_quoted_key(line, key, value_field)) {
       const void* equals = std::memchr(line.data(), '=', line.size());
-      if (!equals) return;
+      if (!equals) return false;
       std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - line.data());
       std::string_view plain = line.substr(0, at);
       if (trim_) plain = drop_trailing_blanks(plain);
@@ -173,6 +178,7 @@ class Parser {
       value_field = line.substr(at + 1);
     }
     table_.put_soon(section_, key, read_value(value_field));
+    return true;
   }
 
   bool split_quoted_key(std::string_view line, IniTable::Text& key,
@@ -211,6 +217,8 @@ struct IniFile::Data {
   IniTable table;
   // The file began with a UTF-8 byte-order mark, which a save writes back.
   bool byte_order_mark = false;
+  // The number of the first line that the last load skipped as bad, or 0.
+  std::size_t first_bad_line = 0;
 };
 
 namespace {
@@ -232,18 +240,37 @@ Status IniFile::load(std::string_view path) {
 
 void IniFile::load_from_string(std::string_view bytes) { parse(std::string(bytes)); }
 
+std::string IniFile::unreadable_cause(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    return "the file is in UTF-16 or UTF-32 (it begins with a byte-order mark)";
+  }
+  if (bytes.find('\0') != std::string_view::npos) {
+    return "the file holds NUL bytes (UTF-16 or UTF-32 text, or not a text file)";
+  }
+  for (std::size_t at = bytes.find('\r'); at != std::string_view::npos; at = bytes.find('\r', at + 1)) {
+    if (at + 1 < bytes.size() && bytes[at + 1] != '\n') {
+      return "the file has line ends of a carriage return alone";
+    }
+  }
+  return {};
+}
+
 bool IniFile::parse(std::string bytes) {
   // Every key takes a line, so the line count bounds the number of keys.
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   data_->byte_order_mark = false;
+  data_->first_bad_line = 0;
   if (!data_->table.reset(std::move(bytes), lines + 1)) {
     data_->table.reset(std::string(), 0);
     return false;
   }
   data_->byte_order_mark = data_->table.bytes().starts_with(kByteOrderMark);
-  Parser(data_->table, trim).parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
+  data_->first_bad_line =
+      Parser(data_->table, trim).parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
   return true;
 }
+
+std::size_t IniFile::first_bad_line() const { return data_->first_bad_line; }
 
 Status IniFile::save(std::string_view path, WriteOptions options) const {
   return file_system().write_file(path, save_to_string(), options);

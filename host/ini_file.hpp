@@ -7,7 +7,9 @@
 // are comments. A key line splits at its first "=" (after a quoted key, at
 // the "=" that follows it). A line that is neither a section, a key line nor
 // a comment is skipped, and so are key lines before the first section line
-// and "[" lines without "]"; loading never fails on content. A key that comes
+// and "[" lines without "]"; loading never fails on content, but the number
+// of the first line skipped so is kept (first_bad_line), since a save
+// rewrites the file without it. A key that comes
 // again takes the later value and keeps its first place; a section that comes
 // again gets the keys of both.
 //
@@ -65,6 +67,17 @@ class IniFile {
   Status load(std::string_view path);
   // Replaces the content with the parsed bytes.
   void load_from_string(std::string_view bytes);
+  // The number (from 1; a line ends at a line feed) of the first line that
+  // the last load skipped as bad (see above); 0 when it read every line or
+  // nothing was loaded. Changes made since do not change it.
+  std::size_t first_bad_line() const;
+  // Why the parser would see less than the bytes hold, or "" when it sees
+  // them all: a UTF-16 or UTF-32 byte-order mark, a NUL byte (as in text of
+  // those encodings), or a carriage return followed by anything but a line
+  // feed (CR-only line ends are not read as line ends, so such a file reads
+  // as one line; a CR that ends the file is the end of its last line). Such
+  // bytes were not written by this class, and saving what was parsed from them would lose the rest.
+  static std::string unreadable_cause(std::string_view bytes);
   // Writes the whole object over the file, atomically (see FileSystem).
   Status save(std::string_view path, WriteOptions options = {}) const;
   // The whole object in the byte format above.

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "host/helpers.hpp"
+#include "host/charset.hpp"
 
 namespace tlumacz::host {
 namespace {

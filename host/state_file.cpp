@@ -2,10 +2,10 @@
 // native file system (the path and the texts are UTF-8, not host texts).
 #include "host/state_file.hpp"
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "host/file_system.hpp"
 #include "host/ini_file.hpp"
@@ -13,27 +13,41 @@
 namespace tlumacz::host {
 namespace {
 
+// True when something other than a regular file (a FIFO, a device, a
+// directory; a link followed) is at path; says so on standard error, once.
+bool is_not_a_regular_file(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
+    return false;
+  }
+  static std::atomic<bool> told{false};
+  if (!told.exchange(true)) {
+    std::fprintf(stderr, "tlumacz: the state file \"%s\" is not a regular file; it is ignored\n",
+                 path.c_str());
+  }
+  return true;
+}
+
 IniFile load_state() {
   IniFile ini;
   ini.trim = false;
   const std::string path = state_file_path();
-  if (path.empty()) return ini;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ini;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  ini.load_from_string(bytes.str());
+  if (path.empty() || is_not_a_regular_file(path)) return ini;
+  std::string bytes;
+  if (read_native_file(path, bytes)) ini.load_from_string(bytes);
   return ini;
 }
 
 // Replaces the state file atomically, as the store's files are replaced (a
-// symbolic link followed to its target); failures are silent.
+// symbolic link followed to its target); anything but a regular file there
+// is left alone. Failures are silent.
 void save_state(const IniFile& ini) {
   const std::filesystem::path path = state_file_path();
-  if (path.empty()) return;
+  if (path.empty() || is_not_a_regular_file(path.string())) return;
   std::error_code error;
   std::filesystem::create_directories(path.parent_path(), error);
-  (void)write_native_file(path.string(), ini.save_to_string());
+  (void)write_native_file(path.string(), ini.save_to_string(), {.regular_only = true});
 }
 
 }  // namespace

@@ -2,12 +2,21 @@
 #include "host/value.hpp"
 
 namespace tlumacz::host {
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\r\n";
+
+std::string_view trim_these(std::string_view text, std::string_view these) {
+  const auto first = text.find_first_not_of(these);
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(these);
+  return text.substr(first, last - first + 1);
+}
+
+}  // namespace
 
 bool is_empty(std::string_view text) {
-  for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
-  }
-  return true;
+  return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
 }
 
 bool is_empty(const Value& value) {
@@ -18,11 +27,8 @@ bool is_empty(const Value& value) {
   return value.array().empty();
 }
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
-}
+std::string_view trim(std::string_view text) { return trim_these(text, " "); }
+
+std::string_view trim_white_space(std::string_view text) { return trim_these(text, kWhiteSpace); }
 
 }  // namespace tlumacz::host

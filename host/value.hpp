@@ -24,5 +24,8 @@ bool is_empty(const Value& value);
 
 // The text without leading and trailing spaces (spaces only, as the host trims).
 std::string_view trim(std::string_view text);
+// The text without leading and trailing white space: spaces, tabs, carriage
+// returns and line feeds, as is_empty counts them.
+std::string_view trim_white_space(std::string_view text);
 
 }  // namespace tlumacz::host

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/c_boundary.hpp"
-#include "host/helpers.hpp"
+#include "host/charset.hpp"
 #include "host/records.hpp"
 #include "host/ui/backend_choice.hpp"
 #include "pickers/jezyk_generator.hpp"

@@ -93,6 +93,9 @@ bool TxtSelectLanguage() {
   cancel->helpLink = Value(host::literal("Naciśnij jeśli chcesz anulować drukowanie"));
   buttons.push_back(cancel);
 
+  // Enter from the list is "Drukuj", Escape "Anuluj", as in every dialog.
+  window->defaultButton = print;
+  window->cancelButton = cancel;
   lay_out(*window, buttons);
   window->show();
   buttons.front()->setFocus();

@@ -53,6 +53,7 @@ int main(void) {
   tlumacz_message_handler handler = {NULL, NULL, NULL, on_notice};
   tlumacz_list* languages;
   tlumacz_rows* rows;
+  tlumacz_suggestions* suggestions;
 
   if (!mkdtemp(dir)) return 2;
   snprintf(path, sizeof path, "%s/Tlumaczenie", dir);
@@ -104,6 +105,28 @@ int main(void) {
            "structure row");
   }
   tlumacz_rows_free(rows);
+
+  /* The phrase missed in Faktura is translated in Paragon. */
+  tlumacz_engine_add_translation("angielski", "Paragon", "Uwagi", "Notes");
+  suggestions = tlumacz_engine_suggestions("angielski", "Faktura", NULL);
+  expect(suggestions && suggestions->count == 1 && suggestions->phrases[0].count == 1,
+         "one suggestion");
+  if (suggestions && suggestions->count == 1 && suggestions->phrases[0].count == 1) {
+    const tlumacz_suggestion* first = &suggestions->phrases[0].suggestions[0];
+    expect(strcmp(suggestions->phrases[0].phrase, "Uwagi") == 0 &&
+               strcmp(first->translation, "Notes") == 0 && first->exact == 1 &&
+               first->documents.count == 1 && strcmp(first->documents.items[0], "Paragon") == 0,
+           "suggestion from Paragon");
+  }
+  tlumacz_suggestions_free(suggestions);
+  suggestions = tlumacz_engine_suggestions("angielski", "Faktura", "Uwagi: ");
+  expect(suggestions && suggestions->count == 1 &&
+             strcmp(suggestions->phrases[0].suggestions[0].translation, "Notes: ") == 0,
+         "suggestion of one label");
+  tlumacz_suggestions_free(suggestions);
+  suggestions = tlumacz_engine_suggestions("angielski", "Faktura", "Razem");
+  expect(suggestions && suggestions->count == 0, "no suggestion for a translated phrase");
+  tlumacz_suggestions_free(suggestions);
 
   expect(tlumacz_engine_delete_language("czeski") == 1, "delete language");
   expect(tlumacz_engine_delete_language("../x") == 0, "unsafe name refused");

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <span>
+
 #include "api/tests/api_fixture.hpp"
 #include "host/testing/testing.hpp"
+#include "tlumacz/store.hpp"
 
 namespace tlumacz {
 namespace {
@@ -41,6 +45,24 @@ TEST_F(ListingTest, ThreeSourcesMergeInTheirOrder) {
       {"Uwagi^x", "", "?"},                    // stored form, not converted
   };
   EXPECT_EQ(listing(" angielski ", " Faktura "), expected);
+}
+
+// A default "?" is a default translation unless the row comes from the
+// structure file alone; blanks count as none.
+TEST_F(ListingTest, StructureOnlyRowsAndCoverage) {
+  write_store("angielski.ini", "[Faktura]\r\nRazem=Total\r\nPusty=\r\n\" Spacja\"=\r\nZnak=?\r\n");
+  write_store("Bazowe/angielski.ini", "[Faktura]\r\nSpacja=?\r\nDomy\x98lny=Default\r\nPytanie=?\r\n");
+  write_store("Struktura.ini", "[Faktura]\r\nPytanie=?\r\nNowy=?\r\nZnak=?\r\n\"  \"=?\r\n");
+  std::map<std::string, bool> structure_only;
+  store::listPhrases("angielski", "Faktura", [&](std::span<const ListedPhrase> rows) {
+    for (const ListedPhrase& row : rows) structure_only[std::string(row.phrase)] = row.structure_only;
+  });
+  const std::map<std::string, bool> expected = {
+      {"Razem", false}, {"Pusty", false}, {" Spacja", false}, {"Znak", false},
+      {"Domy\x98lny", false}, {"Pytanie", false}, {"Nowy", true}};
+  EXPECT_EQ(structure_only, expected);
+  EXPECT_EQ(store::coverage("angielski", "Faktura"),
+            (Coverage{.translated = 2, .default_only = 3, .missing = 2}));
 }
 
 TEST_F(ListingTest, LanguageWithoutAFileGetsOne) {

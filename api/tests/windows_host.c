@@ -27,14 +27,16 @@ static const char* const kExported[] = {
     "TXTDOCUMENT", "TXTLANGUAGE", "TXTUILANGUAGE", "TXTBEGIN", "TXTEND", "TXTLANGUAGES",
     "TXTTRANSLATE", "tlumacz_engine_translate", "tlumacz_engine_phrases",
     "tlumacz_engine_add_translation", "tlumacz_engine_delete_translation",
-    "tlumacz_engine_update_translations", "tlumacz_engine_get_languages",
+    "tlumacz_engine_update_translations", "tlumacz_engine_suggestions",
+    "tlumacz_engine_get_languages",
     "tlumacz_engine_add_language", "tlumacz_engine_delete_language",
     "tlumacz_engine_begin_translation", "tlumacz_engine_end_translation",
     "tlumacz_set_public_variable", "tlumacz_public_variable", "tlumacz_set_charset",
     "tlumacz_set_message_handler", "tlumacz_select_window_backend", "TXTSELECTLANGUAGE", "JEZYKGENERATOR",
     "tlumacz_table_select", "tlumacz_table_select_number", "tlumacz_table_current",
     "tlumacz_table_count", "tlumacz_table_field", "tlumacz_table_fill", "tlumacz_editor_open",
-    "tlumacz_event_loop", "tlumacz_free", "tlumacz_list_free", "tlumacz_rows_free"};
+    "tlumacz_event_loop", "tlumacz_free", "tlumacz_list_free", "tlumacz_rows_free",
+    "tlumacz_suggestions_free"};
 
 typedef char* (*text_function)(const char*);
 typedef void (*void_function)(void);

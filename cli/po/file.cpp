@@ -5,10 +5,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <type_traits>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -16,6 +21,7 @@
 
 #include "cli/po/text.hpp"
 #include "cli/terminal.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -128,6 +134,76 @@ class TempFile {
   int fd_ = -1;
 };
 
+bool is_ascii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool is_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    if (host::utf8::next(text, i) == host::utf8::kIllFormed) return false;
+  }
+  return true;
+}
+
+// The charset that the header of a domain declares, in upper case; "" when
+// it declares none.
+std::string declared_charset(po_file_t file, const char* domain) {
+  const char* header = po_file_domain_header(file, domain);
+  if (!header) return {};
+  char* field = po_header_field(header, "Content-Type");
+  if (!field) return {};
+  std::string type = field;
+  std::free(field);
+  for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::size_t at = type.find("CHARSET=");
+  if (at == std::string::npos) return {};
+  std::string charset = type.substr(at + 8);
+  charset.erase(std::min(charset.find_first_of("; \t"), charset.size()));
+  return charset;
+}
+
+// Every text of a message that the writer writes.
+template <class Visit>
+void for_each_text(po_message_t message, Visit visit) {
+  for (const char* text : {po_message_msgctxt(message), po_message_msgid(message),
+                           po_message_msgid_plural(message), po_message_msgstr(message),
+                           po_message_comments(message), po_message_extracted_comments(message),
+                           po_message_prev_msgctxt(message), po_message_prev_msgid(message),
+                           po_message_prev_msgid_plural(message)}) {
+    if (text) visit(text);
+  }
+  for (int i = 0; const char* text = po_message_msgstr_plural(message, i); ++i) visit(text);
+  for (int i = 0; po_filepos_t position = po_message_filepos(message, i); ++i) {
+    if (const char* file = po_filepos_file(position)) visit(file);
+  }
+}
+
+// libgettextpo's writer aborts the process on a text that is not valid in
+// the charset that its domain's header declares. So a file is written only
+// when, in every domain, the header declares UTF-8 and every text is UTF-8,
+// or it declares ASCII or nothing (or the template's "CHARSET") and every
+// text is ASCII. Throws CommandError(kFailure) otherwise.
+void require_writable(po_file_t file) {
+  for (const char* const* domain = po_file_domains(file); *domain; ++domain) {
+    const std::string charset = declared_charset(file, *domain);
+    const bool utf8 = charset == "UTF-8" || charset == "UTF8";
+    if (!utf8 && !charset.empty() && charset != "ASCII" && charset != "US-ASCII" && charset != "CHARSET") {
+      throw CommandError(kFailure, "cannot write the PO file: its header declares the charset " +
+                                       in_quotes(charset) + ", not UTF-8");
+    }
+    if (!is_ascii(*domain)) throw CommandError(kFailure, "cannot write the PO file: a domain name is not ASCII");
+    const std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, void (*)(po_message_iterator_t)>
+        messages(po_message_iterator(file, *domain), po_message_iterator_free);
+    while (po_message_t message = po_next_message(messages.get())) {
+      for_each_text(message, [&](std::string_view text) {
+        if (utf8 ? is_utf8(text) : is_ascii(text)) return;
+        throw CommandError(kFailure, std::string("cannot write the PO file: a text of it is not ") +
+                                         (utf8 ? "valid UTF-8" : "ASCII, the charset its header declares"));
+      });
+    }
+  }
+}
+
 }  // namespace
 
 PoFile::PoFile() : file_(po_file_create()) {}
@@ -167,6 +243,7 @@ PoFile PoFile::read(const std::string& path) {
 }
 
 std::string PoFile::bytes() const {
+  require_writable(file_);
   const TempFile temp;
   Problems problems_of_write;
   po_file_write(file_, temp.path().c_str(), &handler);

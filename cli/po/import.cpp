@@ -14,10 +14,9 @@
 #include "cli/po/text.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
-#include "engine/store_paths.hpp"
 #include "host/charset.hpp"
-#include "host/ini_file.hpp"
 #include "host/value.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -157,25 +156,22 @@ struct Plan {
   int unchanged = 0;
 };
 
-// Compares each translation with the language file as it is on disk, and
-// with the file's own earlier entries for the same phrase.
+// Compares each translation with the language file, and with the file's own
+// earlier entries for the same phrase.
 Plan plan_changes(const std::string& language, const std::vector<Translation>& translations) {
-  host::IniFile current;
-  current.trim = false;
-  (void)current.load(engine::language_path(host::trim(language)));
-  std::map<std::pair<std::string_view, std::string_view>, std::string_view> planned;
+  std::map<std::pair<std::string_view, std::string_view>, std::string> planned;
   Plan plan;
   for (const Translation& t : translations) {
-    auto [it, first] = planned.try_emplace({t.document, t.phrase}, std::string_view());
-    if (first) it->second = current.get(t.document, t.phrase);
-    const std::string_view old_translation = it->second;
+    auto [it, first] = planned.try_emplace({t.document, t.phrase});
+    if (first) it->second = store::languageFileTranslation(language, t.document, t.phrase);
+    const std::string old_translation = it->second;
     if (old_translation == t.translation) {
       ++plan.unchanged;
       continue;
     }
     const bool had_none = host::is_empty(old_translation);
     plan.changes.push_back({had_none ? ChangeKind::set : ChangeKind::changed, &t,
-                            std::string(old_translation)});
+                            old_translation});
     ++(had_none ? plan.set : plan.changed);
     it->second = t.translation;
   }

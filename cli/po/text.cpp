@@ -76,6 +76,14 @@ std::string left_out_translation_comment(std::string_view stored_translation) {
          text_comment("translation in the store: ", stored_translation);
 }
 
+std::string suggestion_comment(const std::vector<std::string>& documents, bool exact) {
+  std::string comment = exact ? "suggested from: " : "suggested from a similar phrase in: ";
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    comment += (i ? ", " : "") + to_terminal(documents[i]);
+  }
+  return comment + "\n";
+}
+
 namespace {
 
 int hex_digit(char c) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/status.hpp"
 
@@ -33,6 +34,11 @@ std::string default_translation_comment(std::string_view stored_default);
 // cannot carry in its msgstr (see line_feeds_differ): why, and then
 // "translation in the store: " and the text, as above.
 std::string left_out_translation_comment(std::string_view stored_translation);
+
+// The extracted comment of a suggested msgstr: "suggested from: " (or, for a
+// similar phrase, "suggested from a similar phrase in: ") and the documents
+// (host texts), separated by ", ", ending in a line feed.
+std::string suggestion_comment(const std::vector<std::string>& documents, bool exact);
 
 // True when a translated entry would fail msgfmt --check: msgid and msgstr
 // do not both begin, and both end, with a line feed.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,12 +138,13 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
       {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Amount due"})",
        nullptr, nullptr},
       {R"({"do": "press", "target": {"caption": "OK"}})", "Do zap\x88" "aty=Amount due\r\n", nullptr},
+      // The added phrase is the current row now, so F4 and F8 act on it.
       {R"({"do": "key", "key": "F4"})", nullptr, nullptr},
       {R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Sum total"})",
        nullptr, nullptr},
-      {R"({"do": "press", "target": {"caption": "OK"}})", "Razem=Sum total\r\n", "Razem=Total"},
-      {R"({"do": "key", "key": "F8", "answers": [true]})", "Do zap\x88" "aty=Amount due\r\n",
-       "Razem="},
+      {R"({"do": "press", "target": {"caption": "OK"}})", "Do zap\x88" "aty=Sum total\r\n",
+       "Do zap\x88" "aty=Amount due"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Razem=Total\r\n", "Do zap\x88" "aty="},
   };
   for (const Step& s : steps) {
     const Json answer = session.step(s.line);
@@ -163,8 +165,10 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
   bool listed = false;
   for (const Json& c : shown["controls"]) {
     if (c["class"] != "Przegladarka" || !c["parent"].is_null()) continue;
-    for (const Json& row : c["rows"]) listed = listed || row[0] == "Do zapłaty";
-    EXPECT_NE(c["rows"][0][0], "Razem");
+    for (const Json& row : c["rows"]) {
+      listed = listed || row == Json{"Razem", "Total", "Sum"};
+      EXPECT_NE(row[0], "Do zapłaty");
+    }
   }
   EXPECT_TRUE(listed) << last.dump();
 
@@ -173,6 +177,249 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
   EXPECT_EQ(closed["ok"], true) << closed.dump();
   EXPECT_EQ(closed["windows"].size(), 0u);
   EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
+}
+
+// A picker's list is the picker's: a person reaches it only by opening the
+// picker, so a step cannot reach it either, by kind or by id.
+TEST_F(EditorCommandTest, PickerListsAreReachedOnlyThroughTheirPickers) {
+  Session session({"ui", "--script", "-", "editor"}, environment(), io.file("err"));
+  const Json picked =
+      session.step(R"({"do": "pick", "target": {"kind": "PoleJezyka"}, "value": "angielski"})");
+  ASSERT_TRUE(picked.is_object());
+  ASSERT_EQ(picked["ok"], true) << picked.dump();
+  int picker = 0, picker_list = 0, rows = 0;
+  for (const Json& c : picked["windows"][0]["controls"]) {
+    if (c["class"] == "PoleJezyka") picker = c["id"].get<int>();
+    if (c["kind"] != "Przegladarka") continue;
+    if (c["parent"].is_null()) rows = c["id"].get<int>();
+    if (c["parent"] == picker) picker_list = c["id"].get<int>();
+  }
+  ASSERT_NE(picker_list, 0);
+  ASSERT_NE(rows, 0);
+
+  const Json by_id = session.step(R"({"do": "row", "target": )" + std::to_string(picker_list) +
+                                  R"(, "index": 1})");
+  EXPECT_EQ(by_id["ok"], false);
+  EXPECT_NE(by_id.value("error", "").find("through the picker"), std::string::npos) << by_id.dump();
+
+  // The first browser by kind is the editor's rows: the row opens the change dialog.
+  const Json by_kind = session.step(R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 1})");
+  ASSERT_EQ(by_kind["ok"], true) << by_kind.dump();
+  ASSERT_EQ(by_kind["windows"].size(), 2u) << by_kind.dump();
+  for (const Json& c : by_kind["windows"][0]["controls"]) {
+    if (c["id"] == rows) {
+      EXPECT_EQ(c["current_row"], 1);
+    }
+  }
+  EXPECT_EQ(by_kind["windows"][1]["title"], "Tłumaczenie");
+}
+
+// What a translator sees of the editor in an answer: the phrase of the
+// current row, the status line, the top window's title, the find dialog's
+// count of matches.
+struct Seen {
+  std::string phrase;
+  std::string status;
+  std::string top;
+  std::string count;
+  int browser = 0;  // the editor browser's id
+};
+
+Seen seen(const Json& answer) {
+  Seen out;
+  for (const Json& window : answer["windows"]) {
+    if (window["focus"] == true) out.top = window["title"];
+    if (window["title"] == "Szukaj") out.count = window["controls"][2]["caption"];
+    if (window["class"] != "TlumaczenieDokumentu") continue;
+    int button_frame = 0;
+    for (const Json& c : window["controls"]) {
+      if (c["kind"] == "RamkaPrzyciskow") button_frame = c["id"];
+      if (c["kind"] == "Napis" && c["parent"] == button_frame) out.status = c["caption"];
+      if (c["kind"] == "Przegladarka" && c["parent"].is_null()) {
+        out.browser = c["id"];
+        if (c["current_row"].is_number()) out.phrase = c["rows"][c["current_row"].get<int>() - 1][0];
+      }
+    }
+  }
+  return out;
+}
+
+bool beeped(const Json& answer) {
+  for (const Json& m : answer["messages"]) {
+    if (m["kind"] == "beep") return true;
+  }
+  return false;
+}
+
+std::string key(const char* name) { return std::string(R"({"do": "key", "key": ")") + name + "\"}"; }
+// Typing into the n-th text field of the window on top.
+std::string type(const char* text, int n = 1) {
+  return std::string(R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": )") +
+         std::to_string(n) + R"(}, "text": ")" + text + "\"}";
+}
+
+class EditorWorkTest : public EditorCommandTest {
+ protected:
+  // A step, with what is expected afterwards ("" where it does not matter).
+  struct Step {
+    std::string line;  // "{browser}" stands for the editor browser's id
+    const char* phrase = "";
+    const char* status = "";
+    const char* top = "";
+    bool beep = false;
+    const char* count = "";
+  };
+  // Runs the steps in one session of the editor on angielski/Faktura.
+  void walk(const std::vector<Step>& steps) {
+    Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(),
+                    io.file("err"));
+    const int browser = seen(session.step(R"({"do": "snapshot"})")).browser;
+    for (const Step& s : steps) {
+      std::string line = s.line;
+      if (const auto at = line.find("{browser}"); at != std::string::npos) {
+        line.replace(at, 9, std::to_string(browser));
+      }
+      const Json answer = session.step(line);
+      ASSERT_TRUE(answer.is_object()) << line;
+      EXPECT_EQ(answer["ok"], true) << line << "\n" << answer.dump();
+      const Seen now = seen(answer);
+      if (*s.phrase) {
+        EXPECT_EQ(now.phrase, s.phrase) << line;
+      }
+      if (*s.status) {
+        EXPECT_EQ(now.status, s.status) << line;
+      }
+      if (*s.top) {
+        EXPECT_EQ(now.top, s.top) << line;
+      }
+      if (*s.count) {
+        EXPECT_EQ(now.count, s.count) << line;
+      }
+      EXPECT_EQ(beeped(answer), s.beep) << line;
+    }
+    // Closes what is open, as the person leaving does.
+    for (int i = 0; i < 3; ++i) {
+      if (session.step(R"({"do": "close"})")["windows"].empty()) break;
+    }
+    EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
+  }
+  static constexpr const char* kEditor = "Tłumaczenie słownika \"Faktura\" na język angielski";
+};
+
+// The rows of angielski/Faktura in the engine's order: Razem, Nabywca, Ilość,
+// Dwie^linie (translated), Sprzedawca, Uwagi (not; a translated phrase
+// comes first).
+TEST_F(EditorWorkTest, EveryCommandActsOnThePhraseShownSelected) {
+  walk({
+      {R"({"do": "snapshot"})", "Razem", "6 fraz, 2 bez tłumaczenia", kEditor},
+      // Changing a phrase moves it in the rows; the selection goes with it.
+      {key("End"), "Uwagi"},
+      {key("Up"), "Sprzedawca"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {type("Seller", 2)},
+      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia", kEditor},
+      // Escape in the dialog stores nothing.
+      {key("F4"), "", "", "Tłumaczenie"},
+      {type("X", 2)},
+      {key("Escape"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia", kEditor},
+      // Adding, with Enter in the phrase field: the new row is current.
+      {key("F2"), "", "", "Tłumaczenie"},
+      {type("Notes", 2)},
+      {type("Do zapłaty", 1)},
+      {key("Enter"), "Do zapłaty", "7 fraz, 1 bez tłumaczenia", kEditor},
+      // Deleting: Nabywca has no default translation and goes; the row that
+      // took its place is current.
+      {key("Home"), "Razem"},
+      {key("Down"), "Nabywca"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Ilość", "6 fraz, 1 bez tłumaczenia"},
+  });
+  const std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Do zap\x88" "aty=Notes\r\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("Nabywca="), std::string::npos) << file;
+}
+
+TEST_F(EditorWorkTest, FindAndNextUntranslatedWalkTheRows) {
+  walk({
+      // The next untranslated phrase, wrapping round.
+      {key("Ctrl+Down"), "Sprzedawca", "", kEditor},
+      {key("F6"), "Uwagi"},
+      {key("Ctrl+Down"), "Sprzedawca"},
+      // Find, from the current row on: Polish letters without accents or case.
+      {key("Ctrl+F"), "Sprzedawca", "", "Szukaj"},
+      {type("ILOSC"), "Ilość", "", "Szukaj", false, "Trafienia: 1"},
+      {key("Enter"), "Ilość"},  // the only match, found again
+      {type("zzz"), "Ilość", "", "", false, "Trafienia: 0"},
+      {key("Enter"), "Ilość", "", "Szukaj", true},
+      // "e" in Two^lines, Sprzedawca, Razem, Buyer.
+      {type("e"), "Dwie^linie", "", "", false, "Trafienia: 4"},
+      {key("F3"), "Sprzedawca"},
+      {key("Escape"), "Sprzedawca", "", kEditor},
+      {key("F3"), "Razem", "", kEditor},  // the text last searched for, wrapping round
+      // Type-ahead in the browser.
+      {R"({"do": "type", "target": {browser}, "text": "u"})", "Uwagi"},
+      {R"({"do": "type", "target": {browser}, "text": "s"})", "Sprzedawca"},
+  });
+}
+
+TEST_F(EditorWorkTest, NextUntranslatedBeepsWhenNoneIsLeft) {
+  walk({
+      {key("Ctrl+Down"), "Sprzedawca"},
+      {key("F4")},
+      {type("Seller", 2)},
+      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia"},
+      {key("Ctrl+Down"), "Uwagi"},
+      {key("F4")},
+      {type("   ", 2)},  // blanks only: still untranslated
+      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia"},
+      {key("F4")},
+      {type("Notes", 2)},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia"},
+      {key("Ctrl+Down"), "Uwagi", "", kEditor, true},
+  });
+}
+
+// Paragon translates Uwagi, which Faktura lacks, and Sprzedawca, which has
+// a default translation in Faktura.
+class EditorSuggestionTest : public EditorWorkTest {
+ protected:
+  EditorSuggestionTest() {
+    write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                     "[Paragon]\r\nUwagi=Notes\r\nSprzedawca=Vendor\r\n");
+  }
+};
+
+TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
+  walk({
+      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
+      {key("Up"), "Sprzedawca", "6 fraz, 2 bez tłumaczenia"},  // its default is printed
+      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
+      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "", "", "Tłumaczenie"},
+      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+      // A translated phrase has nothing to suggest.
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "", "", "Tłumaczenie", true},
+      {key("Escape"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+  });
+  const std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
+}
+
+TEST_F(EditorWorkTest, NewLanguageWindowTakesEnterAndEscape) {
+  const std::string new_language =
+      R"({"do": "command", "target": {"kind": "PoleJezyka"}, "command": "new"})";
+  walk({
+      {new_language, "", "", "Nowy język"},
+      {type("czeski")},
+      {key("Enter"), "", "", kEditor},
+      {new_language, "", "", "Nowy język"},
+      {type("duński")},
+      {key("Escape"), "", "", kEditor},
+  });
+  EXPECT_TRUE(std::filesystem::exists(core.file("Tlumaczenie/czeski.ini")));
+  EXPECT_FALSE(std::filesystem::exists(core.file("Tlumaczenie/du\xf1ski.ini")));
 }
 
 TEST_F(EditorCommandTest, OptionsMustNameAnEntryOfThePickers) {

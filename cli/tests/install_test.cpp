@@ -1,6 +1,6 @@
 // The installed package as a user and a host's build meet it: the command
-// with its manual page and bash completion, and a pkg-config file that finds
-// the header and the library under the prefix installed to.
+// with its manual page and bash completion, and a pkg-config file with which
+// a host's C program builds and runs against the prefix installed to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,25 +94,67 @@ TEST_F(CliInstall, CommandLoadsTheOnScreenModuleInstalledBesideTheLibrary) {
 }
 #endif
 
-TEST_F(CliInstall, PkgConfigNamesThePrefixInstalledTo) {
+// A program built with pkg-config's flags runs as it is: the library's
+// directory is its RPATH, so no variable (LD_LIBRARY_PATH) and no ldconfig
+// is needed.
+TEST_F(CliInstall, HostProgramBuiltWithPkgConfigRunsAsItIs) {
   const Outcome prefix = pkg_config({"--variable=prefix", "tlumacz"});
   ASSERT_EQ(prefix.status, 0) << prefix.err;
   EXPECT_EQ(trimmed(prefix.out), prefix_->path());
 
   const Outcome cflags = pkg_config({"--cflags", "tlumacz"});
   EXPECT_EQ(trimmed(cflags.out), "-I" + installed("include"));
+  const std::string libdir = installed(TLUMACZ_INSTALL_LIBDIR);
   const Outcome libs = pkg_config({"--libs", "tlumacz"});
-  EXPECT_EQ(trimmed(libs.out), "-L" + installed(TLUMACZ_INSTALL_LIBDIR) + " -ltlumacz");
-  EXPECT_TRUE(fs::exists(installed(TLUMACZ_INSTALL_LIBDIR "/libtlumacz.so")));
+  EXPECT_EQ(trimmed(libs.out), "-L" + libdir + " -Wl,-rpath," + libdir + " -ltlumacz");
+  EXPECT_TRUE(fs::exists(libdir + "/libtlumacz.so"));
 
-  // A host's C source compiles with those flags alone.
   host::testing::TempDir work;
   host::testing::write_native(work.file("host.c"),
+                              "#include <stdio.h>\n"
                               "#include <tlumacz/tlumacz.h>\n"
-                              "int main(void) { TXTBEGIN(); return 0; }\n");
-  const Outcome compiled = run_program(
-      C_COMPILER, {"-c", trimmed(cflags.out), work.file("host.c"), "-o", work.file("host.o")});
-  EXPECT_EQ(compiled.status, 0) << compiled.err;
+                              "int main(int argc, char** argv) {\n"
+                              "  if (argc != 2) return 2;\n"
+                              "  tlumacz_set_public_variable(\"KatalogOsnowy\", argv[1]);\n"
+                              "  if (!tlumacz_engine_add_language(\"angielski\")) return 3;\n"
+                              "  tlumacz_engine_add_translation(\"angielski\", \"Faktura\", \"Razem\", \"Total\");\n"
+                              "  char* text = TXTTRANSLATE(\"Razem:\", TLUMACZ_SWITCH_ON, \"angielski\", \"Faktura\");\n"
+                              "  puts(text);\n"
+                              "  tlumacz_free(text);\n"
+                              "  return 0;\n"
+                              "}\n");
+  std::vector<std::string> compile{work.file("host.c"), "-o", work.file("host")};
+#ifdef C_SANITIZE_FLAG
+  compile.push_back(C_SANITIZE_FLAG);
+#endif
+  for (const Outcome* flags : {&cflags, &libs}) {
+    std::istringstream words(flags->out);
+    for (std::string word; words >> word;) compile.push_back(word);
+  }
+  const Outcome compiled = run_program(C_COMPILER, compile);
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+
+  const Outcome ran = run_program(work.file("host"), {work.path()}, "", {{"LD_LIBRARY_PATH", ""}});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  EXPECT_EQ(ran.out, "Total:\n");
+}
+
+// The installed command finds what it needs relative to its own place, so a
+// prefix that is moved (or installed with DESTDIR and unpacked elsewhere)
+// still works.
+TEST_F(CliInstall, CommandRunsFromAMovedPrefix) {
+  host::testing::TempDir moved;
+  fs::copy(prefix_->path(), moved.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const std::string command = moved.file("bin/tlumacz");
+  const Outcome version = run_program(command, {"--version"}, "", {{"LD_LIBRARY_PATH", ""}});
+  EXPECT_EQ(version.status, 0) << version.err;
+  EXPECT_EQ(version.out, "tlumacz " TLUMACZ_VERSION "\n");
+#ifdef TLUMACZ_SCREEN_MODULE
+  host::testing::TempDir store;
+  const Outcome shown = run_program(command, {"editor", "--dir", store.path()}, "",
+                                    {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"LD_LIBRARY_PATH", ""}});
+  EXPECT_NE(shown.err.find("no display (DISPLAY is not set)"), std::string::npos) << shown.err;
+#endif
 }
 
 // The completion function of the bash completion file, run for a command line

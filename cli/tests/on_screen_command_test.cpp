@@ -79,33 +79,89 @@ TEST_F(OnScreenCommand, ChooseLanguageAnsweredWithF5PrintsThePreselectedLanguage
   }
 }
 
-TEST_F(OnScreenCommand, EditorAddsATranslationWithF2TypingAndOk) {
+TEST_F(OnScreenCommand, EditorAddsATranslationWithF2TypingAndOkOrEnter) {
+  const struct {
+    const char* translation;
+    const char* phrase;  // UTF-8
+    const char* confirm;
+  } cases[] = {
+      {"Discount", "Zniżka", "Tab Tab Return"},  // Tab to the translation field, to OK, Enter
+      {"Rebate", "Rabat", "Return"},             // Enter in the phrase field is OK
+  };
   XSession::Program editor = start({"editor", "--language", "angielski"});
   const unsigned long window = window_named("na j.*zyk angielski$");
   ASSERT_NE(window, 0u);
   XSession::screenshot(window, "editor");
-  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key F2"), 0);
+  for (const auto& c : cases) {
+    ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key F2"), 0);
+    // The add dialog opens with the focus in the translation field.
+    const unsigned long dialog = window_named("^T.*umaczenie$");
+    ASSERT_NE(dialog, 0u);
+    const std::string to_dialog = "windowfocus --sync " + std::to_string(dialog);
+    ASSERT_EQ(xdotool(to_dialog + " type --delay 30 '" + c.translation + "'"), 0);
+    ASSERT_EQ(xdotool(to_dialog + " key shift+Tab"), 0);
+    ASSERT_EQ(xdotool(to_dialog + " type --delay 30 '" + c.phrase + "'"), 0);
+    XSession::screenshot(dialog, "editor_add_dialog");
+    ASSERT_EQ(xdotool(to_dialog + " key --delay 50 " + c.confirm), 0);
 
-  // The add dialog opens with the focus in the translation field.
+    // The store file has it once the OK button has stored it.
+    const std::string line = host::literal(c.phrase) + "=" + c.translation;
+    bool stored = false;
+    for (int i = 0; i < 300 && !stored; ++i) {
+      stored = store_file("angielski.ini").find(line) != std::string::npos;
+      if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(stored) << c.confirm << "\n" << store_file("angielski.ini");
+  }
+  XSession::screenshot(window, "editor_after_add");
+  editor.kill();
+}
+
+TEST_F(OnScreenCommand, EditorKeepsItsMinimumSize) {
+  XSession::Program editor = start({"editor"});
+  const unsigned long window = window_named("na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(xdotool("windowsize " + std::to_string(window) + " 200 100"), 0);
+  // The window comes back to the smallest size that keeps the pickers, the
+  // buttons with the status line and one row.
+  std::string geometry;
+  for (int i = 0; i < 100; ++i) {
+    XSession::run("timeout 30 xdotool getwindowgeometry --shell " + std::to_string(window), &geometry);
+    if (geometry.find("WIDTH=570\n") != std::string::npos &&
+        geometry.find("HEIGHT=241\n") != std::string::npos) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(geometry.find("WIDTH=570\n"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("HEIGHT=241\n"), std::string::npos) << geometry;
+  XSession::screenshot(window, "editor_minimum");
+  editor.kill();
+}
+
+// Korekta, met in a printout, lacks what Faktura translates; Ctrl+Space in
+// the F4 dialog takes Faktura's translation, which the status line shows.
+TEST_F(OnScreenCommand, EditorTakesTheSuggestionWithCtrlSpace) {
+  std::ofstream(core_.path() + "/Tlumaczenie/Struktura.ini", std::ios::binary)
+      << "[Korekta]\r\nRazem=?\r\n";
+  XSession::Program editor = start({"editor", "--language", "angielski", "--document", "Korekta"});
+  const unsigned long window = window_named("Korekta.*na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  XSession::screenshot(window, "editor_suggestion");
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(window) + " key F4"), 0);
   const unsigned long dialog = window_named("^T.*umaczenie$");
   ASSERT_NE(dialog, 0u);
   const std::string to_dialog = "windowfocus --sync " + std::to_string(dialog);
-  ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Discount'"), 0);
-  ASSERT_EQ(xdotool(to_dialog + " key shift+Tab"), 0);
-  ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Zniżka'"), 0);
-  XSession::screenshot(dialog, "editor_add_dialog");
-  // Tab to the translation field, Tab to OK, Enter presses it.
-  ASSERT_EQ(xdotool(to_dialog + " key --delay 50 Tab Tab Return"), 0);
+  ASSERT_EQ(xdotool(to_dialog + " key --delay 50 ctrl+space"), 0);
+  XSession::screenshot(dialog, "editor_suggestion_taken");
+  ASSERT_EQ(xdotool(to_dialog + " key --delay 50 Return"), 0);
 
-  // The store file has it once the OK button has stored it.
-  const std::string line = host::literal("Zniżka") + "=Discount";
   bool stored = false;
   for (int i = 0; i < 300 && !stored; ++i) {
-    stored = store_file("angielski.ini").find(line) != std::string::npos;
+    stored = store_file("angielski.ini").find("[Korekta]\r\nRazem=Total\r\n") != std::string::npos;
     if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(stored) << store_file("angielski.ini");
-  XSession::screenshot(window, "editor_after_add");
   editor.kill();
 }
 

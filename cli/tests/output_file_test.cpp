@@ -26,6 +26,21 @@ class CliOutputFile : public testing::SampleStoreTest {
   }
 };
 
+TEST_F(CliOutputFile, FileOfTheStoreIsRefused) {
+  const auto before = snapshot();
+  ASSERT_EQ(symlink(store_file("angielski.ini").c_str(), core.file("link.po").c_str()), 0);
+  for (const std::string& output : {store_file("angielski.ini"), store_file("Bazowe/nowy.ini"),
+                                   store_file("nowy.ini"), core.file("link.po"),
+                                   core.file("Tlumaczenie/../Tlumaczenie/x.po")}) {
+    const Outcome run = tlumacz({"export", "-l", "angielski", "-o", output});
+    EXPECT_EQ(run.status, 1) << output;
+    EXPECT_NE(run.err.find("is in the translation store"), std::string::npos) << run.err;
+  }
+  auto after = snapshot();
+  after.erase("link.po");
+  EXPECT_EQ(after, before);
+}
+
 TEST_F(CliOutputFile, DeviceIsWrittenNotReplaced) {
   const Outcome run = tlumacz({"export", "-l", "angielski", "-o", "/dev/null"});
   EXPECT_EQ(run.status, 0) << run.err;

@@ -53,5 +53,42 @@ TEST(PoReader, BrokenFileIsACommandErrorNotAnExit) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: a broken file read, or a good one did not";
 }
 
+// Files whose texts the writer would abort on: they are refused (by the
+// reader, or before the writer sees them). In a child, as above; an abort
+// is a signal.
+TEST(PoWriter, TextThatWouldAbortTheWriterIsRefused) {
+  host::testing::TempDir dir;
+  const std::string cases[] = {
+      std::string("msgid\"\"\nmsgstr\"charset=UTF-8\\n\xee\""),  // the header itself
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+      "msgid \"a\"\nmsgstr \"\xc3\"\n",                             // a cut-off sequence
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+      "#. \xff\nmsgid \"a\"\nmsgstr \"b\"\n",                          // a comment
+      "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=SHIFT_JIS\\n\"\n\n"
+      "msgid \"a\"\nmsgstr \"\x82\xa0\"\n",                          // another charset
+      "msgid \"a\"\nmsgstr \"\xc4\x85\"\n",                            // no header: ASCII
+  };
+  int index = 0;
+  for (const std::string& text : cases) {
+    const std::string path = dir.file("case" + std::to_string(index++) + ".po");
+    host::testing::write_native(path, text);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        const PoFile file = PoFile::read(path);
+        (void)file.bytes();
+        _exit(10);
+      } catch (const CommandError&) {
+        _exit(0);  // refused by the reader or before the writer
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << " for " << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "written: " << text;
+  }
+}
+
 }  // namespace
 }  // namespace tlumacz::cli

@@ -67,6 +67,19 @@ TEST_F(CliPrint, ReadsTheFileNamed) {
   EXPECT_EQ(run.out, "Buyer:\n");
 }
 
+// The lock file made a directory: no recording can take the lock.
+TEST_F(CliPrint, PrintsButSaysSoAndExitsWith3WhenMissingPhrasesCannotBeRecorded) {
+  const std::string structure = read_store("Struktura.ini");
+  std::filesystem::create_directory(store_file("tlumacz.lock"));
+  const Outcome run = tlumacz({"print", "-l", "angielski", "-d", "Faktura"}, "Razem:\nBrutto\nNetto\n");
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_EQ(run.out, "Total:\nBrutto\nNetto\n");
+  EXPECT_NE(run.err.find("tlumacz: Nie zapisano brakujących fraz"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("tlumacz.lock"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(notice("Brutto, Netto")), std::string::npos) << run.err;
+  EXPECT_EQ(read_store("Struktura.ini"), structure);
+}
+
 // The sample invoice against a copy of the sample store, as the README runs it.
 TEST(CliSamplePrintout, TranslatesTheSampleInvoice) {
   const std::filesystem::path examples = TLUMACZ_EXAMPLES_DIR;

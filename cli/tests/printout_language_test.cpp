@@ -83,6 +83,17 @@ TEST_F(PrintoutLanguageTest, F5PrintsInThePreselectedLanguageAndTheChoiceIsKept)
   EXPECT_EQ(list(run[0])["content"], "angielski");
 }
 
+TEST_F(PrintoutLanguageTest, EnterPrintsAndEscapeCancelsFromTheList) {
+  const std::string focus_list = R"({"do": "pick", "target": {"kind": "PoleZwijane"}, "value": "angielski"})";
+  std::vector<Json> run = choose({focus_list, R"({"do": "key", "key": "Enter"})"}, 0);
+  ASSERT_EQ(run.size(), 2u);
+  EXPECT_EQ(run[1]["result"], (Json{{"language", "angielski"}}));
+  run = choose({focus_list, R"({"do": "key", "key": "Escape"})"}, 1);
+  ASSERT_EQ(run.size(), 2u);
+  EXPECT_TRUE(run[1]["windows"].empty());
+  EXPECT_TRUE(run[1]["result"].is_null());
+}
+
 TEST_F(PrintoutLanguageTest, WithoutAWindowBackendTheCommandsPrintNothing) {
   const Environment headless = {{"DISPLAY", ""}, {"XDG_STATE_HOME", state.path()}};
   for (const std::vector<std::string>& args :

@@ -169,10 +169,10 @@ TEST_F(CliStatus, AlignedTableOfCoverage) {
   const Outcome run = tlumacz({"status"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "Language   Document  Translated  Default only    Missing  Total\n"
-            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6\n"
-            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2\n"
-            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1\n");
+            "Language   Document  Translated  Default only    Missing  Total  Suggested\n"
+            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6   0 (0.0%)\n"
+            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2   0 (0.0%)\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)\n");
 }
 
 // A translation of blanks only is none for a printout: the default
@@ -186,15 +186,35 @@ TEST_F(CliStatus, BlankTranslationCountsAsNone) {
             "Summe\nNetto\n");
   const json status = json::parse(tlumacz({"status", "--json", "-l", "niemiecki"}).out);
   EXPECT_EQ(status, json::parse(R"([{"language": "niemiecki", "document": "Faktura",
-      "translated": 1, "default_only": 1, "missing": 2, "total": 4}])"));
+      "translated": 1, "default_only": 1, "missing": 2, "total": 4, "suggested": 0}])"));
 }
 
 TEST_F(CliStatus, JsonCountsForOneLanguage) {
   const auto before = snapshot();
   const Outcome run = tlumacz({"status", "--json", "-l", "angielski"});
   EXPECT_EQ(json::parse(run.out), json::parse(R"([{"language": "angielski", "document": "Faktura",
-      "translated": 4, "default_only": 1, "missing": 1, "total": 6}])"));
+      "translated": 4, "default_only": 1, "missing": 1, "total": 6, "suggested": 0}])"));
   EXPECT_EQ(snapshot(), before);
+}
+
+// A line that the store's INI files cannot hold is skipped, and a save would
+// drop it: status names it on standard error, each file once.
+TEST_F(CliStatus, NamesTheFirstBadLineOfEachStoreFile) {
+  write_store("niemiecki.ini", "[Faktura]\r\nRazem=Summe\r\nkein Gleichheitszeichen\r\nx\r\n");
+  write_store("Struktura.ini", "Uwagi=?\r\n[Faktura]\r\nUwagi=?\r\n");
+  const Outcome run = tlumacz({"status"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("niemiecki  Faktura"), std::string::npos) << run.out;
+  const auto lines_naming = [&](std::string_view file) {
+    std::size_t count = 0;
+    for (std::size_t at = run.err.find(file); at != std::string::npos; at = run.err.find(file, at + 1)) ++count;
+    return count;
+  };
+  EXPECT_NE(run.err.find("line 3 of "), std::string::npos) << run.err;
+  EXPECT_EQ(lines_naming("niemiecki.ini cannot be read"), 1u) << run.err;
+  EXPECT_NE(run.err.find("line 1 of "), std::string::npos) << run.err;
+  EXPECT_EQ(lines_naming("Struktura.ini cannot be read"), 1u) << run.err;
+  EXPECT_EQ(lines_naming("angielski.ini"), 0u) << run.err;
 }
 
 // Where the store is: --dir, else TLUMACZ_DIR, else the per-user data directory.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,7 +44,13 @@ UiCommand sample_dialog_command();
 // The printout language dialog (printout_language.cpp).
 UiCommand choose_language_command();
 
-// The translation editor (editor.cpp).
+// The translation editor (editor.cpp), with the language and the dictionary
+// to pick first in its pickers (UTF-8): parsed from the command's arguments
+// ([--language L] [--document D]), or, for `tlumacz editor`, given parsed.
+struct EditorOptions {
+  std::optional<std::string> language, document;
+};
 UiCommand editor_command();
+UiCommand editor_command(EditorOptions options);
 
 }  // namespace tlumacz::cli

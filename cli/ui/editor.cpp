@@ -1,6 +1,8 @@
 // The window command "editor": opens the translation editor and returns once
 // it is closed. --language and --document pick the first language and
 // dictionary in the window's pickers, as a person would, once it is built.
+// Its arguments are parsed here when `tlumacz ui` runs it; `tlumacz editor`
+// hands over the options that the command line's parser got.
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +15,6 @@
 
 namespace tlumacz::cli {
 namespace {
-
-struct EditorOptions {
-  std::optional<std::string> language, document;  // UTF-8
-};
 
 EditorOptions parse_editor_options(const std::vector<std::string>& args) {
   EditorOptions options;
@@ -59,24 +57,33 @@ void pick(ui::Window& window, std::string_view picker_class, const std::string& 
   throw CommandError(kFailure, "editor: the window has no " + std::string(picker_class));
 }
 
-UiOutcome run_editor(const std::vector<std::string>& args) {
-  const EditorOptions options = parse_editor_options(args);
+UiOutcome run_editor(const EditorOptions& options) {
   pickers::install_table_fillers();
   ui::Window* window = editor::TLUMACZENIEDOKUMENTU().new_(Value(host::Nothing{}));
   if (!window->shown()) throw CommandError(kFailure, "editor: the window could not be opened");
   if (options.language) pick(*window, "PoleJezyka", *options.language, "--language");
   if (options.document) pick(*window, "PoleSlownikaTlumaczenia", *options.document, "--document");
+  // A pick leaves the focus on its picker; the rows have it, as at opening.
+  if (auto* rows = static_cast<ui::Plan*>(window)->Przegladarka) rows->setFocus();
   ui::EventLoopAll();
   return {kSuccess, nullptr};
 }
 
+constexpr const char* kSummary =
+    "the translation editor: a language's translations of a dictionary "
+    "([--language L] [--document D])";
+
 }  // namespace
 
 UiCommand editor_command() {
-  return {"editor",
-          "the translation editor: a language's translations of a dictionary "
-          "([--language L] [--document D])",
-          run_editor};
+  return {"editor", kSummary,
+          [](const std::vector<std::string>& args) { return run_editor(parse_editor_options(args)); }};
+}
+
+UiCommand editor_command(EditorOptions options) {
+  return {"editor", kSummary, [options = std::move(options)](const std::vector<std::string>&) {
+            return run_editor(options);
+          }};
 }
 
 }  // namespace tlumacz::cli

@@ -5,6 +5,7 @@
 // ended the command carries the command's result.
 #include "cli/ui/script.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "cli/ui/commands.hpp"
 #include "cli/ui/snapshot.hpp"
 #include "host/records.hpp"
+#include "host/ui/keys.hpp"
 #include "cli/window_backend.hpp"
 
 namespace tlumacz::cli {
@@ -26,18 +28,20 @@ struct MalformedStep {
   std::string why;
 };
 
-// The key of a step: a code, or a name such as "F2", "Enter", "Escape".
+// The key of a step: a code, or a name such as "F2", "Enter", "Ctrl+Down". A
+// code is 65536 plus a virtual-key code (1 to 254), with any of the modifier
+// bits; no other number is a key, and none is cut down to one.
 std::optional<int> key_code(const Json& key) {
-  if (key.is_number_integer()) return key.get<int>();
-  if (!key.is_string()) return std::nullopt;
-  const std::string name = key.get<std::string>();
-  if (name == "Enter") return key::kEnter;
-  if (name == "Escape") return key::kEscape;
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'F') {
-    const int n = std::atoi(name.c_str() + 1);
-    if (n >= 1 && n <= 12 && std::to_string(n) == name.substr(1)) return key::F(n);
+  if (key.is_number_integer()) {
+    if (key.is_number_unsigned() && key.get<std::uint64_t>() > 0xFFFFFFFFu) return std::nullopt;
+    const long long code = key.get<long long>();
+    if (code < 0) return std::nullopt;
+    const long long bare = code & ~static_cast<long long>(key::kModifiers);
+    if (bare < key::kBase + 1 || bare > key::kBase + 0xFE) return std::nullopt;
+    return static_cast<int>(code);
   }
-  return std::nullopt;
+  if (!key.is_string()) return std::nullopt;
+  return parse_key(key.get<std::string>());
 }
 
 std::optional<Size> size_of(const Json& size) {
@@ -58,8 +62,14 @@ std::optional<std::string> host_argument(const Json& step, const char* name, std
     why = std::string("\"") + name + "\" must be a text";
     return std::nullopt;
   }
+  const std::string text = step[name].get<std::string>();
+  if (text.find('\0') != std::string::npos) {
+    // A person cannot type one, and the store could not keep the text whole.
+    why = std::string("\"") + name + "\" holds a NUL character";
+    return std::nullopt;
+  }
   try {
-    return to_host(step[name].get<std::string>(), name, kFailure);
+    return to_host(text, name, kFailure);
   } catch (const CommandError& e) {
     why = e.what();
     return std::nullopt;
@@ -155,7 +165,10 @@ class ScriptRun {
     if (verb == "snapshot") return {};
     if (verb == "key") {
       const std::optional<int> code = step.contains("key") ? key_code(step["key"]) : std::nullopt;
-      if (!code) return "\"key\" must be a key code or one of F1 to F12, Enter, Escape";
+      if (!code) {
+        return "\"key\" must be a key code (65537 to 65790, plus modifier bits) or a key name "
+               "(F1 to F12, Enter, Escape, Tab, Up, Down, ...) with any of Ctrl+, Shift+, Alt+";
+      }
       return driver_.key(*code);
     }
     if (verb == "resize" || verb == "close") {
@@ -245,10 +258,15 @@ int run_ui(const UiOptions& options) {
                                    " (see 'tlumacz ui --help')");
   }
   const std::vector<std::string> args(options.command.begin() + 1, options.command.end());
+  return run_ui(*command, args, options);
+}
+
+int run_ui(const UiCommand& command, const std::vector<std::string>& args,
+           const UiOptions& options) {
   if (!options.script) {
-    prepare_window_backend(command->name, options.headless);
+    prepare_window_backend(command.name, options.headless);
     host::Tables::process().run_fillers();
-    UiOutcome outcome = command->run(args);
+    UiOutcome outcome = command.run(args);
     Screen::instance().close_all();
     if (!outcome.result.is_null()) {
       write_out(outcome.result.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
@@ -263,7 +281,7 @@ int run_ui(const UiOptions& options) {
     in = &file;
   }
   ScriptRun run(*in);
-  return run.run(*command, args);
+  return run.run(command, args);
 }
 
 }  // namespace tlumacz::cli

@@ -20,6 +20,12 @@ struct UiOptions {
 // cannot be read.
 int run_ui(const UiOptions& options);
 
+struct UiCommand;
+// The same for a command already chosen, with its arguments; the command of
+// options is not looked at.
+int run_ui(const UiCommand& command, const std::vector<std::string>& args,
+           const UiOptions& options);
+
 // The names of the window commands with their summaries, for the help.
 std::string ui_command_list();
 

@@ -114,6 +114,13 @@ Json control_json(Control& control) {
   return out;
 }
 
+// A picker field's list is shown by the picker and reached only through it,
+// as a person reaches it: it is no target of its own.
+bool reachable(const Control& control) {
+  const auto* picker = dynamic_cast<const PolePrzegladarki*>(control.parent());
+  return !picker || picker->Przegladarka != &control;
+}
+
 }  // namespace
 
 Json windows_json() {
@@ -153,6 +160,10 @@ Json messages_json(const std::vector<ShownMessage>& messages) {
         one["kind"] = "notice";
         one["heading"] = text(m.heading);
         break;
+      case ShownMessage::Kind::kBeep:
+        one["kind"] = "beep";
+        out.push_back(one);
+        continue;
     }
     one["text"] = text(m.text);
     if (m.kind == ShownMessage::Kind::kQuestion) one["answer"] = m.answer;
@@ -213,7 +224,14 @@ Control* find_target(const Json& target, std::string& why) {
   Screen& screen = Screen::instance();
   if (target.is_number_integer()) {
     Control* control = screen.find_control(target.get<int>());
-    if (!control) why = "no control " + target.dump();
+    if (!control) {
+      why = "no control " + target.dump();
+    } else if (!reachable(*control)) {
+      why = "control " + target.dump() + " is the list of picker " +
+            std::to_string(control->parent()->id()) +
+            ": a step reaches it through the picker (\"pick\", \"command\")";
+      return nullptr;
+    }
     return control;
   }
   if (!target.is_object()) {
@@ -247,6 +265,7 @@ Control* find_target(const Json& target, std::string& why) {
   }
   int seen = 0;
   for (const auto& control : window->controls()) {
+    if (!reachable(*control)) continue;
     if (!kind.empty() && control->kind() != kind && control->class_name() != kind) continue;
     if (target.contains("caption") && control->caption() != caption) continue;
     if (++seen == index) return control.get();

@@ -73,6 +73,7 @@ TEST_F(EditorTest, IsBuiltWithTheControlsInOrder) {
       "PrzyciskZIkona \"Dodaj\" picture 6 key 65649 help 1442",
       "PrzyciskZIkona \"Tłumacz\" picture 10 key 65651 help 1443",
       "PrzyciskZIkona \"Usuń\" picture 12 key 65655 help 1444",
+      "Napis \"4 fraz, 2 bez tłumaczenia\"",  // the status line, right of the buttons
   };
   EXPECT_EQ(built, expected);
 
@@ -107,7 +108,7 @@ TEST_F(EditorTest, LoadsTheFirstRowsOnlyOnceShown) {
   EXPECT_EQ(rows(), (Rows{{"Sprzedawca", "", "Seller"}, {"Uwagi", "", "?"}}));
 }
 
-TEST_F(EditorTest, TitleTrimsBothAndLowerCasesTheLanguage) {
+TEST_F(EditorTest, TitleTrimsWhiteSpaceOfBothAndLowerCasesTheLanguage) {
   struct Case {
     const char* language;  // UTF-8
     const char* dictionary;
@@ -117,6 +118,7 @@ TEST_F(EditorTest, TitleTrimsBothAndLowerCasesTheLanguage) {
       {" ANGIELSKI ", "Faktura", "Tłumaczenie słownika \"Faktura\" na język angielski"},
       {"Niemiecki", " Paragon ", "Tłumaczenie słownika \"Paragon\" na język niemiecki"},
       {"ŁOTEWSKI", "FAKTURA", "Tłumaczenie słownika \"FAKTURA\" na język łotewski"},
+      {"\tAngielski\r\n", "\t Faktura\r\n", "Tłumaczenie słownika \"Faktura\" na język angielski"},
   };
   ASSERT_NE(open_editor(), nullptr);
   for (const Case& c : cases) {
@@ -159,7 +161,8 @@ TEST_F(EditorTest, PickerFrameStaysCentredKeepingFractions) {
   const Case cases[] = {
       {{790, 540}, {200, 455}},
       {{791, 541}, {200.5, 456}},
-      {{390, 100}, {0, 15}},
+      // A person cannot make it smaller than its minimum, 560 x 231.
+      {{390, 100}, {85, 146}},
   };
   ASSERT_NE(open_editor(), nullptr);
   auto* frame = driver.find<ui::Ramka>({}, 1, editor);

@@ -22,9 +22,22 @@ TEST_F(DocumentsTest, SectionsOfTheStructureAndLanguageFilesSortedOnce) {
   write_store("Struktura.ini", "[Paragon]\r\nA=\r\n[Faktura]\r\nB=\r\n[Ustawienia]\r\nC=\r\n");
   write_store("angielski.ini",
               "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n[Faktura]\r\nB=b\r\n[Zam\xa2wienie]\r\n");
-  write_store("niemiecki.ini", "[Ustawienia]\r\n[Wz]\r\nD=d\r\n[Paragon]\r\n");
+  // Names are trimmed, as every lookup trims a document; a blank one names none.
+  write_store("niemiecki.ini", "[Ustawienia]\r\n[Wz]\r\nD=d\r\n[ Paragon ]\r\n[\"  \"]\r\n");
   write_store("Bazowe/czeski.ini", "[Oferta]\r\nE=e\r\n");
   EXPECT_EQ(storeDocuments(), (Documents{"Faktura", "Paragon", "Ustawienia", "Wz", "Zam\xa2wienie"}));
+}
+
+TEST_F(DocumentsTest, DocumentsOfALanguageInFileOrderOnce) {
+  write_store("angielski.ini",
+              "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n[Wz]\r\nB=b\r\n[ Faktura]\r\n[\" \"]\r\n");
+  write_store("Bazowe/angielski.ini", "[Ustawienia]\r\n[Oferta]\r\nE=e\r\n[Faktura ]\r\n");
+  write_store("Struktura.ini", "[Paragon]\r\nA=\r\n[Wz]\r\n[Ustawienia]\r\nC=\r\n");
+  write_store("niemiecki.ini", "[Zam\xa2wienie]\r\n");
+  EXPECT_EQ(languageDocuments(" angielski "),
+            (Documents{"Wz", "Faktura", "Oferta", "Paragon", "Ustawienia"}));
+  // Without a language file or a default file: the structure file's alone.
+  EXPECT_EQ(languageDocuments("czeski"), (Documents{"Paragon", "Wz", "Ustawienia"}));
 }
 
 }  // namespace

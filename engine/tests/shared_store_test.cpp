@@ -75,6 +75,17 @@ TEST_F(SharedStoreTest, ChangeOfAFailedSaveGoesWithTheNextSave) {
   EXPECT_EQ(file.get("Faktura", "Obcy"), "Foreign");
 }
 
+// A save carries only the changes made since this process's last save: one
+// saved already is not written again over what another process saved since.
+TEST_F(SharedStoreTest, SavedChangeIsNotWrittenAgainOverAnotherProcessesSameKey) {
+  engine().addTranslation("angielski", "Faktura", "Razem", "Mine");
+  other_process_sets("Faktura", "Razem", "Theirs");
+  engine().addTranslation("angielski", "Faktura", "Nowy", "New");
+  const host::IniFile file = on_disk("angielski.ini");
+  EXPECT_EQ(file.get("Faktura", "Razem"), "Theirs");
+  EXPECT_EQ(file.get("Faktura", "Nowy"), "New");
+}
+
 TEST_F(SharedStoreTest, StructureFileKeepsThePhrasesOfOtherProcesses) {
   write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
   engine();
@@ -195,6 +206,18 @@ TEST_F(SharedStoreTest, BatchCarriesTheChangesOfAnEarlierFailedSave) {
   const host::IniFile file = on_disk("angielski.ini");
   EXPECT_EQ(file.get("Faktura", "Pierwszy"), "First");
   EXPECT_EQ(file.get("Faktura", "Drugi"), "Second");
+}
+
+// The changes of the failed save came first, so the batch's own win.
+TEST_F(SharedStoreTest, BatchAfterAFailedSaveOfTheSameKeyEndsWithTheBatchsValue) {
+  {
+    host::testing::FaultyFileSystem fs;
+    fs.fail_writes = true;
+    engine().addTranslation("angielski", "Faktura", "Razem", "Old");
+  }
+  EXPECT_TRUE(engine().updateTranslations("angielski", Changes{{"Faktura", "Razem", "New"}}));
+  EXPECT_EQ(on_disk("angielski.ini").get("Faktura", "Razem"), "New");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "New");
 }
 
 TEST_F(SharedStoreTest, BatchForALanguageWithoutAFileChangesNothing) {

@@ -136,7 +136,7 @@ TEST_F(FifoStoreTest, LanguageFileReplacedByAFifoAfterLoadingIsNotReplaced) {
   engine().addTranslation("angielski", "Faktura", "Nowy", "New");
   EXPECT_EQ(messages.failures.size(), 1u);
   EXPECT_TRUE(is_fifo("angielski.ini"));
-  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "New") << "kept in memory";
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy") << "memory as it was";
 }
 #endif
 

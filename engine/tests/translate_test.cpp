@@ -72,7 +72,11 @@ TEST_F(TranslateTest, MissingPhraseIsRecordedOnceInStructureAndList) {
   for (int i = 0; i < 3; ++i) engine().translate("angielski", "Faktura", "Brak\rdwa");
   engine().translate("angielski", "Faktura", "Inny");
   EXPECT_EQ(missing(), (std::vector<std::string>{"Brak^dwa", "Inny"}));
-  EXPECT_EQ(fs.writes, 2) << "one save per phrase new to the structure file";
+  // One record on disk per phrase new to the structure file: the first
+  // creates the file, the next is appended to it.
+  EXPECT_EQ(fs.writes, 1);
+  EXPECT_EQ(fs.appends, 1);
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nBrak^dwa=?\r\nInny=?\r\n");
   EXPECT_EQ(structure().get("Faktura", "Brak^dwa"), "?");
   EXPECT_EQ(structure().get("Faktura", "Inny"), "?");
 }

@@ -29,7 +29,9 @@ std::string phrase_of(int writer, int i) {
 // The writer's part: started only by FourWriterProcessesLoseNoTranslation.
 TEST(StoreWriterProcess, AddsItsTranslations) {
   const char* writer = std::getenv(kWriterVariable);
-  if (!writer) GTEST_SKIP() << "a writer process of FourWriterProcessesLoseNoTranslation";
+  if (!writer) {
+    GTEST_SKIP() << "runs only as a writer process that FourWriterProcessesLoseNoTranslation starts";
+  }
   const char* core = std::getenv(kCoreVariable);
   const char* start = std::getenv(kStartVariable);
   ASSERT_TRUE(core && start);

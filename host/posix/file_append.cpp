@@ -1,15 +1,19 @@
 // The POSIX file system's operations for a store that processes share:
 // appends through O_APPEND that know their file by its inode, and the
-// flock(2) lock (fcntl(2) record locks where there is no flock).
+// flock(2) lock (fcntl(2) record locks where there is no flock), taken on a
+// lock file opened for reading and waited for until a deadline.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "host/posix/file_system.hpp"
@@ -37,9 +41,9 @@ Status append_all(int fd, std::string_view data, const std::string& where, Write
 }
 
 // Opens the regular file for appending; O_NONBLOCK, so that a FIFO does not
-// make the open wait.
+// make the open wait, and O_NOFOLLOW, so that nothing outside is appended to.
 Status open_for_append(const std::string& native_path, FileDescriptor& fd, struct stat& info) {
-  fd.reset(open(native_path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_CLOEXEC));
+  fd.reset(open(native_path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return failure("cannot open", native_path, errno);
   if (fstat(fd.get(), &info) != 0) return failure("cannot append to", native_path, errno);
   if (!S_ISREG(info.st_mode)) {
@@ -77,7 +81,7 @@ class PosixFileSystem::Appender : public FileAppender {
 
   Status append(const AppendMaker& make, std::uint64_t* size_after) override {
     struct stat now;
-    if (stat(path_.c_str(), &now) != 0) return failure("cannot append to", path_, errno);
+    if (lstat(path_.c_str(), &now) != 0) return failure("cannot append to", path_, errno);
     if (now.st_ino != info_.st_ino || now.st_dev != info_.st_dev) {
       return Status::Error("cannot append to \"" + path_ + "\": the file was replaced");
     }
@@ -136,7 +140,9 @@ Status PosixFileSystem::open_appender(std::string_view path,
 
 namespace {
 
-bool lock_exclusively(int fd);
+enum class Locked { yes, timed_out, failed };
+
+Locked lock_exclusively(FileDescriptor& fd, const std::string& path, LockDeadline deadline);
 
 // Counts the forks of this process, in the children: a child shares its
 // parent's open lock files, and a lock taken on a shared one would not keep
@@ -151,7 +157,7 @@ unsigned fork_count() {
 
 class PosixFileLock : public FileLock {
  public:
-  explicit PosixFileLock(int fd) : fd_(fd), forks_(fork_count()) {}
+  PosixFileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)), forks_(fork_count()) {}
 
   bool release() override {
     if (flock(fd_.get(), LOCK_UN) == 0) return true;
@@ -160,12 +166,12 @@ class PosixFileLock : public FileLock {
     whole.l_whence = SEEK_SET;
     return fcntl(fd_.get(), F_SETLK, &whole) == 0;
   }
-  bool take_again() override {
+  bool take_again(LockDeadline deadline) override {
     // Opened before this process was forked (or forks cannot be counted):
     // the file is shared with another process, so it takes a lock of its own.
     const unsigned now = fork_count();
     if (now != forks_ || now == ~0u) return false;
-    if (!lock_exclusively(fd_.get())) return false;
+    if (lock_exclusively(fd_, path_, deadline) != Locked::yes) return false;
     // A lock file deleted or renamed over is one that others no longer lock.
     struct stat info;
     if (fstat(fd_.get(), &info) == 0 && info.st_nlink > 0) return true;
@@ -175,44 +181,99 @@ class PosixFileLock : public FileLock {
 
  private:
   FileDescriptor fd_;  // closing it releases the lock
+  std::string path_;
   unsigned forks_;
 };
 
-// Waits for the lock: flock(2), or a record lock of the whole file where the
-// file system has no flock.
-bool lock_exclusively(int fd) {
+// One try, without waiting: flock(2), or a record lock of the whole file
+// where the file system has no flock (such a lock needs a descriptor open
+// for writing, so fd is then opened again so, where the user may).
+Locked try_lock(FileDescriptor& fd, const std::string& path) {
+  if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return Locked::yes;
+  if (errno == EWOULDBLOCK || errno == EINTR) return Locked::timed_out;
+  if (errno != EOPNOTSUPP && errno != ENOLCK && errno != EINVAL) return Locked::failed;
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd.get(), F_SETLK, &whole) == 0) return Locked::yes;
+  if (errno == EAGAIN || errno == EACCES || errno == EINTR) return Locked::timed_out;
+  if (errno != EBADF) return Locked::failed;
+  FileDescriptor writable(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!writable.valid()) return Locked::failed;
+  fd.reset(writable.get());
+  writable.release();
+  return try_lock(fd, path);
+}
+
+// Tries again and again, with short sleeps, until the deadline. (A blocking
+// wait could not be ended without a signal, which a library may not take.)
+Locked lock_exclusively(FileDescriptor& fd, const std::string& path, LockDeadline deadline) {
+  auto pause = std::chrono::milliseconds(1);
   for (;;) {
-    if (flock(fd, LOCK_EX) == 0) return true;
-    if (errno == EINTR) continue;
-    if (errno != EOPNOTSUPP && errno != ENOLCK && errno != EINVAL) return false;
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    while (fcntl(fd, F_SETLKW, &whole) != 0) {
-      if (errno != EINTR) return false;
-    }
-    return true;
+    const Locked locked = try_lock(fd, path);
+    if (locked != Locked::timed_out) return locked;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return Locked::timed_out;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
+    pause = std::min(pause * 2, std::chrono::milliseconds(10));
   }
+}
+
+// Opens the lock file for reading, never through a link; makes it when it is
+// missing, with its directory's group and read and write permissions.
+Status open_lock_file(const posix::Resolved& resolved, FileDescriptor& fd) {
+  const std::string& path = resolved.path;
+  constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  for (int attempt = 0; attempt < 3 && !fd.valid(); ++attempt) {
+    fd.reset(open(path.c_str(), kFlags));
+    if (fd.valid() || errno != ENOENT) break;
+    struct stat folder;
+    if (stat(posix::openable(resolved.parent), &folder) != 0) {
+      return failure("cannot open the lock file", path, errno);
+    }
+    const mode_t mode = (folder.st_mode & 0666) | 0400;
+    fd.reset(open(path.c_str(), kFlags | O_CREAT | O_EXCL, mode));
+    if (fd.valid()) {
+      // The creator's umask must not keep the rest of the group out.
+      (void)!fchown(fd.get(), static_cast<uid_t>(-1), folder.st_gid);
+      (void)fchmod(fd.get(), mode);
+    } else if (errno != EEXIST) {
+      break;
+    }
+  }
+  struct stat info;
+  if (!fd.valid()) {
+    const int error = errno;
+    if (lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      return Status::Error("cannot lock \"" + path + "\": the lock file is a symbolic link, which is not followed");
+    }
+    return failure("cannot open the lock file", path, error);
+  }
+  if (fstat(fd.get(), &info) != 0) return failure("cannot lock", path, errno);
+  if (!S_ISREG(info.st_mode)) {
+    return Status::Error("cannot lock \"" + path + "\": the lock file is not a regular file");
+  }
+  return {};
 }
 
 }  // namespace
 
-Status PosixFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+Status PosixFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                                  LockDeadline deadline) {
   lock.reset();
   posix::Resolved resolved;
   if (Status converted = posix::resolve(path, resolved); !converted) return converted;
   if (!resolved.directory_found) return posix::missing_directory(resolved);
-  FileDescriptor fd(open(resolved.path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (!fd.valid()) return failure("cannot open the lock file", resolved.path, errno);
-  struct stat info;
-  if (fstat(fd.get(), &info) != 0) return failure("cannot lock", resolved.path, errno);
-  if (!S_ISREG(info.st_mode)) {
-    return Status::Error("cannot lock \"" + resolved.path + "\": not a regular file");
+  FileDescriptor fd;
+  if (Status opened = open_lock_file(resolved, fd); !opened) return opened;
+  const Locked locked = lock_exclusively(fd, resolved.path, deadline);
+  if (locked == Locked::timed_out) {
+    return Status::Error("cannot lock \"" + resolved.path + "\": another program holds it");
   }
-  if (!lock_exclusively(fd.get())) return failure("cannot lock", resolved.path, errno);
+  if (locked == Locked::failed) return failure("cannot lock", resolved.path, errno);
   const int held = fd.get();
   fd.release();
-  lock = std::make_unique<PosixFileLock>(held);
+  lock = std::make_unique<PosixFileLock>(held, resolved.path);
   return {};
 }
 

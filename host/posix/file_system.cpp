@@ -160,17 +160,21 @@ Status PosixFileSystem::read_file(std::string_view path, std::string& content) {
   if (Status converted = resolve(path, resolved); !converted) return converted;
   if (!resolved.directory_found) return missing_directory(resolved);
   if (!resolved.exists) return failure("cannot open", resolved.path, ENOENT);
+  return read_native_file(resolved.path, content);
+}
 
+Status read_native_file(const std::string& native_path, std::string& content) {
+  content.clear();
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  posix::FileDescriptor fd(open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.valid()) return failure("cannot open", resolved.path, errno);
+  posix::FileDescriptor fd(open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return failure("cannot open", native_path, errno);
   struct stat info;
-  if (fstat(fd.get(), &info) != 0) return failure("cannot read", resolved.path, errno);
+  if (fstat(fd.get(), &info) != 0) return failure("cannot read", native_path, errno);
   if (!S_ISREG(info.st_mode)) {
-    return Status::Error("cannot read \"" + resolved.path + "\": not a regular file");
+    return Status::Error("cannot read \"" + native_path + "\": not a regular file");
   }
   content.reserve(static_cast<std::size_t>(info.st_size));
-  Status result = read_all(fd.get(), resolved.path, content);
+  Status result = read_all(fd.get(), native_path, content);
   if (!result) content.clear();
   return result;
 }

@@ -18,7 +18,8 @@
 // go through protected hooks, so that tests can inject failures.
 //
 // lock_file takes a flock(2) lock (fcntl(2) record locks where the file
-// system has no flock).
+// system has no flock) on the lock file opened read-only with O_NOFOLLOW,
+// trying until the deadline.
 #pragma once
 
 #include <sys/types.h>
@@ -61,7 +62,8 @@ class PosixFileSystem : public FileSystem {
   // (to see that it names the same file) and one write.
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
-  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                   LockDeadline deadline) override;
   // write_file of a native path, used as it is.
   Status write_native(const std::string& native_path, std::string_view data, WriteOptions options);
 

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <ctime>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -68,28 +67,26 @@ bool process_is_gone(long pid) {
 }
 
 // A temporary file of write_file that its process left behind: made on this
-// machine by a process that is gone. Names without a machine come from older
-// versions; they go once the process is gone and an hour has passed.
-bool is_stale_temporary(const std::string& directory, std::string_view name) {
+// machine by a process that is gone, with a name of the form that
+// temporary_name() makes and nothing else.
+bool is_stale_temporary(std::string_view name) {
   if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(".tmp")) return false;
   std::string_view rest = name.substr(kTemporaryPrefix.size());
   rest.remove_suffix(4);
   const std::size_t counter_dash = rest.rfind('-');
-  if (counter_dash == std::string_view::npos) return false;
-  const std::size_t pid_dash = rest.rfind('-', counter_dash == 0 ? 0 : counter_dash - 1);
-  const std::size_t pid_start = pid_dash == std::string_view::npos ? 0 : pid_dash + 1;
-  const std::string pid_text(rest.substr(pid_start, counter_dash - pid_start));
-  if (pid_text.empty() || pid_text.find_first_not_of("0123456789") != std::string::npos ||
-      pid_text.size() > 9) {
-    return false;
-  }
-  if (!process_is_gone(std::stol(pid_text))) return false;
-  if (pid_dash != std::string_view::npos) return rest.substr(0, pid_dash) == machine_name();
-  struct stat info;
-  return lstat(join(directory, name).c_str(), &info) == 0 && time(nullptr) - info.st_mtime > 3600;
+  if (counter_dash == std::string_view::npos || counter_dash == 0) return false;
+  const std::string_view counter = rest.substr(counter_dash + 1);
+  const std::size_t pid_dash = rest.rfind('-', counter_dash - 1);
+  if (pid_dash == std::string_view::npos || rest.substr(0, pid_dash) != machine_name()) return false;
+  const std::string pid_text(rest.substr(pid_dash + 1, counter_dash - pid_dash - 1));
+  auto all_digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return all_digits(pid_text) && all_digits(counter) && process_is_gone(std::stol(pid_text));
 }
 
-// Removes the stale temporary files of a directory, once per process.
+// Removes the stale temporary files of a directory where this process makes
+// its own, once per process.
 void sweep_stale_temporaries(const std::string& directory) {
   static std::mutex mutex;
   static std::set<std::string> swept;
@@ -101,7 +98,8 @@ void sweep_stale_temporaries(const std::string& directory) {
   if (!stream) return;
   std::vector<std::string> stale;
   while (const dirent* entry = readdir(stream.get())) {
-    if (is_stale_temporary(directory, entry->d_name)) stale.emplace_back(entry->d_name);
+    if (entry->d_type != DT_REG && entry->d_type != DT_UNKNOWN) continue;
+    if (is_stale_temporary(entry->d_name)) stale.emplace_back(entry->d_name);
   }
   for (const std::string& name : stale) unlink(join(directory, name).c_str());
 }
@@ -185,7 +183,15 @@ Status PosixFileSystem::write_file(std::string_view path, std::string_view data,
 Status PosixFileSystem::write_native(const std::string& native_path, std::string_view data,
                                      WriteOptions options) {
   std::string target;
-  if (Status followed = follow_links(native_path, target); !followed) return followed;
+  if (options.follow_links) {
+    if (Status followed = follow_links(native_path, target); !followed) return followed;
+  } else {
+    struct stat link;
+    if (lstat(native_path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      return Status::Error("cannot write \"" + native_path + "\": a symbolic link, which is not followed");
+    }
+    target = native_path;
+  }
 
   auto write_all = [&](int fd, const std::string& where) -> Status {
     std::size_t written = 0;
@@ -215,7 +221,9 @@ Status PosixFileSystem::write_native(const std::string& native_path, std::string
   }
 
   const std::string parent = directory_of(target);
-  sweep_stale_temporaries(parent);
+  // Only where the file itself lies: the folder of a link's target is not
+  // this program's to clean.
+  if (target == native_path) sweep_stale_temporaries(parent);
   TemporaryFile temporary;
   int unnamed = -1;
   if (use_unnamed_temporary()) {

@@ -106,26 +106,39 @@ std::vector<std::string> native_names(const std::string& directory) {
   return names;
 }
 
+namespace {
+
+// The native appender, with the faults of the file system that opened it.
+class FaultyAppender : public FileAppender {
+ public:
+  FaultyAppender(FaultyFileSystem& fs, std::unique_ptr<FileAppender> real)
+      : fs_(fs), real_(std::move(real)) {}
+  std::uint64_t file_id() const override { return real_->file_id(); }
+  std::uint64_t opened_size() const override { return real_->opened_size(); }
+  Status append(const AppendMaker& make, std::uint64_t* size_after) override {
+    if (Status allowed = fs_.before_append(); !allowed) return allowed;
+    return real_->append(make, size_after);
+  }
+
+ private:
+  FaultyFileSystem& fs_;
+  std::unique_ptr<FileAppender> real_;
+};
+
+}  // namespace
+
 FaultyFileSystem::FaultyFileSystem()
-    : real_(make_native_file_system()), previous_(set_file_system(this)) {}
+    : FileSystemWrapper(make_native_file_system()), previous_(set_file_system(this)) {}
 FaultyFileSystem::~FaultyFileSystem() { set_file_system(previous_); }
 
 Status FaultyFileSystem::create_directory(std::string_view path) {
   if (fail_create_directory) return Status::Error("injected: cannot create directory");
-  return real_->create_directory(path);
-}
-
-bool FaultyFileSystem::file_exists(std::string_view path) { return real_->file_exists(path); }
-
-bool FaultyFileSystem::path_exists(std::string_view path) { return real_->path_exists(path); }
-
-std::vector<std::string> FaultyFileSystem::list_files(std::string_view path_mask) {
-  return real_->list_files(path_mask);
+  return FileSystemWrapper::create_directory(path);
 }
 
 Status FaultyFileSystem::read_file(std::string_view path, std::string& content) {
   if (fail_reads) return Status::Error("injected: cannot read");
-  return real_->read_file(path, content);
+  return FileSystemWrapper::read_file(path, content);
 }
 
 Status FaultyFileSystem::write_file(std::string_view path, std::string_view data,
@@ -133,23 +146,42 @@ Status FaultyFileSystem::write_file(std::string_view path, std::string_view data
   ++writes;
   written_paths.emplace_back(path);
   if (fail_writes) return Status::Error("injected: disk full");
-  return real_->write_file(path, data, options);
+  return FileSystemWrapper::write_file(path, data, options);
+}
+
+Status FaultyFileSystem::before_append() {
+  ++appends;
+  if (fail_writes) return Status::Error("injected: disk full");
+  return {};
+}
+
+Status FaultyFileSystem::append_file(std::string_view path, const AppendMaker& make,
+                                     std::uint64_t* size_after) {
+  written_paths.emplace_back(path);
+  if (Status allowed = before_append(); !allowed) return allowed;
+  return FileSystemWrapper::append_file(path, make, size_after);
+}
+
+Status FaultyFileSystem::open_appender(std::string_view path,
+                                       std::unique_ptr<FileAppender>& appender) {
+  if (fail_reads) return Status::Error("injected: cannot read");
+  std::unique_ptr<FileAppender> real;
+  if (Status opened = FileSystemWrapper::open_appender(path, real); !opened) return opened;
+  appender = std::make_unique<FaultyAppender>(*this, std::move(real));
+  return {};
 }
 
 Status FaultyFileSystem::delete_file(std::string_view path) {
   ++deletes;
   if (fail_deletes) return Status::Error("injected: cannot delete");
-  return real_->delete_file(path);
+  return FileSystemWrapper::delete_file(path);
 }
 
-Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                                   LockDeadline deadline) {
   ++locks;
   if (fail_locks) return Status::Error("injected: cannot lock");
-  return real_->lock_file(path, lock);
-}
-
-bool FaultyFileSystem::same_name(std::string_view a, std::string_view b) {
-  return real_->same_name(a, b);
+  return FileSystemWrapper::lock_file(path, lock, deadline);
 }
 
 }  // namespace tlumacz::host::testing

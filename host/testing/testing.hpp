@@ -11,6 +11,7 @@
 
 #include "host/charset.hpp"
 #include "host/file_system.hpp"
+#include "host/file_system_wrapper.hpp"
 #include "host/messages.hpp"
 
 namespace tlumacz::host::testing {
@@ -78,35 +79,39 @@ void make_native_dir(const std::string& path);
 // The names in a native directory, in UTF-8, sorted.
 std::vector<std::string> native_names(const std::string& directory);
 
-// Forwards to the native file system, failing the operations that a test
-// switches on. Installs itself as file_system() for its lifetime.
-class FaultyFileSystem : public FileSystem {
+// Passes every call on to the native file system (FileSystemWrapper), so
+// that what a test does takes production's path, failing the operations that
+// a test switches on. Installs itself as file_system() for its lifetime.
+class FaultyFileSystem : public FileSystemWrapper {
  public:
   FaultyFileSystem();
   ~FaultyFileSystem() override;
 
-  bool fail_writes = false;
+  bool fail_writes = false;  // whole writes and appends, as a full disk fails them
   bool fail_deletes = false;
   bool fail_create_directory = false;
   bool fail_reads = false;
   bool fail_locks = false;
   int writes = 0;   // write_file calls, failed or not
+  int appends = 0;  // appends (append_file, or through an appender), failed or not
   int deletes = 0;  // delete_file calls, failed or not
   int locks = 0;    // lock_file calls, failed or not
-  std::vector<std::string> written_paths;
+  std::vector<std::string> written_paths;  // of write_file and append_file calls
 
   Status create_directory(std::string_view path) override;
-  bool file_exists(std::string_view path) override;
-  bool path_exists(std::string_view path) override;
-  std::vector<std::string> list_files(std::string_view path_mask) override;
   Status read_file(std::string_view path, std::string& content) override;
   Status write_file(std::string_view path, std::string_view data, WriteOptions options) override;
+  Status append_file(std::string_view path, const AppendMaker& make,
+                     std::uint64_t* size_after) override;
+  Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
   Status delete_file(std::string_view path) override;
-  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
-  bool same_name(std::string_view a, std::string_view b) override;
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                   LockDeadline deadline) override;
+
+  // Counts an append and fails it when writes fail; for the appenders.
+  Status before_append();
 
  private:
-  std::unique_ptr<FileSystem> real_;
   FileSystem* previous_;
 };
 

@@ -1,6 +1,6 @@
-// The file system's cheap repeated operations: a noted absence that a later
-// test trusts only while nothing can have appeared, and appends to a file
-// kept open.
+// The POSIX file system's cheap repeated operations: a noted absence that a
+// later test trusts only while nothing can have appeared, appends only to a
+// regular file, and a lock kept open between holds.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -112,111 +112,42 @@ TEST_F(AbsenceTest, NothingIsNotedWhereTheDirectoryTimesCannotBeTrusted) {
   EXPECT_FALSE(absence.noted);
 }
 
-TEST(AbsenceDefault, FileSystemsWithoutItNoteNothing) {
-  TempDir dir;
-  testing::FaultyFileSystem fs;
-  Absence absence;
-  EXPECT_FALSE(fs.probe_file(dir.file("brak.ini"), absence));
-  EXPECT_FALSE(absence.noted);
-  EXPECT_FALSE(fs.still_absent(absence));
-}
-
 // --- Appends ---------------------------------------------------------------
 
-class AppendTest : public ::testing::Test {
- protected:
-  std::string path() const { return dir.file("Struktura.ini"); }
+TEST(PosixAppend, FifoIsNotAppendedToNorWaitedFor) {
   TempDir dir;
-};
-
-TEST_F(AppendTest, AppendsAtTheEndAndTellsWhereItWent) {
   PosixFileSystem fs;
-  write_native(path(), "[A]\r\nx=?");
-  std::unique_ptr<FileAppender> appender;
-  ASSERT_TRUE(fs.open_appender(dir.path() + "\\STRUKTURA.INI", appender));
-  EXPECT_EQ(appender->opened_size(), 8u);
-  std::vector<AppendPoint> seen;
-  auto line = [&](const AppendPoint& at) {
-    seen.push_back(at);
-    return std::string(at.at_line_start ? "" : "\r\n") + "y=?\r\n";
-  };
-  std::uint64_t size = 0;
-  ASSERT_TRUE(appender->append(line, &size));
-  ASSERT_TRUE(appender->append(line, &size));
-  write_native(path() + ".other", "");  // the directory changes, the file does not
-  ASSERT_TRUE(fs.append_file(path(), line, &size));
-  EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\ny=?\r\ny=?\r\n");
-  EXPECT_EQ(size, read_native(path()).size());
-  ASSERT_EQ(seen.size(), 3u);
-  EXPECT_FALSE(seen[0].at_line_start);
-  EXPECT_EQ(seen[1].size, 15u);
-  EXPECT_TRUE(seen[1].at_line_start);
-  EXPECT_EQ(seen[1].file_id, appender->file_id());
-  EXPECT_EQ(seen[2].file_id, appender->file_id());
-}
-
-TEST_F(AppendTest, AppenderOfAReplacedFileWritesNothing) {
-  PosixFileSystem fs;
-  write_native(path(), "old\r\n");
-  std::unique_ptr<FileAppender> appender;
-  ASSERT_TRUE(fs.open_appender(path(), appender));
-  ASSERT_TRUE(fs.write_file(path(), "new\r\n"));
-  EXPECT_FALSE(appender->append([](const AppendPoint&) { return std::string("x=?\r\n"); }));
-  EXPECT_EQ(read_native(path()), "new\r\n");
-  std::filesystem::remove(path());
-  EXPECT_FALSE(appender->append([](const AppendPoint&) { return std::string("x=?\r\n"); }));
-}
-
-TEST_F(AppendTest, OnlyAnExistingRegularFileIsAppendedTo) {
-  PosixFileSystem fs;
+  const std::string path = dir.file("Struktura.ini");
   auto line = [](const AppendPoint&) { return std::string("x=?\r\n"); };
-  EXPECT_FALSE(fs.append_file(path(), line));
-  EXPECT_FALSE(std::filesystem::exists(path()));
-  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
-  EXPECT_FALSE(fs.append_file(path(), line)) << "and does not wait for a reader";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(fs.append_file(path, line)) << "and does not wait for a reader";
   std::unique_ptr<FileAppender> appender;
-  EXPECT_FALSE(fs.open_appender(path(), appender));
-}
-
-// The default, for file systems without appends of their own: the file is
-// read and replaced whole, with the same result.
-TEST_F(AppendTest, DefaultAppendReplacesTheFileWithTheSameBytes) {
-  testing::FaultyFileSystem fs;
-  write_native(path(), "[A]\r\nx=?");
-  std::unique_ptr<FileAppender> appender;
-  ASSERT_TRUE(fs.open_appender(path(), appender));
-  std::uint64_t size = 0;
-  ASSERT_TRUE(appender->append(
-      [](const AppendPoint& at) { return std::string(at.at_line_start ? "" : "\r\n") + "y=?\r\n"; },
-      &size));
-  EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\n");
-  EXPECT_EQ(size, 15u);
-  fs.fail_writes = true;
-  EXPECT_FALSE(appender->append([](const AppendPoint&) { return std::string("z=?\r\n"); }));
-  EXPECT_EQ(read_native(path()), "[A]\r\nx=?\r\ny=?\r\n");
+  EXPECT_FALSE(fs.open_appender(path, appender));
 }
 
 // --- A lock kept open between holds -------------------------------------------
+
+LockDeadline soon() { return std::chrono::steady_clock::now() + std::chrono::seconds(5); }
 
 TEST(KeptLock, IsTakenAgainUnlessItsFileWasDeletedOrReplaced) {
   TempDir dir;
   PosixFileSystem fs;
   const std::string path = dir.file("tlumacz.lock");
   std::unique_ptr<FileLock> lock;
-  ASSERT_TRUE(fs.lock_file(path, lock));
+  ASSERT_TRUE(fs.lock_file(path, lock, soon()));
   ASSERT_TRUE(lock->release());
   std::unique_ptr<FileLock> other;
-  ASSERT_TRUE(fs.lock_file(path, other)) << "released: another holder gets it";
+  ASSERT_TRUE(fs.lock_file(path, other, soon())) << "released: another holder gets it";
   other.reset();
-  EXPECT_TRUE(lock->take_again());
+  EXPECT_TRUE(lock->take_again(soon()));
   ASSERT_TRUE(lock->release());
   std::filesystem::remove(path);
-  EXPECT_FALSE(lock->take_again()) << "no one else locks a deleted file";
+  EXPECT_FALSE(lock->take_again(soon())) << "no one else locks a deleted file";
   write_native(path + ".new", "");
-  ASSERT_TRUE(fs.lock_file(path, other));
+  ASSERT_TRUE(fs.lock_file(path, other, soon()));
   ASSERT_TRUE(other->release());
   std::filesystem::rename(path + ".new", path);
-  EXPECT_FALSE(other->take_again()) << "nor one that another file replaced";
+  EXPECT_FALSE(other->take_again(soon())) << "nor one that another file replaced";
 }
 
 // A child process shares its parent's open files: a kept lock is not taken
@@ -225,15 +156,15 @@ TEST(KeptLock, IsNotTakenAgainInAForkedChild) {
   TempDir dir;
   PosixFileSystem fs;
   std::unique_ptr<FileLock> lock;
-  ASSERT_TRUE(fs.lock_file(dir.file("tlumacz.lock"), lock));
+  ASSERT_TRUE(fs.lock_file(dir.file("tlumacz.lock"), lock, soon()));
   ASSERT_TRUE(lock->release());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
-  if (child == 0) _exit(lock->take_again() ? 1 : 0);
+  if (child == 0) _exit(lock->take_again(soon()) ? 1 : 0);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_TRUE(lock->take_again()) << "the parent still can";
+  EXPECT_TRUE(lock->take_again(soon())) << "the parent still can";
 }
 
 }  // namespace

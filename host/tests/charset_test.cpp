@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/testing/testing.hpp"
 
@@ -144,6 +145,42 @@ TEST(CharsetTest, FoldCaseEqualsNamesDifferingInCase) {
   EXPECT_EQ(fold_case("ŁOTEWSKI"), fold_case("łotewski"));
   EXPECT_EQ(fold_case("ŁOTEWSKI"), "łotewski");
   EXPECT_EQ(fold_case("AB\x80"), "ab\x80");  // unreadable: ASCII letters only
+}
+
+TEST(CharsetTest, SearchFoldingDropsCaseAndAccents) {
+  const struct {
+    std::string host_text;  // CP852
+    const char* folded;     // UTF-8
+  } cases[] = {
+      {literal("ŻÓŁW"), "zolw"},
+      {literal("Ilość ąćęłńóśźż"), "ilosc acelnoszz"},
+      {literal("Straße Müller Été"), "strasse muller ete"},
+      {literal("ŚWIAT ×"), "swiat ×"},  // no letter: kept
+  };
+  for (const auto& c : cases) EXPECT_EQ(fold_for_search(c.host_text), c.folded) << c.folded;
+  const HostCharset utf8(Charset::utf8);
+  EXPECT_EQ(fold_for_search("Déjà ΓΑ"), "deja γα");
+  EXPECT_EQ(fold_for_search("AB\xff"), "ab\xff");  // unreadable: ASCII letters only
+}
+
+// The appending form folds as fold_for_search does, byte by byte in CP852.
+TEST(CharsetTest, AppendFoldForSearchGivesTheKeyOfFoldForSearch) {
+  std::vector<std::string> texts = {"Zażółć GĘŚLĄ jaźń", "Straße", "Ilość: ", "AB\x80", ""};
+  for (int byte = 1; byte < 256; ++byte) texts.push_back(std::string(1, static_cast<char>(byte)));
+  for (Charset charset : {Charset::cp852, Charset::utf8}) {
+    HostCharset host(charset);
+    for (const std::string& utf8 : texts) {
+      std::string text;
+      if (utf8.size() < 2 || !from_utf8(utf8, text)) text = utf8;  // bytes as they are
+      std::string key = "x";
+      append_fold_for_search(key, text);
+      EXPECT_EQ(key, "x" + fold_for_search(text)) << text << " in " << charset_name(charset);
+    }
+  }
+  HostCharset cp852(Charset::cp852);
+  std::string key;
+  append_fold_for_search(key, "ILO\x97\x8F");  // ILOŚĆ
+  EXPECT_EQ(key, "ilosc");
 }
 
 TEST(CharsetTest, LowerCaseStaysInTheHostCharset) {

@@ -200,14 +200,17 @@ std::string with_nuls(const char (&literal)[N]) {
 struct LoadCase {
   std::string input;
   std::string saved;  // the loaded object, saved; trim off
+  std::size_t first_bad_line = 0;
 };
 
 const LoadCase kLoadCases[] = {
     {"", ""},
     {"\r\n\n  \t\n", ""},
-    {"k=before any section\n[S]\nk=v", "[S]\r\nk=v\r\n"},
-    {"[S]\nno equals sign\n=\n", "[S]\r\n\"\"=\r\n"},
-    {"[S\nk=v\n", ""},
+    {"k=before any section\n[S]\nk=v", "[S]\r\nk=v\r\n", 1},
+    {"[S]\nno equals sign\n=\n", "[S]\r\n\"\"=\r\n", 2},
+    {"[S\nk=v\n", "", 1},
+    {"[S]\r\nk=v\r\nbad\r\nalso bad\r\n", "[S]\r\nk=v\r\n", 3},
+    {"\xEF\xBB\xBF[S]\nbad", "\xEF\xBB\xBF[S]\r\n", 2},
     {"[S] trailing junk\nk=v", "[S]\r\nk=v\r\n"},
     {"[S]\n; comment\n  # comment\n\t;k=v\n", "[S]\r\n"},
     {"  [S]  \nk=v", "[S]\r\nk=v\r\n"},
@@ -227,13 +230,16 @@ const LoadCase kLoadCases[] = {
     {"[S]\n\"a=b\" \t=\"v\"  \n", "[S]\r\n\"a=b\"=v\r\n"},
     {"[\"a]b\" ]\n\"k\"=\"v\"\t\n", "[\"a]b\"]\r\nk=v\r\n"},
     // Bytes of every kind, NUL included, are just bytes.
-    {with_nuls("[\0\xff]\n\x01\0=\0\x7f\n\xfe\xff"), with_nuls("[\0\xff]\r\n\x01\0=\0\x7f\r\n")},
+    {with_nuls("[\0\xff]\n\x01\0=\0\x7f\n\xfe\xff"), with_nuls("[\0\xff]\r\n\x01\0=\0\x7f\r\n"), 3},
 };
 
-TEST(IniFileLoad, MalformedInputLoadsWhatItCan) {
+// A bad line is skipped and the first one's number kept, since a save of
+// the object leaves it out.
+TEST(IniFileLoad, MalformedInputLoadsWhatItCanAndNamesTheFirstBadLine) {
   for (const LoadCase& c : kLoadCases) {
     IniFile ini = loaded(c.input, false);
     EXPECT_EQ(visible(ini.save_to_string()), visible(c.saved)) << visible(c.input);
+    EXPECT_EQ(ini.first_bad_line(), c.first_bad_line) << visible(c.input);
   }
 }
 
@@ -254,8 +260,11 @@ TEST(IniFileLoad, ByteOrderMarkIsSkippedAndWrittenBack) {
 TEST(IniFileLoad, LoadReplacesEarlierContent) {
   IniFile ini;
   ini.update("Old", "k", "v");
+  ini.load_from_string("bad\n");
+  EXPECT_EQ(ini.first_bad_line(), 1u);
   ini.load_from_string("[New]\nk=v\n");
   EXPECT_EQ(ini.sections(), Keys{"New"});
+  EXPECT_EQ(ini.first_bad_line(), 0u) << "the last load's";
 }
 
 TEST(IniFileLoad, BinaryGarbageNeitherCrashesNorThrows) {

@@ -44,12 +44,12 @@ TEST(HelpersTest, StartsWithIsExact) {
   EXPECT_FALSE(StartsWith("", "!"));
 }
 
-TEST(HelpersTest, DeleteFileRemovesAnExistingFileAndIgnoresAMissingOne) {
+TEST(HelpersTest, RemoveFileRemovesAnExistingFileAndIgnoresAMissingOne) {
   testing::TempDir dir;
   testing::write_native(dir.file("a.ini"), "x");
-  DeleteFile(dir.file("a.ini"));
+  RemoveFile(dir.file("a.ini"));
   EXPECT_FALSE(testing::native_exists(dir.file("a.ini")));
-  DeleteFile(dir.file("a.ini"));  // no file: nothing happens
+  RemoveFile(dir.file("a.ini"));  // no file: nothing happens
 }
 
 }  // namespace

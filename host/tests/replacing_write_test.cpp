@@ -116,14 +116,13 @@ TEST_F(ReplacingWriteTest, TemporaryFilesThatMayStillBeInUseStay) {
   if (child == 0) _exit(0);
   ASSERT_EQ(waitpid(child, nullptr, 0), child);
   const std::string dead = std::to_string(child);
+  const std::string old_style = ".tlumacz-" + dead + "-1.tmp";
   const Names kept = {
       ".tlumacz-another.machine-" + dead + "-0.tmp",     // its process may live elsewhere
-      ".tlumacz-" + dead + "-0.tmp",                      // made by an older version, recently
+      old_style,                                          // not a name that this version makes
       ".tlumacz-x-" + std::to_string(getpid()) + "-0.tmp",  // a live process
   };
   for (const std::string& name : kept) write_native(dir.file(name), "x");
-  const std::string old_style = ".tlumacz-" + dead + "-1.tmp";
-  write_native(dir.file(old_style), "x");
   const timespec two_hours_ago[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, dir.file(old_style).c_str(), two_hours_ago, 0), 0);
 

@@ -29,6 +29,12 @@ TEST(ValueTest, TrimRemovesSpacesOnly) {
   EXPECT_EQ(trim(" a b "), "a b");
 }
 
+TEST(ValueTest, TrimWhiteSpaceRemovesWhatEmptinessCounts) {
+  EXPECT_EQ(trim_white_space("\t\r\n angielski \r\n\t"), "angielski");
+  EXPECT_EQ(trim_white_space(" \t\r\n "), "");
+  EXPECT_EQ(trim_white_space("\va\tb\v"), "\va\tb\v");
+}
+
 TEST(ValueTest, KindsAreDistinct) {
   EXPECT_TRUE(Value().is_absent());
   EXPECT_TRUE(Value(Nothing{}).is_nothing());

@@ -1,6 +1,7 @@
 // The browser: rows of aArray in columns, the current row and row picks.
 #include <algorithm>
 
+#include "host/charset.hpp"
 #include "host/ui/controls.hpp"
 #include "host/ui/input.hpp"
 #include "host/ui/screen.hpp"
@@ -56,6 +57,45 @@ void Przegladarka::set_row(std::size_t index) {
   current_row_ = index;
   wiersz = aArray[index - 1];
   changed();
+  if (currentRowChanged) currentRowChanged();
+}
+
+void Przegladarka::setCurrentRow(std::size_t index) {
+  if (aArray.empty()) return;
+  set_row(std::clamp<std::size_t>(index, 1, aArray.size()));
+}
+
+bool Przegladarka::keyPressed(int key_code) {
+  constexpr std::size_t kPage = 10;
+  const std::size_t rows = aArray.size();
+  const std::size_t current = current_row_;
+  if (rows == 0) return false;
+  switch (key_code) {
+    case key::kUp: return select(current > 1 ? current - 1 : 1);
+    case key::kDown: return select(std::min(current + 1, rows));
+    case key::kPageUp: return select(current > kPage ? current - kPage : 1);
+    case key::kPageDown: return select(std::min(current + kPage, rows));
+    case key::kHome: return select(1);
+    case key::kEnd: return select(rows);
+    case key::kEnter: return current > 0 && pick(current);
+    default: return false;
+  }
+}
+
+bool Przegladarka::typeAhead(std::string_view text) {
+  if (text.empty() || aArray.empty() || columns_.empty()) return false;
+  const std::string wanted = host::fold_for_search(text);
+  const std::vector<std::vector<std::string>> shown = cells();
+  const std::size_t rows = shown.size();
+  // One character goes on past the current row; a longer text may still
+  // match it.
+  const std::size_t first =
+      current_row_ == 0 ? 1 : wanted.size() > 1 ? current_row_ : current_row_ + 1;
+  for (std::size_t step = 0; step < rows; ++step) {
+    const std::size_t index = (first + rows - 1 + step) % rows + 1;
+    if (host::fold_for_search(shown[index - 1].front()).starts_with(wanted)) return select(index);
+  }
+  return false;
 }
 
 bool Przegladarka::select(std::size_t index) {

@@ -80,6 +80,9 @@ class TLUMACZ_MODULE_VISIBLE Control : public Living {
   bool enabled() const { return enabled_; }
   // Whether the control takes the input focus (fields, buttons, browsers).
   virtual bool focusable() const { return false; }
+  // As the user: a key (geometry.hpp) while this control has the focus;
+  // true when the control took it. By default it takes none.
+  virtual bool keyPressed(int /*key_code*/) { return false; }
   // Gives this control the input focus of its window.
   void setFocus();
   bool has_focus() const;

@@ -21,6 +21,12 @@ void Napis::init(Control& parent, std::optional<Point> position, std::string_vie
   attach(parent, position, std::nullopt);
 }
 
+void Napis::setCaption(std::string_view text) {
+  if (caption_ == text) return;
+  caption_ = std::string(text);
+  changed();
+}
+
 void Ramka::init(Control& parent, std::optional<Point> position, std::optional<Size> size) {
   attach(parent, position, size);
 }
@@ -42,6 +48,11 @@ bool PrzyciskZIkona::press() {
   setFocus();
   run_action();
   return true;
+}
+
+bool PrzyciskZIkona::keyPressed(int key_code) {
+  if (key_code != key::kEnter && key_code != key::kSpace) return false;
+  return press();
 }
 
 void PrzyciskZIkona::run_action() {
@@ -104,6 +115,8 @@ void PoleTekstowe::type(std::string_view text) {
   setFocus();
   edit_buffer_ = std::string(text);
   changed();
+  const Callback after = edited;
+  Screen::instance().dispatch(after);
 }
 
 void PoleZwijane::init(Control& parent, std::optional<Point> position, std::optional<Size> size) {

@@ -28,6 +28,8 @@ class TLUMACZ_MODULE_VISIBLE Napis : public Control {
   void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
   void init(Control& parent, std::optional<Point> position, std::string_view text);
   const std::string& caption() const override { return caption_; }
+  // Shows another text.
+  void setCaption(std::string_view text);
 
  private:
   std::string caption_;
@@ -72,6 +74,8 @@ class TLUMACZ_MODULE_VISIBLE PrzyciskZIkona : public Control {
 
   // As the user: a click on the button: it takes the focus and runs activate.
   bool press();
+  // Enter and Space press the focused button.
+  bool keyPressed(int key_code) override;
 
  private:
   friend class Window;
@@ -129,8 +133,11 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   // The text in the field now.
   const std::string& editBuffer() const { return edit_buffer_; }
 
-  // As the user: replaces the text in the field (which takes the focus).
+  // As the user: replaces the text in the field (which takes the focus),
+  // then runs edited.
   void type(std::string_view text);
+  // Run after the user changed the text in the field.
+  Callback edited;
 
  private:
   friend class Window;
@@ -213,6 +220,9 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   Value wiersz;
   // Run when the user picks a row (a double click, Enter, or a script's row).
   Callback itemSelected;
+  // Run after a row was made current, by the user or in code (select,
+  // setCurrentRow), so that what shows the current row can follow it.
+  Callback currentRowChanged;
 
   void addColumn(Callback value, double width, std::string_view heading, const Value& = {},
                  const Value& = {}, int number = 0, std::string_view type = "C");
@@ -229,8 +239,21 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   // Element n (1-based) of wiersz as a text; "" when there is none.
   std::string element(std::size_t n) const;
 
+  // Makes row index (1-based, clamped to the rows) current, in code:
+  // itemSelected does not run (currentRowChanged does).
+  void setCurrentRow(std::size_t index);
+
   // As the user: moves to row index (1-based), without picking it.
   bool select(std::size_t index);
+  // Up, Down, Home, End, PageUp, PageDown (ten rows) move the current row;
+  // Enter picks it.
+  bool keyPressed(int key_code) override;
+  // As the user: typing text moves to the next row whose first column
+  // begins with it, without regard to case or accents, after the current
+  // row for one character (so typing it again goes on), from the current
+  // row for a longer text (which the person is still typing); rows wrap
+  // round. False, moving nothing, when no row begins with it.
+  bool typeAhead(std::string_view text);
   // As the user: picks row index (1-based): selects it and runs itemSelected.
   bool pick(std::size_t index);
 

@@ -44,6 +44,8 @@ OknoEdycji* OknoEdycji::init(std::string_view title, const Value& table, const V
     if (self) self->destroy();
   });
   const double middle = Rozmiar.width / 2;
+  defaultButton = ok;
+  cancelButton = cancel;
   ok->SetPos({middle - kButtonSize.width - 5, 5});
   cancel->SetPos({middle + 5, 5});
 

@@ -49,6 +49,11 @@ void HeadlessBackend::notice(std::string_view heading, std::string_view message)
   Screen::instance().touch();
 }
 
+void HeadlessBackend::beep() {
+  shown_.push_back({ShownMessage::Kind::kBeep, "", "", false});
+  Screen::instance().touch();
+}
+
 std::vector<ShownMessage> HeadlessBackend::take_messages() {
   std::vector<ShownMessage> taken = std::move(shown_);
   shown_.clear();
@@ -105,6 +110,11 @@ class Action final : public ControlVisitor {
     if (kind_ == Kind::kPick) picked(list.pick(text_));
   }
   void visit(Przegladarka& browser) override {
+    if (kind_ == Kind::kType && allowed(browser)) {
+      // Typing in a browser is its type-ahead.
+      result_ = browser.typeAhead(text_) ? std::string() : "no row begins with \"" + std::string(text_) + "\"";
+      return;
+    }
     if (kind_ != Kind::kRow || !allowed(browser)) return;
     if (row_ < 1 || row_ > browser.aArray.size()) {
       result_ = "no row " + std::to_string(row_);

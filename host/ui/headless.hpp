@@ -21,7 +21,7 @@
 namespace tlumacz::ui {
 
 struct ShownMessage {
-  enum class Kind { kFailure, kQuestion, kNotice };
+  enum class Kind { kFailure, kQuestion, kNotice, kBeep };
   Kind kind;
   std::string heading;  // a notice's
   std::string text;
@@ -37,6 +37,8 @@ class HeadlessBackend final : public Backend, public host::MessageSink {
   void failure(std::string_view message) override;
   bool question(std::string_view question) override;
   void notice(std::string_view heading, std::string_view message) override;
+  // Recorded as a message of its own kind, without a text.
+  void beep() override;
 
   // Input waiting for an event loop: each step runs as one event.
   std::deque<std::function<void()>> steps;
@@ -80,6 +82,7 @@ class Driver {
 
   std::string press(Control& button);
   std::string key(int key_code);  // to the window with the focus
+  // Into a text field; to a browser, its type-ahead.
   std::string type(Control& field, std::string_view text);
   std::string pick(Control& field, std::string_view value);
   std::string row(Control& browser, std::size_t index);

@@ -1,6 +1,6 @@
 // The picker field: a value picked from the records of a table, through a
 // list that is filled afresh from the table each time it opens.
-#include "host/helpers.hpp"
+#include "host/charset.hpp"
 #include "host/records.hpp"
 #include "host/ui/controls.hpp"
 #include "host/ui/input.hpp"

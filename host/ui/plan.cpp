@@ -17,13 +17,14 @@ constexpr double kMargin = 10;
 void Plan::initClass() {}
 
 bool Plan::init(const Value&, Size size, std::string_view title, const Value& top,
-                const Value&) {
+                const Value& minimum) {
   Screen& screen = Screen::instance();
   if (screen.fail_next_plan_init) {
     screen.fail_next_plan_init = false;
     return false;
   }
   if (top.is_number()) Odleglosc = top.number();
+  if (minimum.is_number()) Minimum = minimum.number();
   open(size, title);
   return true;
 }

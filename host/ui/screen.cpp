@@ -124,6 +124,8 @@ void Screen::closed(Window& window) {
   touch();
 }
 
+void beep() { Screen::instance().backend().beep(); }
+
 void EventLoop(Window& window) {
   const Ref<Window> alive(&window);
   Screen::instance().backend().run_until([&alive] { return !alive; });

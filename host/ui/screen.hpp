@@ -38,6 +38,8 @@ class TLUMACZ_MODULE_VISIBLE Backend {
   virtual void refresh() {}
   // Shows failures, questions and notices while this backend runs.
   virtual host::MessageSink& messages() = 0;
+  // Sounds the warning beep (a command that found nothing to do).
+  virtual void beep() {}
 };
 
 class TLUMACZ_MODULE_VISIBLE Screen {
@@ -125,6 +127,9 @@ template <class T>
 UiClass<T>& class_of() {
   return host::class_function<UiClass<T>>(T::kClassName);
 }
+
+// Sounds the warning beep of the backend in place.
+TLUMACZ_MODULE_VISIBLE void beep();
 
 // Processes user-interface events until window has been destroyed, then
 // returns. Nested loops work.

@@ -1,10 +1,13 @@
-// Rounding, readable texts, hints and leaving, at an on-screen backend's edge.
+// Rounding, readable texts, hints, type-ahead and leaving, at an on-screen
+// backend's edge.
 #include "host/ui/screen_edge.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "host/charset.hpp"
+#include "host/ui/keys.hpp"
 #include "host/ui/screen.hpp"
 #include "host/utf8.hpp"
 
@@ -47,23 +50,22 @@ std::string readable_utf8(std::string_view host_text) {
   return utf8;
 }
 
-namespace {
-
-// The name of a key code, for a button's hint.
-std::string key_name(int code) {
-  if (code >= key::F(1) && code <= key::F(12)) return "F" + std::to_string(code - key::F(1) + 1);
-  if (code == key::kEnter) return "Enter";
-  if (code == key::kEscape) return "Esc";
-  return {};
-}
-
-}  // namespace
-
 std::string button_hint(const PrzyciskZIkona& button) {
   std::string hint = button.helpLink.is_text() ? readable_utf8(button.helpLink.text()) : std::string();
   const std::string key = key_name(button.shortcut());
   if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
   return hint;
+}
+
+bool TypeAhead::type(Przegladarka& browser, std::string_view host_text) {
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (now - at_ > 1.0) typed_.clear();
+  at_ = now;
+  typed_ += host_text;
+  if (browser.typeAhead(typed_)) return true;
+  typed_ = std::string(host_text);
+  return browser.typeAhead(typed_);
 }
 
 bool close_window_on_top() {

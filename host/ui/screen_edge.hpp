@@ -1,6 +1,7 @@
 // What every on-screen backend does the same way at its edge: the model's
 // y-up positions with fractions become whole pixels of a y-down window, host
-// texts become readable UTF-8, a button's hint is written, and a loop that no input can reach any more
+// texts become readable UTF-8, a button's hint is written, typing into a
+// browser is gathered, and a loop that no input can reach any more
 // closes the window on top as a person leaving would. Each on-screen backend
 // builds screen_edge.cpp into itself.
 #pragma once
@@ -13,6 +14,7 @@
 namespace tlumacz::ui {
 
 class Control;
+class Przegladarka;
 class PrzyciskZIkona;
 
 // A rectangle in a window's client coordinates: whole pixels, y downward
@@ -44,6 +46,20 @@ std::string readable_utf8(std::string_view host_text);
 // A button's hint in UTF-8: its help text, if it is one, and the name of its
 // shortcut key in brackets ("Naciśnij ... (F5)"); "" for neither.
 std::string button_hint(const PrzyciskZIkona& button);
+
+// What a person types into a browser, gathered while the keys come within a
+// second of each other, for Przegladarka::typeAhead.
+class TypeAhead {
+ public:
+  // Moves the browser to the next row that begins with what was typed
+  // (host text), or else with the text typed last on its own; false, moving
+  // nothing, when no row begins with either.
+  bool type(Przegladarka& browser, std::string_view host_text);
+
+ private:
+  std::string typed_;
+  double at_ = -10;
+};
 
 // As a person leaving: the window on top (or the one opened last) is closed
 // with its close box, and destroyed if that left it open. False when no

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/ui/input.hpp"
+#include "host/ui/keys.hpp"
 #include "host/ui/screen.hpp"
 
 namespace tlumacz::ui {
@@ -112,6 +113,10 @@ std::string Window::user_resize(Size new_drawing_area) {
   std::string why = detail::refusal(*this);
   if (!why.empty()) return why;
   if (new_drawing_area.width < 0 || new_drawing_area.height < 0) return "a size cannot be negative";
+  // The window keeps its minimum size, as a window manager keeps it.
+  const Size minimum = minimumSize();
+  new_drawing_area.width = std::max(new_drawing_area.width, minimum.width - 10);
+  new_drawing_area.height = std::max(new_drawing_area.height, minimum.height - 10);
   Screen::instance().raise(*this);
   Screen::instance().dispatch([this, new_drawing_area] { set_drawing_area(new_drawing_area); });
   return {};
@@ -120,25 +125,68 @@ std::string Window::user_resize(Size new_drawing_area) {
 std::string Window::user_key(int key_code) {
   std::string why = detail::refusal(*this);
   if (!why.empty()) return why;
+  Screen::instance().raise(*this);
   for (const auto& control : controls_) {
     auto* button = dynamic_cast<PrzyciskZIkona*>(control.get());
     if (!button || button->shortcut() != key_code) continue;
     if (!detail::refusal(*button).empty()) continue;
-    Screen::instance().raise(*this);
     button->run_action();
     return {};
   }
-  if (key_code == key::kEnter) {
-    if (auto* browser = dynamic_cast<Przegladarka*>(focus_); browser && browser->current_row()) {
-      browser->pick(browser->current_row());
-      return {};
-    }
-    if (auto* button = dynamic_cast<PrzyciskZIkona*>(focus_)) {
-      button->press();
-      return {};
-    }
+  bool taken = false;
+  const Ref<Window> self(this);
+  Screen::instance().dispatch([&] {
+    taken = (keys && keys(key_code)) || keyPressed(key_code) ||
+            (focus() && focus()->keyPressed(key_code));
+  });
+  // The key may have closed the window.
+  if (taken || !self || dialog_key(key_code)) return {};
+  const std::string name = key_name(key_code);
+  return "no control of the window takes the key " + std::to_string(key_code) +
+         (name.empty() ? "" : " (" + name + ")");
+}
+
+bool Window::dialog_key(int key_code) {
+  const auto press = [](PrzyciskZIkona* button) {
+    if (!button || !detail::refusal(*button).empty()) return false;
+    button->run_action();
+    return true;
+  };
+  switch (key_code) {
+    case key::kEnter:
+      return press(defaultButton);
+    case key::kEscape:
+      if (cancelButton) return press(cancelButton);
+      if (!modal()) return false;
+      Screen::instance().dispatch([this] { destroy(); });
+      return true;
+    case key::kTab:
+      return move_focus(true);
+    case key::kShift | key::kTab:
+      return move_focus(false);
+    default:
+      return false;
   }
-  return "no control of the window takes the key " + std::to_string(key_code);
+}
+
+// The controls a person reaches with Tab: those that take the focus, in
+// creation order, but not a picker field's own list.
+bool Window::move_focus(bool forward) {
+  std::vector<Control*> reachable;
+  for (const auto& control : controls_) {
+    const Control* parent = control->parent();
+    if (parent && parent->kind() == "PolePrzegladarki") continue;
+    if (control->focusable() && control->enabled()) reachable.push_back(control.get());
+  }
+  if (reachable.empty()) return false;
+  const auto at = std::find(reachable.begin(), reachable.end(), focus());
+  std::size_t next = 0;
+  if (at != reachable.end()) {
+    const std::size_t i = static_cast<std::size_t>(at - reachable.begin());
+    next = forward ? (i + 1) % reachable.size() : (i + reachable.size() - 1) % reachable.size();
+  }
+  reachable[next]->setFocus();
+  return true;
 }
 
 }  // namespace tlumacz::ui

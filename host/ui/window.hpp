@@ -9,6 +9,7 @@
 // direction.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,21 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   // size. Derived windows replace it and call it.
   virtual Value drawingAreaResize(Size old_size, Size new_size);
 
+  // The button that Enter presses and the one that Escape presses, from any
+  // control of the window that does not take the key itself (a browser
+  // takes Enter, a focused button takes Enter for itself): a dialog's OK and
+  // Anuluj. Without a cancel button, Escape in a modal window is its close
+  // box. Null: none.
+  PrzyciskZIkona* defaultButton = nullptr;
+  PrzyciskZIkona* cancelButton = nullptr;
+  // The keys of a window made without a class of its own, such as a dialog:
+  // run as the user, before keyPressed; true when it took the key. Null: none.
+  std::function<bool(int key_code)> keys;
+
+  // The smallest size (of the window, as size()) a person can give it; a
+  // resize below it gets it, as a window manager keeps it. {0, 0}: any.
+  virtual Size minimumSize() const { return {}; }
+
   // Controls in creation order (not the drawing area).
   const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
   // The control with the input focus, or null.
@@ -64,12 +80,21 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   void commit_focused_field();
 
   // As the user: the close box, a resize of the drawing area to new_size, a
-  // key (65536 + virtual-key code). Each returns "" when done, else why not.
+  // key (see geometry.hpp: 65536 + virtual-key code, plus modifier bits).
+  // Each returns "" when done, else why not. A key goes, in this order, to
+  // the button whose shortcut it is, to the window's own keys (keys, then
+  // keyPressed),
+  // to the focused control (a browser's Enter, Up, Down, Home, End, PageUp,
+  // PageDown; a button's Enter), then Enter to the default button, Escape to
+  // the cancel button (or the close box of a modal window), Tab and
+  // Shift+Tab to the next or previous control that takes the focus.
   std::string user_close();
   std::string user_resize(Size new_drawing_area);
   std::string user_key(int key_code);
 
  protected:
+  // The keys of a derived window, run as the user; true when it took the key.
+  virtual bool keyPressed(int /*key_code*/) { return false; }
   Window();
   // Opens the window on the screen with its size and title (not yet shown).
   void open(Size size, std::string_view title);
@@ -89,6 +114,10 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   // Moves the input focus of this window to control (null: none); a text
   // field that loses it keeps what was typed as its value.
   void set_focus(Control* control);
+  // Enter, Escape and Tab when no control took them; false when none applies.
+  bool dialog_key(int key_code);
+  // Moves the focus to the next (or previous) control a person can reach.
+  bool move_focus(bool forward);
 
   std::string_view made_as_;  // T::kClassName of the class object that made it
   int id_ = 0;
@@ -119,6 +148,9 @@ class TLUMACZ_MODULE_VISIBLE Plan : public Window {
   RamkaPrzyciskow* Ramka = nullptr;
   // The height of the strip that the base layout keeps at the top.
   double Odleglosc = 90;
+  // The smallest height of the window (init's last argument).
+  double Minimum = 0;
+  Size minimumSize() const override { return {0, Minimum}; }
 
   // Lays out the browser and the button frame in the space the base keeps.
   void resize();

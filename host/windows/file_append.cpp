@@ -1,6 +1,8 @@
 // The Windows file system's operations for a store that processes share:
-// appends that know their file by its index, and the LockFileEx lock.
+// appends that know their file by its index, and the LockFileEx lock, taken
+// on a lock file opened for reading and waited for until a deadline.
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -128,20 +130,53 @@ class WindowsFileLock : public FileLock {
   Handle file_;
 };
 
+// Opens the lock file for reading only, the link itself when it is one (so
+// that it is refused, not followed); made when missing, with the folder's
+// inherited permissions.
+Status open_lock_file(const std::wstring& native, Handle& file) {
+  file.reset(CreateFileW(native.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) return failure("cannot open the lock file", native, GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(file.get(), &info)) return failure("cannot lock", native, GetLastError());
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return Status::Error("cannot lock \"" + utf8_of(native) +
+                         "\": the lock file is a symbolic link, which is not followed");
+  }
+  if (GetFileType(file.get()) != FILE_TYPE_DISK || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return Status::Error("cannot lock \"" + utf8_of(native) + "\": the lock file is not a regular file");
+  }
+  return {};
+}
+
 }  // namespace
 
-Status WindowsFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) {
+// The whole file, also bytes beyond its end; tried again with short sleeps
+// until the deadline while another handle has it.
+Status WindowsFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                                    LockDeadline deadline) {
   lock.reset();
   std::wstring native;
   if (Status converted = native_path(path, native); !converted) return converted;
-  Handle file(CreateFileW(native.c_str(), GENERIC_READ | GENERIC_WRITE,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return failure("cannot open the lock file", native, GetLastError());
-  // The whole file, also bytes beyond its end; waits while another handle has it.
-  OVERLAPPED whole{};
-  if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-    return failure("cannot lock", native, GetLastError());
+  Handle file;
+  if (Status opened = open_lock_file(native, file); !opened) return opened;
+  DWORD pause = 1;
+  for (;;) {
+    OVERLAPPED whole{};
+    if (LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                   MAXDWORD, &whole)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return failure("cannot lock", native, error);
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
+      return Status::Error("cannot lock \"" + utf8_of(native) + "\": another program holds it");
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    Sleep(static_cast<DWORD>(std::min<long long>(pause, left + 1)));
+    pause = std::min<DWORD>(pause * 2, 10);
   }
   HANDLE handle = file.get();
   file.release();

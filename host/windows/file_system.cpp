@@ -162,9 +162,11 @@ void remove_stale_temporaries(const std::wstring& directory) {
   } while (FindNextFileW(find.get(), &found));
 }
 
-Status create_temporary(const std::wstring& directory, TemporaryFile& temporary) {
+// sweep: whether directory is where the file itself lies (not the folder of
+// a link's target, which is not this program's to clean).
+Status create_temporary(const std::wstring& directory, TemporaryFile& temporary, bool sweep) {
   static std::atomic<unsigned> counter{0};
-  remove_stale_temporaries(directory);
+  if (sweep) remove_stale_temporaries(directory);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring path = directory + std::wstring(kTemporaryPrefix) + machine_name() + L"-" +
                               std::to_wstring(GetCurrentProcessId()) + L"-" +
@@ -245,6 +247,17 @@ Status WindowsFileSystem::read_file(std::string_view path, std::string& content)
   content.clear();
   std::wstring native;
   if (Status converted = native_path(path, native); !converted) return converted;
+  return read_native(native, content);
+}
+
+Status read_native_file(const std::string& native_path, std::string& content) {
+  content.clear();
+  std::wstring native;
+  if (Status converted = windows::utf16_path(native_path, native); !converted) return converted;
+  return WindowsFileSystem::read_native(native, content);
+}
+
+Status WindowsFileSystem::read_native(const std::wstring& native, std::string& content) {
   Handle file(CreateFileW(native.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -283,6 +296,10 @@ Status WindowsFileSystem::write_native(std::wstring target, std::string_view dat
   const DWORD existing = attributes(target);
   if (is_directory(existing)) return failure("cannot replace", target, ERROR_DIRECTORY);
   bool exists = existing != kNoAttributes;
+  const bool link = exists && (existing & FILE_ATTRIBUTE_REPARSE_POINT);
+  if (link && !options.follow_links) {
+    return Status::Error("cannot write \"" + utf8_of(target) + "\": a symbolic link, which is not followed");
+  }
   {
     Handle current(CreateFileW(target.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -303,7 +320,7 @@ Status WindowsFileSystem::write_native(std::wstring target, std::string_view dat
   }
 
   TemporaryFile temporary;
-  if (Status created = create_temporary(directory_of(target), temporary); !created) return created;
+  if (Status created = create_temporary(directory_of(target), temporary, !link); !created) return created;
   std::size_t written = 0;
   while (written < data.size()) {
     std::size_t count = 0;

@@ -21,7 +21,8 @@
 // An appender knows its file by the platform's file index (a file renamed
 // over it has another) and opens it for each append.
 //
-// lock_file takes a LockFileEx lock on the lock file; names are compared as
+// lock_file takes a LockFileEx lock on the lock file, opened for reading
+// only (a link there is refused), trying until the deadline; names are compared as
 // the platform compares them (CompareStringOrdinal, ignoring case).
 #pragma once
 
@@ -58,7 +59,10 @@ class WindowsFileSystem : public FileSystem {
   Status delete_file(std::string_view path) override;
   // write_file at a UTF-16 path of this machine.
   Status write_native(std::wstring target, std::string_view data, WriteOptions options);
-  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock) override;
+  // read_file of a native path, used as it is.
+  static Status read_native(const std::wstring& native, std::string& content);
+  Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
+                   LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
 
  protected:

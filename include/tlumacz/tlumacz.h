@@ -3,10 +3,11 @@
  *
  * Texts are NUL-terminated byte strings in the host character set (CP852
  * unless tlumacz_set_charset chose UTF-8). NULL stands for an absent
- * argument. Every text, list and row set that a function returns is newly
- * allocated and belongs to the caller, who frees it with tlumacz_free,
- * tlumacz_list_free or tlumacz_rows_free; NULL is returned only when the
- * library ran out of memory or failed inside. No function lets an error or
+ * argument. Every text, list, row set and set of suggestions that a function
+ * returns is newly allocated and belongs to the caller, who frees it with
+ * tlumacz_free, tlumacz_list_free, tlumacz_rows_free or
+ * tlumacz_suggestions_free; NULL is returned only when the library ran out
+ * of memory or failed inside. No function lets an error or
  * exception escape. The engine is used from one thread at a time.
  */
 #ifndef TLUMACZ_H
@@ -70,6 +71,37 @@ typedef struct tlumacz_translation_change {
 TLUMACZ_EXPORT int tlumacz_engine_update_translations(const char* language,
                                                       const tlumacz_translation_change* changes,
                                                       size_t count);
+/* One suggestion: a translation that the store holds for the same phrase in
+ * other documents of the language (stored form, the phrase's label ending
+ * put back), the documents that give it, and exact: 1 for the same phrase
+ * after trimming and without label endings, 0 for one equal only without
+ * regard to case and accents (Polish letters and the common Western ones). */
+typedef struct tlumacz_suggestion {
+  char* translation;
+  int exact;
+  tlumacz_list documents;
+} tlumacz_suggestion;
+/* A phrase without a translation and its suggestions, best first. */
+typedef struct tlumacz_phrase_suggestions {
+  char* document;
+  char* phrase;
+  size_t count;
+  tlumacz_suggestion* suggestions;
+} tlumacz_phrase_suggestions;
+typedef struct tlumacz_suggestions {
+  size_t count;
+  tlumacz_phrase_suggestions* phrases;
+} tlumacz_suggestions;
+/* Suggestions for phrases without a translation, as txtengine::suggestions
+ * in tlumacz.hpp gives them: with a phrase (stored form), that phrase of the
+ * document (no entry when it has a translation or nothing matches); with
+ * NULL, every phrase of the document's listing that lacks a translation and
+ * has a suggestion; with a NULL or blank document, those of every document
+ * of the language. Nothing in the store is created or changed. Free the
+ * result with tlumacz_suggestions_free. */
+TLUMACZ_EXPORT tlumacz_suggestions* tlumacz_engine_suggestions(const char* language,
+                                                              const char* document,
+                                                              const char* phrase);
 TLUMACZ_EXPORT tlumacz_list* tlumacz_engine_get_languages(void);
 /* 1 when done, 0 when refused or failed (a failure message was shown). */
 TLUMACZ_EXPORT int tlumacz_engine_add_language(const char* language);
@@ -152,6 +184,7 @@ TLUMACZ_EXPORT void tlumacz_event_loop(void);
 TLUMACZ_EXPORT void tlumacz_free(void* text);
 TLUMACZ_EXPORT void tlumacz_list_free(tlumacz_list* list);
 TLUMACZ_EXPORT void tlumacz_rows_free(tlumacz_rows* rows);
+TLUMACZ_EXPORT void tlumacz_suggestions_free(tlumacz_suggestions* suggestions);
 
 #ifdef __cplusplus
 }

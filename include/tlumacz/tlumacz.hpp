@@ -10,6 +10,7 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "tlumacz/export.h"
 #include "tlumacz/value.hpp"
@@ -73,6 +74,29 @@ TLUMACZ_EXPORT void deleteTranslation(std::string_view language, std::string_vie
 // file as it is on disk.
 TLUMACZ_EXPORT bool updateTranslations(std::string_view language,
                                        std::span<const TranslationChange> changes);
+// Suggestions for phrases without a translation (none, or blanks only, in
+// the language file and in the default file): the translations that the
+// store holds for the same phrase in the language's other documents (from
+// their language file, else their default file), best first. Phrases are
+// the same when equal after trimming and without their label endings (a
+// trailing run of colons and spaces, which the suggestion gets back from the
+// phrase it is made for); a weaker match, equal only without regard to case
+// and accents (Polish letters and the common Western ones), comes after the exact ones with exact false. Among
+// each kind, the translation that most documents give comes first; each
+// lists its documents.
+//
+// With a text as phrase (stored form, a key as the store holds it): that
+// phrase of the document, one entry when it has a suggestion, none when it
+// has a translation or nothing matches. With anything else, or none: every
+// phrase of the document's listing that lacks a translation and has a
+// suggestion, in the listing's order; with a blank document, those of every
+// document of the language. A language without a language file has none;
+// nothing is created or changed. The language's files are read through the
+// file cache; a whole language costs time linear in its files. The result
+// belongs to the caller.
+TLUMACZ_EXPORT std::vector<PhraseSuggestions> suggestions(std::string_view language,
+                                                          std::string_view document,
+                                                          const Value& phrase = {});
 // Array of language names, sorted in Polish alphabetical order.
 TLUMACZ_EXPORT Value getLanguages();
 // False, with a failure message, when the name is refused or the file cannot

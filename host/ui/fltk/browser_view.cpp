@@ -4,6 +4,7 @@
 #include "host/ui/fltk/browser_view.hpp"
 
 #include <FL/Fl.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
@@ -138,19 +139,64 @@ void BrowserTable::draw_cell(TableContext context, int row, int col, int x, int 
     case CONTEXT_CELL: {
       fl_push_clip(x, y, w, h);
       const bool selected = row_selected(row);
-      fl_color(selected ? selection_color() : FL_BACKGROUND2_COLOR);
+      // Without the focus the current row is shown paler.
+      const Fl_Color marked = Fl::focus() == this ? selection_color()
+                                                  : fl_color_average(selection_color(), FL_BACKGROUND2_COLOR, 0.45f);
+      fl_color(selected ? marked : FL_BACKGROUND2_COLOR);
       fl_rectf(x, y, w, h);
-      fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, selection_color()) : FL_FOREGROUND_COLOR);
+      fl_color(selected ? fl_contrast(FL_FOREGROUND_COLOR, marked) : FL_FOREGROUND_COLOR);
       fl_font(FL_HELVETICA, kTextSize);
       fl_draw(cell(row, col).c_str(), x + 4, y, w - 8, h, FL_ALIGN_LEFT, nullptr, 0);
       fl_color(FL_LIGHT2);
       fl_line(x, y + h - 1, x + w - 1, y + h - 1);
       fl_line(x + w - 1, y, x + w - 1, y + h - 1);
+      // The focus mark: a dotted line round the current row.
+      if (selected && Fl::focus() == this) {
+        fl_color(fl_contrast(FL_FOREGROUND_COLOR, selection_color()));
+        fl_line_style(FL_DOT);
+        fl_line(x, y, x + w - 1, y);
+        fl_line(x, y + h - 2, x + w - 1, y + h - 2);
+        if (col == 0) fl_line(x, y, x, y + h - 2);
+        if (col == cols() - 1) fl_line(x + w - 2, y, x + w - 2, y + h - 2);
+        fl_line_style(0);
+      }
       fl_pop_clip();
       return;
     }
     default:
       return;
+  }
+}
+
+bool BrowserTable::type_ahead() {
+  const char* text = Fl::event_text();
+  if (!text || static_cast<unsigned char>(text[0]) <= ' ' || text[0] == 0x7f) return false;
+  const std::optional<std::string> typed_text = typed(text);
+  if (!typed_text) return false;
+  if (Przegladarka* browser = model_.get(); browser && !typed_so_far_.type(*browser, *typed_text)) fl_beep();
+  if (auto* w = static_cast<WindowView*>(window())) w->views().sync();
+  return true;
+}
+
+// The whole texts of the row under the mouse, as a tooltip, where a cell
+// of it is cut.
+void BrowserTable::show_tip() {
+  int row = -1, col = -1;
+  ResizeFlag flag = RESIZE_NONE;
+  if (cursor2rowcol(row, col, flag) != CONTEXT_CELL) return;
+  fl_font(FL_HELVETICA, kTextSize);
+  bool cut = false;
+  std::string whole;
+  for (int c = 0; c < cols(); ++c) {
+    const std::string& text = cell(row, c);
+    cut = cut || fl_width(text.c_str()) > col_width(c) - 8;
+    if (!whole.empty()) whole += '\n';
+    whole += text;
+  }
+  if (!cut) whole.clear();
+  if (whole != tip_) {
+    tip_ = whole;
+    copy_tooltip(tip_.empty() ? nullptr : tip_.c_str());
   }
 }
 
@@ -176,9 +222,15 @@ int BrowserTable::handle(int event) {
     case FL_UNFOCUS:
       redraw();
       return 1;
+    case FL_MOVE:
+      show_tip();
+      break;
     case FL_KEYBOARD: {
       Przegladarka* browser = model_.get();
       if (!browser) break;
+      // With Ctrl or Alt held the key is the window's (Ctrl+Down, Ctrl+F).
+      if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;
+      if (type_ahead()) return 1;
       const int current = static_cast<int>(browser->current_row()) - 1;
       const int page = std::max(1, botrow - toprow);
       switch (Fl::event_key()) {

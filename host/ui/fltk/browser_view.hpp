@@ -36,12 +36,18 @@ class BrowserTable final : public Fl_Table_Row {
   const std::string& cell(int row, int col);
   void fit_columns();
   void move_to(int row);
+  // Typing a character: the model's type-ahead; false for a key that types
+  // nothing.
+  bool type_ahead();
+  void show_tip();
 
   Ref<Przegladarka> model_;
   std::vector<std::optional<std::vector<std::string>>> rows_;
   std::vector<std::string> headings_;
   std::vector<double> widths_;
   std::size_t applied_row_ = 0;
+  TypeAhead typed_so_far_;
+  std::string tip_;
 };
 
 std::unique_ptr<ControlView> make_browser_view(Przegladarka& model, WindowView& window);

@@ -3,16 +3,19 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
-#include <FL/Fl_Input.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/ui/fltk/browser_view.hpp"
 #include "host/ui/fltk/picker_view.hpp"
 #include "host/ui/fltk/views.hpp"
+#include "host/ui/keys.hpp"
 
 namespace tlumacz::ui::fltk {
 namespace {
@@ -140,22 +143,67 @@ class ButtonView final : public ControlView {
   std::string hint_;
 };
 
+// A one-line text editor. The toolkit's own input field draws no more than
+// about a thousand characters of a line; this one scrolls to any length.
+// Enter, Escape, Tab, Up and Down are left to the window (a dialog's OK and
+// Anuluj, moving the focus); a line break pasted in becomes a blank.
+class LineEditor final : public Fl_Text_Editor {
+ public:
+  LineEditor() : Fl_Text_Editor(0, 0, 0, 0), text_(new Fl_Text_Buffer()) {
+    buffer(text_);
+    box(FL_DOWN_BOX);
+    textsize(kTextSize);
+    scrollbar_width(0);
+    cursor_style(SIMPLE_CURSOR);
+  }
+  ~LineEditor() override {
+    buffer(nullptr);
+    delete text_;
+  }
+  // The text, and setting it without telling the model.
+  std::string value() const {
+    char* raw = text_->text();
+    std::string out(raw ? raw : "");
+    std::free(raw);
+    return out;
+  }
+  void value(const std::string& text) {
+    const int at = std::min(insert_position(), static_cast<int>(text.size()));
+    text_->text(text.c_str());
+    insert_position(at);
+  }
+  int handle(int event) override {
+    if (event == FL_KEYBOARD) {
+      switch (Fl::event_key()) {
+        case FL_Enter:
+        case FL_KP_Enter:
+        case FL_Escape:
+        case FL_Tab:
+        case FL_Up:
+        case FL_Down:
+          return 0;
+        default:
+          break;
+      }
+    }
+    return Fl_Text_Editor::handle(event);
+  }
+  Fl_Text_Buffer* text_buffer() const { return text_; }
+
+ private:
+  Fl_Text_Buffer* text_;
+};
+
 class InputView final : public ControlView {
  public:
-  InputView(PoleTekstowe& model, WindowView& window) : ControlView(model), input_(new Fl_Input(0, 0, 0, 0)) {
-    input_->textsize(kTextSize);
-    input_->when(FL_WHEN_CHANGED);
-    input_->callback(typed_in, this);
+  InputView(PoleTekstowe& model, WindowView& window) : ControlView(model), input_(new LineEditor()) {
+    input_->text_buffer()->add_modify_callback(typed_in, this);
     window.add(input_);
   }
   void update(Control& model, const PixelRect& rect) override {
     auto& field = static_cast<PoleTekstowe&>(model);
     const std::string text = utf8_of(field.editBuffer());
-    if (text != input_->value()) {
-      const int at = std::min(input_->position(), static_cast<int>(text.size()));
-      input_->value(text.c_str());
-      input_->position(at);
-    }
+    if (text != input_->value()) set(text);
     // A disabled field is greyed and read-only; a required one is tinted.
     set_active(*input_, model.enabled());
     const Fl_Color color = field.required() ? kRequiredColor : FL_BACKGROUND2_COLOR;
@@ -165,22 +213,31 @@ class InputView final : public ControlView {
   Fl_Widget* focus_widget() override { return input_; }
 
  private:
-  static void typed_in(Fl_Widget*, void* data) {
+  void set(const std::string& text) {
+    setting_ = true;
+    input_->value(text);
+    setting_ = false;
+  }
+  static void typed_in(int, int, int, int, const char*, void* data) {
     auto* view = static_cast<InputView*>(data);
     auto* field = static_cast<PoleTekstowe*>(view->model());
-    if (!field) return;
-    if (std::optional<std::string> text = typed(view->input_->value())) {
-      field->type(*text);
+    if (!field || view->setting_) return;
+    std::string text = view->input_->value();
+    if (text.find('\n') != std::string::npos) {
+      std::replace(text.begin(), text.end(), '\n', ' ');
+      view->set(text);
+    }
+    if (std::optional<std::string> host_text = typed(text)) {
+      field->type(*host_text);
     } else {
       // The host character set cannot hold what was typed: it is refused.
       fl_beep();
-      const int at = std::max(0, view->input_->position() - 1);
-      view->input_->value(utf8_of(field->editBuffer()).c_str());
-      view->input_->position(std::min(at, view->input_->size()));
+      view->set(utf8_of(field->editBuffer()));
     }
     if (auto* window = static_cast<WindowView*>(view->input_->window())) window->views().sync();
   }
-  Fl_Input* input_;
+  LineEditor* input_;
+  bool setting_ = false;
 };
 
 // A drop-down list: a menu button that shows the content (which need not be

@@ -51,11 +51,38 @@ std::optional<std::string> typed(std::string_view utf8) {
   return text;
 }
 
-int key_code(int toolkit_key) {
+namespace {
+
+int bare_key_code(int toolkit_key) {
   if (toolkit_key > FL_F && toolkit_key <= FL_F + 12) return key::F(toolkit_key - FL_F);
-  if (toolkit_key == FL_Enter || toolkit_key == FL_KP_Enter) return key::kEnter;
-  if (toolkit_key == FL_Escape) return key::kEscape;
+  switch (toolkit_key) {
+    case FL_Enter:
+    case FL_KP_Enter: return key::kEnter;
+    case FL_Escape: return key::kEscape;
+    case FL_Tab: return key::kTab;
+    case ' ': return key::kSpace;
+    case FL_Up: return key::kUp;
+    case FL_Down: return key::kDown;
+    case FL_Left: return key::kLeft;
+    case FL_Right: return key::kRight;
+    case FL_Home: return key::kHome;
+    case FL_End: return key::kEnd;
+    case FL_Page_Up: return key::kPageUp;
+    case FL_Page_Down: return key::kPageDown;
+    default: break;
+  }
+  if (toolkit_key >= 'a' && toolkit_key <= 'z') return key::character(static_cast<char>(toolkit_key - 'a' + 'A'));
+  if (toolkit_key >= '0' && toolkit_key <= '9') return key::character(static_cast<char>(toolkit_key));
   return 0;
+}
+
+}  // namespace
+
+int key_code(int toolkit_key, int state) {
+  const int code = bare_key_code(toolkit_key);
+  if (!code) return 0;
+  return code | ((state & FL_SHIFT) ? key::kShift : 0) | ((state & FL_CTRL) ? key::kCtrl : 0) |
+         ((state & FL_ALT) ? key::kAlt : 0);
 }
 
 }  // namespace tlumacz::ui::fltk

@@ -31,9 +31,10 @@ std::string menu_text(std::string_view host_text);
 // character set cannot hold it.
 std::optional<std::string> typed(std::string_view utf8);
 
-// The window layer's key code (65536 + virtual-key code) of a toolkit key,
-// or 0 for a key that the window layer does not take (only F1-F12, Enter
-// and Escape go to the model; the widgets keep every other key).
-int key_code(int toolkit_key);
+// The window layer's key code (geometry.hpp: 65536 + virtual-key code, with
+// the modifiers of the toolkit's event state) of a toolkit key, or 0 for a
+// key that has none (only F1-F12, Enter, Escape, Tab, Space, the arrows,
+// Home, End, Page Up and Down, letters and digits have one).
+int key_code(int toolkit_key, int state = 0);
 
 }  // namespace tlumacz::ui::fltk

@@ -4,6 +4,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Tooltip.H>
+#include <FL/fl_ask.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -43,6 +44,8 @@ std::unique_ptr<FltkBackend> FltkBackend::open(std::string& why_not) {
 }
 
 void FltkBackend::refresh() { views_->sync_if_changed(); }
+
+void FltkBackend::beep() { fl_beep(); }
 
 void FltkBackend::run_until(const std::function<bool()>& done) {
   for (;;) {

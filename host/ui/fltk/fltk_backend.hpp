@@ -33,6 +33,7 @@ class FltkBackend final : public Backend, public host::MessageSink {
   void run_until(const std::function<bool()>& done) override;
   // Shows the model anew when it changed since it was last shown.
   void refresh() override;
+  void beep() override;
   host::MessageSink& messages() override { return *this; }
 
   void failure(std::string_view message) override;

@@ -72,12 +72,15 @@ class WindowView final : public Fl_Double_Window {
 
  private:
   static void close_box(Fl_Widget* widget, void*);
+  // The smallest size a person can give the window: the model's.
+  void apply_minimum(const Window& window);
 
   Ref<Window> model_;
   Views& views_;
   std::vector<std::unique_ptr<ControlView>> controls_;
   std::unordered_map<int, ControlView*> by_id_;
   Size applied_size_;
+  Size applied_minimum_{-1, -1};
   int applied_focus_ = -1;
   const Fl_Widget* seen_focus_ = nullptr;
   bool applying_ = false;

@@ -12,10 +12,6 @@ namespace {
 
 int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
 
-// The smallest size a person can shrink a layout-plan window to.
-constexpr int kMinimumWidth = 300;
-constexpr int kMinimumHeight = 200;
-
 }  // namespace
 
 WindowView::WindowView(Window& model, Views& views)
@@ -28,9 +24,15 @@ WindowView::WindowView(Window& model, Views& views)
   if (model.modal()) {
     // Dialogs keep their size; the model decides their layout.
     size_range(w(), h(), w(), h());
-  } else {
-    size_range(std::min(w(), kMinimumWidth), std::min(h(), kMinimumHeight));
   }
+}
+
+void WindowView::apply_minimum(const Window& window) {
+  if (window.modal()) return;
+  const Size minimum = window.minimumSize();
+  if (minimum == applied_minimum_) return;
+  applied_minimum_ = minimum;
+  size_range(std::max(1, pixels(minimum.width)), std::max(1, pixels(minimum.height)));
 }
 
 WindowView::~WindowView() {
@@ -63,6 +65,7 @@ void WindowView::sync() {
   applying_ = true;
   const std::string title = utf8_of(window->title());
   if (!label() || title != label()) copy_label(title.c_str());
+  apply_minimum(*window);
   if (window->size() != applied_size_) {
     applied_size_ = window->size();
     size(pixels(applied_size_.width), pixels(applied_size_.height));
@@ -108,7 +111,10 @@ void WindowView::apply_focus() {
   if (!window || !shown()) return;
   Control* focus = window->focus();
   const int id = focus ? focus->id() : 0;
-  if (id == applied_focus_) return;
+  // Given again where the toolkit's focus left the window (a dialog over it
+  // has closed).
+  const bool here = Fl::focus() && Fl::focus()->window() == this;
+  if (id == applied_focus_ && (here || id == 0)) return;
   applied_focus_ = id;
   ControlView* view = focus ? view_of(*focus) : nullptr;
   if (Fl_Widget* widget = view ? view->focus_widget() : nullptr) {
@@ -121,15 +127,11 @@ int WindowView::handle(int event) {
   Window* window = model();
   if (window && event == FL_PUSH) Screen::instance().raise(*window);
   if (window && event == FL_SHORTCUT) {
-    if (const int code = key_code(Fl::event_key())) {
+    // Keys that no widget took go to the model (a dialog's Enter and
+    // Escape among them).
+    if (const int code = key_code(Fl::event_key(), Fl::event_state())) {
       report_focus();
       if (window->user_key(code).empty()) {
-        views_.sync();
-        return 1;
-      }
-      if (code == key::kEscape && window->modal()) {
-        // Escape leaves a dialog as its close box does.
-        window->user_close();
         views_.sync();
         return 1;
       }
@@ -154,8 +156,11 @@ void WindowView::resize(int x, int y, int w, int h) {
   if (!sized || applying_) return;
   if (Window* window = model()) {
     window->user_resize({w - 2.0 * kDrawingAreaMargin, h - 2.0 * kDrawingAreaMargin});
-    // The person's size is kept even where the model refused it.
-    applied_size_ = window->size();
+    // The person's size is kept even where the model refused it, but not
+    // below the window's minimum: the next sync gives it the model's size, as
+    // a window manager would keep it.
+    const Size minimum = window->minimumSize();
+    if (w >= pixels(minimum.width) && h >= pixels(minimum.height)) applied_size_ = window->size();
     views_.sync();
   }
 }

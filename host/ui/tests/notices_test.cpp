@@ -1,6 +1,10 @@
 // Messages on the headless backend: questions answered in order, and the
 // notice that the person chose to hide, remembered between runs.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -79,6 +83,35 @@ TEST_F(MessagesTest, StateFileBehindASymbolicLinkIsWrittenAtItsTarget) {
   EXPECT_EQ(host::state_value("s", "k"), "v");
   EXPECT_NE(host::testing::read_native(state_.file("elsewhere/state.ini")).find("k=v"), std::string::npos);
   EXPECT_EQ(std::distance(fs::directory_iterator(state_.file("tlumacz")), fs::directory_iterator()), 1);
+}
+
+// A FIFO (or a link to one) where the state file belongs would make a reader
+// or a writer wait for the other end: it is ignored, with one line said.
+TEST_F(MessagesTest, StateFileThatIsAFifoIsIgnoredWithoutWaiting) {
+  namespace fs = std::filesystem;
+  alarm(20);  // a wait fails the test
+  host::testing::make_native_dir(state_.file("tlumacz"));
+  const std::string fifo = state_.file("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  for (const bool through_link : {false, true}) {
+    fs::remove(host::state_file_path());
+    if (through_link) {
+      fs::create_symlink(fifo, host::state_file_path());
+    } else {
+      ASSERT_EQ(mkfifo(host::state_file_path().c_str(), 0666), 0);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(host::state_value("s", "k"), "");
+    host::set_state_value("s", "k", "v");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (!through_link) {
+      EXPECT_EQ(said, "tlumacz: the state file \"" + host::state_file_path() +
+                          "\" is not a regular file; it is ignored\n");
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_fifo(host::state_file_path())) << through_link;
+  }
+  alarm(0);
 }
 #endif
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ui/keys.hpp"
 #include "host/ui/tests/ui_fixture.hpp"
 
 namespace tlumacz::ui {
@@ -181,6 +182,95 @@ TEST_F(WindowTest, FocusGoesToTheShownWindowAndToAControl) {
   add->setFocus();
   EXPECT_TRUE(add->has_focus());
   EXPECT_FALSE(first->Przegladarka->has_focus());
+}
+
+TEST_F(WindowTest, WindowShownWhileAModalDialogIsOpenLeavesTheFocusWithTheDialog) {
+  CentredPlan* first = class_of<CentredPlan>().new_(Value(host::Nothing{}));
+  OknoModalne* dialog = class_of<OknoModalne>().new_(Size{380, 100}, "Fraza")->create();
+  PrzyciskZIkona* ok =
+      class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{10, 10}, Size{100, 25}, "OK", 1);
+  dialog->show();
+  ASSERT_TRUE(ok->has_focus());
+  // A window opened, and one shown again, behind the dialog's back.
+  CentredPlan* second = class_of<CentredPlan>().new_(Value(host::Nothing{}));
+  first->show();
+  EXPECT_EQ(Screen::instance().focused_window(), dialog);
+  EXPECT_EQ(driver_.top(), dialog);
+  EXPECT_TRUE(ok->has_focus());
+  EXPECT_EQ(Screen::instance().blocker_of(*second), dialog);
+  EXPECT_NE(driver_.key(key::F(2)), "") << "F2 of a plan reached it past the dialog";
+}
+
+TEST_F(WindowTest, DialogKeysGoToTheDefaultAndCancelButtonsAndTabMovesTheFocus) {
+  OknoModalne* dialog = class_of<OknoModalne>().new_(Size{300, 100}, "Dialog")->create();
+  PoleTekstowe* field =
+      class_of<PoleTekstowe>().new_(*dialog->drawingArea, Point{10, 50}, Size{100, 20}, Value(10));
+  std::vector<std::string> pressed;
+  const auto button = [&](const char* caption, double x) {
+    PrzyciskZIkona* b =
+        class_of<PrzyciskZIkona>().new_(*dialog->drawingArea, Point{x, 10}, Size{100, 25}, caption, 0);
+    b->activate = [&pressed, caption] { pressed.push_back(caption); };
+    return b;
+  };
+  PrzyciskZIkona* ok = button("OK", 10);
+  PrzyciskZIkona* cancel = button("Anuluj", 120);
+  dialog->show();
+  ASSERT_EQ(dialog->focus(), field);
+
+  // Without a default button Enter in a field is taken by nothing.
+  EXPECT_NE(driver_.key(key::kEnter), "");
+  dialog->defaultButton = ok;
+  dialog->cancelButton = cancel;
+  ASSERT_EQ(driver_.type(*field, "abc"), "");
+  EXPECT_EQ(driver_.key(key::kEnter), "");
+  EXPECT_EQ(field->getData(), "abc");  // kept as the button's action began
+  EXPECT_EQ(driver_.key(key::kEscape), "");
+  EXPECT_EQ(pressed, (std::vector<std::string>{"OK", "Anuluj"}));
+
+  // Tab goes round the controls that take the focus; a focused button takes
+  // Enter for itself.
+  const struct {
+    int key;
+    Control* focus;
+  } walk[] = {{key::kTab, ok},
+              {key::kTab, cancel},
+              {key::kTab, field},
+              {key::kShift | key::kTab, cancel}};
+  for (const auto& step : walk) {
+    EXPECT_EQ(driver_.key(step.key), "");
+    EXPECT_EQ(dialog->focus(), step.focus);
+  }
+  EXPECT_EQ(driver_.key(key::kEnter), "");
+  EXPECT_EQ(pressed.back(), "Anuluj");
+
+  // Without a cancel button Escape is the dialog's close box.
+  dialog->cancelButton = nullptr;
+  const Ref<Window> alive(dialog);
+  EXPECT_EQ(driver_.key(key::kEscape), "");
+  EXPECT_FALSE(alive);
+}
+
+TEST(KeyNames, NameAndParseRoundTripWithModifiers) {
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {
+      {"F3", key::F(3)},
+      {"Enter", key::kEnter},
+      {"Ctrl+F", key::kCtrl | key::character('F')},
+      {"Ctrl+Down", key::kCtrl | key::kDown},
+      {"Shift+Tab", key::kShift | key::kTab},
+      {"Ctrl+Shift+Alt+End", key::kCtrl | key::kShift | key::kAlt | key::kEnd},
+      {"7", key::character('7')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_key(c.name), c.code) << c.name;
+    EXPECT_EQ(key_name(c.code), c.name);
+  }
+  EXPECT_EQ(parse_key("Shift+Ctrl+F"), key::kCtrl | key::kShift | key::character('F'));
+  for (const char* bad : {"f", "F0", "F13", "F01", "Ctrl+", "Ctrl+Ctrl+F", "Up+Ctrl", ""}) {
+    EXPECT_EQ(parse_key(bad), std::nullopt) << bad;
+  }
 }
 
 TEST_F(WindowTest, EventLoopReturnsWhenItsWindowIsDestroyedAndNests) {

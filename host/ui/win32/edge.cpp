@@ -85,8 +85,9 @@ bool is_command_key(WPARAM virtual_key) {
 }
 
 int model_key(WPARAM virtual_key) {
-  if (held(VK_CONTROL) || held(VK_MENU)) return 0;
-  return key::kBase + static_cast<int>(virtual_key);
+  if (virtual_key == VK_SHIFT || virtual_key == VK_CONTROL || virtual_key == VK_MENU) return 0;
+  return key::kBase + static_cast<int>(virtual_key) + (held(VK_SHIFT) ? key::kShift : 0) +
+         (held(VK_CONTROL) ? key::kCtrl : 0) + (held(VK_MENU) ? key::kAlt : 0);
 }
 
 }  // namespace tlumacz::ui::win32

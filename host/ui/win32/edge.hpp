@@ -29,9 +29,9 @@ std::wstring window_text(HWND window);
 // Tab, the arrows and their kin) and every key held with Ctrl or Alt.
 // Character keys stay with the control.
 bool is_command_key(WPARAM virtual_key);
-// The window layer's key code (65536 + virtual-key code) of a key pressed
-// with the modifiers held now; 0 where the window layer has no code for it
-// (the codes carry no modifiers yet, so a key held with Ctrl or Alt has none).
+// The window layer's key code of a key pressed with the modifiers held now:
+// 65536 + virtual-key code, plus key::kShift, kCtrl and kAlt; 0 for a
+// modifier key on its own.
 int model_key(WPARAM virtual_key);
 
 }  // namespace tlumacz::ui::win32

@@ -35,12 +35,13 @@ int line_height(HWND hwnd, HFONT font) {
 
 }  // namespace
 
-BrowserList::BrowserList(Przegladarka& model, HWND parent, HFONT font) : model_(&model), font_(font) {
+BrowserList::BrowserList(Przegladarka& model, HWND parent, Views& views)
+    : model_(&model), views_(views), font_(views.font()) {
   list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                           WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
                               LVS_SHOWSELALWAYS,
                           0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
                LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
   header_ = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
@@ -70,6 +71,10 @@ BrowserList::~BrowserList() {
 LRESULT CALLBACK BrowserList::list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   BrowserList* self = browser_of(hwnd);
   if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_CHAR && wparam > L' ' && wparam != 0x7f) {
+    self->typed(static_cast<wchar_t>(wparam));
+    return 0;
+  }
   if (message == WM_DRAWITEM) {
     const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
     if (item.CtlType == ODT_HEADER) {
@@ -91,6 +96,13 @@ LRESULT CALLBACK BrowserList::header_procedure(HWND hwnd, UINT message, WPARAM w
     layout->prc->top += extra;
   }
   return result;
+}
+
+void BrowserList::typed(wchar_t character) {
+  Przegladarka* browser = model();
+  const std::optional<std::string> text = host_of(std::wstring_view(&character, 1));
+  if (!browser || !text || !type_ahead_.type(*browser, *text)) MessageBeep(MB_OK);
+  views_.sync();
 }
 
 void BrowserList::draw_heading(const DRAWITEMSTRUCT& item) const {
@@ -230,7 +242,7 @@ namespace {
 class BrowserView final : public ControlView {
  public:
   BrowserView(Przegladarka& model, WindowView& window)
-      : ControlView(model), list_(model, window.hwnd(), window.views().font()) {}
+      : ControlView(model), list_(model, window.hwnd(), window.views()) {}
   void update(Control&, const PixelRect& rect) override {
     SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
     list_.show_model();
@@ -357,7 +369,7 @@ ListWindow::ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& 
     : NativeWindow(views), view_(view), field_(&field) {
   const std::wstring title = field.Opis.empty() ? std::wstring() : wide_of(field.Opis.front());
   create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, kListWidth, kListHeight, owner);
-  list_ = std::make_unique<BrowserList>(list, hwnd(), views.font());
+  list_ = std::make_unique<BrowserList>(list, hwnd(), views);
   SetWindowPos(list_->hwnd(), nullptr, 5, 5, kListWidth - 10, kListHeight - 45, SWP_NOZORDER);
   list_->on_select = [this](std::size_t row) {
     if (Przegladarka* browser = list_->model()) browser->select(row);

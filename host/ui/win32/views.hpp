@@ -182,7 +182,8 @@ class Views {
 class BrowserList {
  public:
   // Makes the list view on parent (report mode, whole-row selection).
-  BrowserList(Przegladarka& model, HWND parent, HFONT font);
+  // Characters typed into it go to the model browser's type-ahead.
+  BrowserList(Przegladarka& model, HWND parent, Views& views);
   ~BrowserList();
   BrowserList(const BrowserList&) = delete;
   BrowserList& operator=(const BrowserList&) = delete;
@@ -201,8 +202,11 @@ class BrowserList {
   static LRESULT CALLBACK list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   static LRESULT CALLBACK header_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
   void draw_heading(const DRAWITEMSTRUCT& item) const;
+  void typed(wchar_t character);
   void fit_columns();
   Ref<Przegladarka> model_;
+  Views& views_;
+  TypeAhead type_ahead_;
   HWND list_;
   HWND header_;
   WNDPROC list_original_ = nullptr;

@@ -60,16 +60,27 @@ TEST(ToolkitEdge, HostTextsReachTheToolkitInUtf8) {
   host::set_host_charset(host::Charset::cp852);
 }
 
-TEST(ToolkitEdge, FunctionKeysEnterAndEscapeGoToTheModel) {
-  EXPECT_EQ(key_code(FL_F + 1), 65648);
-  EXPECT_EQ(key_code(FL_F + 2), 65649);
-  EXPECT_EQ(key_code(FL_F + 12), 65659);
-  EXPECT_EQ(key_code(FL_Enter), key::kEnter);
-  EXPECT_EQ(key_code(FL_KP_Enter), key::kEnter);
-  EXPECT_EQ(key_code(FL_Escape), key::kEscape);
-  for (int other : {FL_Tab, FL_Up, FL_Delete, static_cast<int>('a'), FL_F + 13}) {
-    EXPECT_EQ(key_code(other), 0) << other;
-  }
+TEST(ToolkitEdge, KeysGoToTheModelWithTheirModifiers) {
+  const struct {
+    int toolkit_key;
+    int state;
+    int code;
+  } cases[] = {
+      {FL_F + 1, 0, 65648},
+      {FL_F + 2, 0, 65649},
+      {FL_F + 12, 0, 65659},
+      {FL_Enter, 0, key::kEnter},
+      {FL_KP_Enter, 0, key::kEnter},
+      {FL_Escape, 0, key::kEscape},
+      {'f', FL_CTRL, key::kCtrl | key::character('F')},
+      {FL_Down, FL_CTRL, key::kCtrl | key::kDown},
+      {FL_Tab, FL_SHIFT, key::kShift | key::kTab},
+      {FL_Home, FL_ALT | FL_CTRL, key::kAlt | key::kCtrl | key::kHome},
+      {FL_Delete, 0, 0},
+      {FL_F + 13, 0, 0},
+      {FL_Shift_L, FL_SHIFT, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(key_code(c.toolkit_key, c.state), c.code) << c.toolkit_key;
 }
 
 }  // namespace

@@ -175,6 +175,23 @@ TEST_F(OnScreen, TypedPolishTextReachesTheFieldInTheHostCharacterSet) {
   screenshot(*window, "typed_text");
 }
 
+TEST_F(OnScreen, LongTextInAFieldIsShownToItsEnd) {
+  OknoModalne* window = dialog("Długi", {380, 105});
+  PoleTekstowe* field = class_of<PoleTekstowe>().new_(*window->drawingArea, Point{10, 45}, Size{300, 20}, 200);
+  // Blanks draw no ink: only the end of the text can, once scrolled to.
+  field->setData(std::string(3000, ' ') + "MMMMMMMMMM");
+  window->show();
+  const unsigned long id = on_screen(*window);
+  ASSERT_EQ(key_to(id, "End"), 0);
+  settle();
+  screenshot(*window, "long_text");
+  Fl_Widget* shown = backend_->toolkit_widget(*field);
+  ASSERT_NE(shown, nullptr);
+  XSession::Image image;
+  if (!XSession::capture(fl_xid(toolkit(*window)), image)) GTEST_SKIP() << "xwd or netpbm is not installed";
+  EXPECT_GT(image.ink(shown->x() + 3, shown->y() + 3, shown->w() - 6, shown->h() - 6), 60);
+}
+
 TEST_F(OnScreen, QuestionDialogTakesEnterForYesAndEscapeForNo) {
   struct Case {
     const char* key;

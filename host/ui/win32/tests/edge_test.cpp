@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/charset.hpp"
+#include "host/ui/geometry.hpp"
 #include "host/ui/win32/edge.hpp"
 
 namespace tlumacz::ui::win32 {
@@ -38,9 +39,10 @@ TEST(Win32Edge, TypedTextIsHostTextOrRefused) {
 TEST(Win32Edge, KeysThatTypeNoCharacterGoToTheWindowLayerFirst) {
   for (WPARAM key : {VK_F2, VK_F5, VK_F8, VK_RETURN, VK_ESCAPE, VK_TAB, VK_DOWN, VK_HOME}) {
     EXPECT_TRUE(is_command_key(key)) << key;
-    EXPECT_EQ(model_key(key), 65536 + static_cast<int>(key));
+    EXPECT_EQ(model_key(key), key::kBase + static_cast<int>(key));  // no modifier is held
   }
   for (WPARAM key : {WPARAM{'A'}, WPARAM{'1'}, WPARAM{VK_SPACE}}) EXPECT_FALSE(is_command_key(key)) << key;
+  for (WPARAM key : {VK_SHIFT, VK_CONTROL, VK_MENU}) EXPECT_EQ(model_key(key), 0) << key;
 }
 
 }  // namespace

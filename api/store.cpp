@@ -1,0 +1,56 @@
+// The store for tools that report on it and write it: the engine's answers
+// passed on.
+#include "tlumacz/store.hpp"
+
+#include "engine/documents.hpp"
+#include "engine/label.hpp"
+#include "engine/store_paths.hpp"
+#include "engine/txt_engine.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::store {
+
+using engine::TXTENGINE;
+using engine::TxtEngine;
+
+std::string storeRoot() { return engine::store_root(); }
+
+bool listsLanguage(std::string_view language) { return TXTENGINE().listsLanguage(language); }
+
+bool hasLanguageFile(std::string_view language) { return TXTENGINE().hasLanguageFile(language); }
+
+std::vector<std::string> languageDocuments(std::string_view language) {
+  return engine::languageDocuments(language);
+}
+
+void listPhrases(std::string_view language, std::string_view document,
+                 const std::function<void(std::span<const ListedPhrase>)>& visit) {
+  TXTENGINE().listPhrases(language, document, visit);
+}
+
+Coverage coverage(std::string_view language, std::string_view document) {
+  return TXTENGINE().coverage(language, document);
+}
+
+std::vector<BadLine> badLines(std::string_view language) {
+  TxtEngine& engine = TXTENGINE();
+  const std::string_view name = host::trim(language);
+  std::vector<BadLine> found;
+  const auto note = [&](const host::IniFile* file, const auto& path_of) {
+    if (file && file->first_bad_line() != 0) found.push_back({path_of(), file->first_bad_line()});
+  };
+  note(engine.translationFile(name), [&] { return engine::language_path(name); });
+  note(engine.defaultFile(name), [&] { return engine::default_path(name); });
+  note(&engine.structureFile(), [] { return engine::structure_path(); });
+  return found;
+}
+
+std::string languageFileTranslation(std::string_view language, std::string_view document,
+                                    std::string_view phrase) {
+  const host::IniFile* file = TXTENGINE().translationFile(language);
+  return file ? std::string(file->get(document, phrase)) : std::string();
+}
+
+std::size_t labelSuffixStart(std::string_view text) { return engine::label_suffix_start(text); }
+
+}  // namespace tlumacz::store

@@ -1,0 +1,35 @@
+// Suggestions from what the store already holds: for each phrase of a
+// language without a translation, the translations of the same phrase in the
+// language's other documents, listed or stored.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tlumacz::cli {
+
+// Texts of the command line are UTF-8.
+struct SuggestOptions {
+  std::string language;
+  std::optional<std::string> document;  // none: every document of the language
+  bool json = false;
+  bool apply = false;    // store the first exact suggestion of each phrase
+  bool dry_run = false;  // with apply: print the changes, write nothing
+};
+
+// Lists every untranslated phrase with a suggestion (see
+// tlumacz::txtengine::suggestions): one line per suggestion, tab-separated
+// and escaped as in the phrase listing: document, phrase, translation,
+// "exact" or "similar", then each source document; or, with json, an array
+// of {phrase, document, suggestions: [{translation, documents, exact}]}.
+//
+// With apply, the first suggestion of each phrase, when it is exact, is
+// stored in one all-or-nothing batch (the engine's updateTranslations);
+// phrases with similar suggestions only are left alone. A summary goes to
+// standard error as import writes one; with dry_run the changes go to
+// standard output as import's dry run prints them (the old translation
+// empty) and nothing is written. A failed save is a CommandError(kFailure),
+// the store unchanged. The language must have a language file.
+void run_suggest(const SuggestOptions& options);
+
+}  // namespace tlumacz::cli

@@ -1,0 +1,179 @@
+// Finding the work in the editor: the status line with the count of phrases
+// and of untranslated ones (and the suggestion for the current row), the way to the next untranslated phrase, the
+// find dialog, and the window's keys for them.
+#include <array>
+#include <string>
+
+#include "editor/tlumaczenie_dokumentu.hpp"
+#include "host/charset.hpp"
+#include "host/helpers.hpp"
+#include "host/ui/screen.hpp"
+#include "host/value.hpp"
+
+namespace tlumacz::editor {
+namespace {
+
+using host::literal;
+using ui::Point;
+using ui::Size;
+
+// Element n (0-based) of a row, "" where there is none.
+std::string cell(const Value& row, std::size_t n) {
+  if (!row.is_array() || n >= row.array().size() || !row.array()[n].is_text()) return {};
+  return row.array()[n].text();
+}
+
+// A row of a phrase (not the placeholder row) without a translation.
+bool untranslated(const Value& row) {
+  return !host::is_empty(cell(row, 0)) && host::is_empty(cell(row, 1));
+}
+
+bool holds(const Value& row, const std::string& folded_text) {
+  for (std::size_t n = 0; n < 3; ++n) {
+    if (host::fold_for_search(cell(row, n)).find(folded_text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Where the status line stands in the button frame, and the room it has.
+constexpr double kStatusX = 340;
+constexpr double kStatusRoom = 200;
+// The margins round the picker frame and the button frame.
+constexpr double kMargin = 10;
+
+}  // namespace
+
+// The one place that composes the status line.
+std::string TlumaczenieDokumentu::tekstStanu() const {
+  std::size_t phrases = 0, without = 0;
+  if (Przegladarka) {
+    for (const Value& row : Przegladarka->aArray) {
+      if (host::is_empty(cell(row, 0))) continue;
+      ++phrases;
+      if (untranslated(row)) ++without;
+    }
+  }
+  std::string text = std::to_string(phrases) + " fraz, " + std::to_string(without) +
+                     literal(" bez tłumaczenia");
+  if (Przegladarka && untranslated(Przegladarka->wiersz)) {
+    if (const Suggestion* suggestion = podpowiedz(cell(Przegladarka->wiersz, 0))) {
+      text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
+              host::AJoin(suggestion->documents, ", ") + ")";
+    }
+  }
+  return text;
+}
+
+const Suggestion* TlumaczenieDokumentu::podpowiedz(const std::string& phrase) const {
+  const auto it = Podpowiedzi.find(phrase);
+  return it == Podpowiedzi.end() ? nullptr : &it->second;
+}
+
+void TlumaczenieDokumentu::pokazStan() {
+  if (Stan) Stan->setCaption(tekstStanu());
+}
+
+void TlumaczenieDokumentu::nastepnyBezTlumaczenia() {
+  if (!Przegladarka) return;
+  const host::Array& rows = Przegladarka->aArray;
+  const std::size_t current = Przegladarka->current_row();
+  for (std::size_t step = 1; step <= rows.size(); ++step) {
+    const std::size_t index = (current + step - 1) % rows.size() + 1;
+    if (untranslated(rows[index - 1])) return Przegladarka->setCurrentRow(index);
+  }
+  ui::beep();
+}
+
+std::size_t TlumaczenieDokumentu::znajdz(std::string_view text, std::size_t from) const {
+  if (!Przegladarka || host::is_empty(text)) return 0;
+  const host::Array& rows = Przegladarka->aArray;
+  const std::string folded = host::fold_for_search(text);
+  for (std::size_t step = 0; step < rows.size(); ++step) {
+    const std::size_t index = (from + step + rows.size() - 1) % rows.size() + 1;
+    if (holds(rows[index - 1], folded)) return index;
+  }
+  return 0;
+}
+
+std::size_t TlumaczenieDokumentu::trafienia(std::string_view text) const {
+  if (!Przegladarka || host::is_empty(text)) return 0;
+  const std::string folded = host::fold_for_search(text);
+  std::size_t count = 0;
+  for (const Value& row : Przegladarka->aArray) count += holds(row, folded) ? 1 : 0;
+  return count;
+}
+
+void TlumaczenieDokumentu::szukajDalej() {
+  if (host::is_empty(Szukany)) return szukaj();
+  const std::size_t next = znajdz(Szukany, Przegladarka ? Przegladarka->current_row() + 1 : 1);
+  if (next == 0) return ui::beep();
+  Przegladarka->setCurrentRow(next);
+}
+
+void TlumaczenieDokumentu::szukaj() {
+  if (!Przegladarka) return;
+  ui::OknoModalne* window =
+      ui::class_of<ui::OknoModalne>().new_(Size{300, 105}, literal("Szukaj"));
+  window->create();
+  ui::DrawingArea* area = window->drawingArea;
+  ui::class_of<ui::Napis>().new_(area, Point{10, 75}, "Tekst");
+  ui::PoleTekstowe* field =
+      ui::class_of<ui::PoleTekstowe>().new_(area, Point{80, 75}, Size{200, 20}, Value(200))->create();
+  field->setData(Szukany);
+  ui::Napis* count = ui::class_of<ui::Napis>().new_(area, Point{80, 45}, "");
+
+  const ui::Ref<TlumaczenieDokumentu> editor(this);
+  const ui::Ref<ui::PoleTekstowe> typed(field);
+  const ui::Ref<ui::Napis> shown(count);
+  // Looks for the text from row `step` past the current row (0: the
+  // current row itself, as the person types).
+  const auto find = [editor, typed, shown](std::size_t step) {
+    if (!editor || !typed) return;
+    editor->Szukany = typed->editBuffer();
+    const std::size_t row = editor->znajdz(editor->Szukany, editor->Przegladarka->current_row() + step);
+    if (row) editor->Przegladarka->setCurrentRow(row);
+    if (!row && step > 0) ui::beep();
+    const std::size_t n = editor->trafienia(editor->Szukany);
+    if (shown) shown->setCaption(host::is_empty(editor->Szukany) ? "" : "Trafienia: " + std::to_string(n));
+  };
+  field->edited = [find] { find(0); };
+
+  ui::PrzyciskZIkona* next =
+      ui::class_of<ui::PrzyciskZIkona>().new_(area, Point{40, 10}, Size{100, 25}, "Dalej", 0);
+  next->activate = [find] { find(1); };
+  next->ustawSkrotKlawiszowy(ui::key::F(3));
+  ui::PrzyciskZIkona* close =
+      ui::class_of<ui::PrzyciskZIkona>().new_(area, Point{150, 10}, Size{100, 25}, "Zamknij", 24);
+  close->activate = [w = ui::Ref<ui::OknoModalne>(window)] {
+    if (w) w->destroy();
+  };
+  window->defaultButton = next;
+  window->cancelButton = close;
+  window->show();
+  field->setFocus();
+}
+
+bool TlumaczenieDokumentu::keyPressed(int key_code) {
+  switch (key_code) {
+    case ui::key::kCtrl | ui::key::kDown:
+    case ui::key::F(6):
+      nastepnyBezTlumaczenia();
+      return true;
+    case ui::key::kCtrl | ui::key::character('F'):
+      szukaj();
+      return true;
+    case ui::key::F(3):
+      szukajDalej();
+      return true;
+    default:
+      return false;
+  }
+}
+
+Size TlumaczenieDokumentu::minimumSize() const {
+  const double pickers = (Zbiornik ? Zbiornik->currentSize().width : 0) + 2 * kMargin;
+  const double buttons = kMargin + kStatusX + kStatusRoom + kMargin;
+  return {std::max(pickers, buttons) + 10, Plan::minimumSize().height};
+}
+
+}  // namespace tlumacz::editor

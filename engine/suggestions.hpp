@@ -1,0 +1,46 @@
+// Suggestions: for a phrase of a document that has no translation (none, or
+// blanks only, in the language file and in the default file), the
+// translations that the store holds for the same phrase in the language's
+// other documents.
+//
+// Phrases are the same when they are equal after trimming and without their
+// label endings (a trailing run of colons and spaces, which the suggestion
+// gets back from the phrase it is made for); a weaker match, equal only
+// without regard to case and accents (host::fold_for_search: the Polish
+// letters and the common Western ones), is offered after the exact ones and
+// marked not exact. A source document gives the
+// translation of its language file, else that of its default file; a source
+// phrase that had a label ending gives its translation without the
+// translation's own ending. Several documents giving one translation count
+// as one suggestion with all of them; suggestions are ordered exact first,
+// then by the number of documents, most first, then in the order in which
+// the files hold them. A weak match with the translation of an exact one is
+// left out.
+//
+// The language's files are read through the engine's file cache (once per
+// process). A whole language costs time linear in its files: each phrase is
+// looked up in a hash of the normalised phrases. Nothing is changed or
+// created: a language without a language file has no suggestions. Used from
+// one thread at a time; the engine is created first if it does not exist.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "tlumacz/value.hpp"
+
+namespace tlumacz::engine {
+
+// Every untranslated phrase of the document that has a suggestion, in the
+// order of the phrase listing; with a blank document, those of every
+// document of the language (the sections of its language file, its default
+// file and the structure file, trimmed, in that order). Language and
+// document are trimmed.
+std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document);
+
+// The suggestions of one phrase (stored form, untrimmed, as a key of the
+// store) of the document; none when the phrase has a translation.
+std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,
+                                    std::string_view phrase);
+
+}  // namespace tlumacz::engine

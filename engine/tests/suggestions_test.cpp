@@ -1,0 +1,90 @@
+// Suggestions from the store's translations of the same phrase in other
+// documents.
+#include "engine/suggestions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/tests/store_fixture.hpp"
+
+namespace tlumacz::engine {
+namespace {
+
+using testing::StoreTest;
+
+// Korekta is the new document: its phrases are in the structure file, or in
+// its sections with blank translations.
+class SuggestionsTest : public StoreTest {
+ protected:
+  SuggestionsTest() {
+    write_store("angielski.ini",
+                "[Ustawienia]\r\nJ\xD8zyk=angielski\r\n"
+                "[Faktura]\r\nData=Date\r\nRazem=Total\r\nNabywca=Buyer\r\n"
+                "Ilo\x98\x86=Quantity\r\nDo zap\x88\x61ty:=Amount due:\r\nPuste=   \r\n"
+                "[Paragon]\r\nData=Date\r\nRazem=Sum\r\nNIP=Tax ID\r\n"
+                "[Zamowienie]\r\nRazem=Total\r\n"
+                "[Korekta]\r\nUwagi=  \r\nNIP=VAT number\r\n");
+    write_store("Bazowe/angielski.ini",
+                "[Rachunek]\r\nNabywca=Customer\r\nPuste=Blank\r\n"
+                "[Korekta]\r\nStopka=Footer\r\n");
+    write_store("Struktura.ini",
+                "[Korekta]\r\nData=?\r\nRazem=?\r\nILO\x97\x8F=?\r\nStopka=?\r\nNowe=?\r\n");
+  }
+};
+
+TEST_F(SuggestionsTest, SamePhraseInOtherDocuments) {
+  struct Case {
+    const char* phrase;
+    std::vector<Suggestion> expected;
+  };
+  const Case cases[] = {
+      {"Data", {{"Date", {"Faktura", "Paragon"}, true}}},
+      {"Data:", {{"Date:", {"Faktura", "Paragon"}, true}}},  // the label ending put back
+      {"  Data : ", {{"Date : ", {"Faktura", "Paragon"}, true}}},
+      {"Do zap\x88\x61ty", {{"Amount due", {"Faktura"}, true}}},  // the source's ending left out
+      {"Razem", {{"Total", {"Faktura", "Zamowienie"}, true}, {"Sum", {"Paragon"}, true}}},
+      {"RAZEM", {{"Total", {"Faktura", "Zamowienie"}, false}, {"Sum", {"Paragon"}, false}}},
+      {"ILO\x97\x8F", {{"Quantity", {"Faktura"}, false}}},  // ILOŚĆ: case and accents
+      {"Ilosc", {{"Quantity", {"Faktura"}, false}}},
+      {"Nabywca", {{"Buyer", {"Faktura"}, true}, {"Customer", {"Rachunek"}, true}}},
+      {"Puste", {{"Blank", {"Rachunek"}, true}}},  // a blank translation gives way to the default
+      {"Uwagi", {}},
+      {"Dat", {}},
+      {":", {}},
+      {"NIP", {}},     // translated in the document itself
+      {"Stopka", {}},  // a default translation in the document itself
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(suggestions("angielski", " Korekta ", c.phrase), c.expected) << c.phrase;
+  }
+}
+
+TEST_F(SuggestionsTest, EveryUntranslatedPhraseWithASuggestion) {
+  const std::vector<PhraseSuggestions> korekta = suggestions(" angielski ", "Korekta");
+  std::vector<std::string> phrases;
+  for (const PhraseSuggestions& found : korekta) {
+    EXPECT_EQ(found.document, "Korekta");
+    phrases.push_back(found.phrase);
+  }
+  // The listing's order; "Uwagi", "Stopka" and "Nowe" have none to offer.
+  EXPECT_EQ(phrases, (std::vector<std::string>{"Data", "Razem", "ILO\x97\x8F"}));
+  EXPECT_EQ(korekta[1].suggestions.front().translation, "Total");
+
+  // Every document: besides Korekta, only Faktura lacks a translation
+  // ("Puste" is blank there) that another document holds.
+  std::vector<std::string> where;
+  for (const PhraseSuggestions& found : suggestions("angielski", "")) {
+    where.push_back(found.document + "/" + found.phrase);
+  }
+  EXPECT_EQ(where, (std::vector<std::string>{"Faktura/Puste", "Korekta/Data", "Korekta/Razem",
+                                             "Korekta/ILO\x97\x8F"}));
+}
+
+TEST_F(SuggestionsTest, NothingWithoutALanguageFileAndNothingCreated) {
+  EXPECT_TRUE(suggestions("niemiecki", "Korekta").empty());
+  EXPECT_TRUE(suggestions("niemiecki", "Korekta", "Data").empty());
+  EXPECT_TRUE(suggestions("", "Korekta").empty());
+  EXPECT_FALSE(store_has("niemiecki.ini"));
+}
+
+}  // namespace
+}  // namespace tlumacz::engine

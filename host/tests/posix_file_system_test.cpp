@@ -1,0 +1,139 @@
+// The host's file system on POSIX: the cases of every platform, and what
+// only POSIX has: the working directory, doubled separators, permissions,
+// interrupted system calls.
+#include "host/posix/file_system.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "host/charset.hpp"
+#include "host/tests/file_system_cases.hpp"
+#include "host/testing/testing.hpp"
+
+namespace tlumacz::host {
+namespace {
+
+using testing::HostCharset;
+using testing::read_native;
+using testing::TempDir;
+using testing::write_native;
+using Names = std::vector<std::string>;
+
+// The native file system with faults switched on in its system calls.
+class FaultyPosixFileSystem : public PosixFileSystem {
+ public:
+  std::size_t disk_space = std::numeric_limits<std::size_t>::max();  // then ENOSPC
+  std::size_t largest_write = std::numeric_limits<std::size_t>::max();
+  int interruptions = 0;  // writes that fail with EINTR first
+  bool fail_writes = false;
+  bool fail_syncs = false;
+  bool fail_replace = false;
+  int syncs = 0;
+
+ protected:
+  ssize_t write_some(int fd, const char* data, std::size_t size) override {
+    if (interruptions > 0) {
+      --interruptions;
+      return fail(EINTR);
+    }
+    if (fail_writes) return fail(EIO);
+    if (disk_space == 0) return fail(ENOSPC);
+    size = std::min({size, disk_space, largest_write});
+    ssize_t written = PosixFileSystem::write_some(fd, data, size);
+    if (written > 0) disk_space -= static_cast<std::size_t>(written);
+    return written;
+  }
+  bool sync_file(int fd) override {
+    ++syncs;
+    if (!fail_syncs) return PosixFileSystem::sync_file(fd);
+    errno = EIO;
+    return false;
+  }
+  bool rename_file(const std::string& from, const std::string& to) override {
+    if (!fail_replace) return PosixFileSystem::rename_file(from, to);
+    errno = EIO;
+    return false;
+  }
+
+ private:
+  static ssize_t fail(int error) {
+    errno = error;
+    return -1;
+  }
+};
+
+struct PosixPlatform {
+  using FileSystem = PosixFileSystem;
+  using Faulty = FaultyPosixFileSystem;
+  static constexpr std::string_view kMissingCause = "No such file or directory";
+  static constexpr std::string_view kWriteCause = "Input/output error";
+  static constexpr std::string_view kFullDiskCause = "No space left on device";
+  static constexpr std::string_view kSyncCause = "cannot sync";
+};
+
+}  // namespace
+
+namespace cases {
+INSTANTIATE_TYPED_TEST_SUITE_P(Posix, FileSystemCases, PosixPlatform);
+}  // namespace cases
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+ protected:
+  // The host path of relative (written with "\") inside the temporary directory.
+  std::string host(std::string_view relative) const { return dir.path() + "\\" + std::string(relative); }
+
+  HostCharset charset{Charset::cp852};
+  TempDir dir;
+  PosixFileSystem fs;
+};
+
+TEST_F(FileSystemTest, RelativePathsStartAtTheWorkingDirectory) {
+  write_native(dir.file("Plik.ini"), "x");
+  std::string saved = std::filesystem::current_path().string();
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  std::string leaf = std::filesystem::path(dir.path()).filename().string();
+  EXPECT_TRUE(fs.file_exists("plik.ini"));
+  EXPECT_TRUE(fs.file_exists(".\\PLIK.ini"));
+  EXPECT_TRUE(fs.file_exists("..\\" + leaf + "\\plik.ini"));
+  EXPECT_EQ(fs.list_files("*.INI"), Names{"Plik.ini"});
+  ASSERT_EQ(chdir(saved.c_str()), 0);
+}
+
+TEST_F(FileSystemTest, DoubledSeparatorsCountAsOne) {
+  write_native(dir.file("Plik.ini"), "x");
+  EXPECT_TRUE(fs.file_exists(dir.path() + "\\\\plik.ini"));
+  EXPECT_TRUE(fs.file_exists(dir.path() + "//\\plik.ini"));
+}
+
+TEST_F(FileSystemTest, ReplacingKeepsThePermissions) {
+  write_native(dir.file("plik.ini"), "old");
+  ASSERT_EQ(chmod(dir.file("plik.ini").c_str(), 0640), 0);
+  ASSERT_TRUE(fs.write_file(host("plik.ini"), "new"));
+  struct stat info;
+  ASSERT_EQ(stat(dir.file("plik.ini").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileSystemTest, InterruptedWritesStillWriteEverything) {
+  write_native(dir.file("Angielski.ini"), "old");
+  FaultyPosixFileSystem faulty;
+  faulty.largest_write = 777;
+  faulty.interruptions = 3;
+  const std::string content(100000, 'x');
+  ASSERT_TRUE(faulty.write_file(host("angielski.ini"), content));
+  EXPECT_EQ(read_native(dir.file("Angielski.ini")), content);
+  EXPECT_EQ(testing::native_names(dir.path()), Names{"Angielski.ini"});
+}
+
+}  // namespace
+}  // namespace tlumacz::host

@@ -1,0 +1,72 @@
+// The translation store as tools that report on it and write it see it
+// (the tlumacz command, for one): what the host's interface in tlumacz.hpp
+// leaves unsaid. Texts are byte strings in the host character set; phrases
+// and translations are in stored form (carriage returns as "^"). The engine
+// is created on first use; it is used from one thread at a time.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tlumacz/export.h"
+#include "tlumacz/value.hpp"
+
+namespace tlumacz::store {
+
+// The directory of the store: KatalogOsnowy + "/Tlumaczenie", as a host path.
+TLUMACZ_EXPORT std::string storeRoot();
+
+// True when the languages of the store (TXTLANGUAGES) hold the language, its
+// name compared trimmed and without regard to case.
+TLUMACZ_EXPORT bool listsLanguage(std::string_view language);
+// True when the language is listed and its language file can be read.
+// ("angielski" is always listed, with or without a file.)
+TLUMACZ_EXPORT bool hasLanguageFile(std::string_view language);
+
+// The documents of the language: the section names of its language file, its
+// default file and the structure file, trimmed, each once, in that order,
+// without blank names and without the section "Ustawienia" of the language
+// file and the default file. Missing files add none. Each file is read at
+// most once per process, as lookups read it.
+TLUMACZ_EXPORT std::vector<std::string> languageDocuments(std::string_view language);
+
+// A store file that holds a line the INI format cannot read (neither a
+// section, a key line nor a comment, or a key line before the first
+// section): loading skips the line, and a save that rewrites the file
+// leaves it out.
+struct BadLine {
+  std::string path;      // the file's host path
+  std::size_t line = 0;  // the number (from 1) of its first such line
+};
+// Those of the language's language file, its default file and the structure
+// file, in that order, as this process loaded them (through the same cache
+// as languageDocuments).
+TLUMACZ_EXPORT std::vector<BadLine> badLines(std::string_view language);
+
+// The phrase listing of the document in the language (as txtengine::translate
+// gives it) as views, handed to visit, which must not call the library. As in
+// the editor, a language without a language file gets one; an empty
+// language, or one whose file cannot be made, gives no rows.
+TLUMACZ_EXPORT void listPhrases(std::string_view language, std::string_view document,
+                                const std::function<void(std::span<const ListedPhrase>)>& visit);
+// The rows of that listing counted by what a printout finds for each phrase.
+TLUMACZ_EXPORT Coverage coverage(std::string_view language, std::string_view document);
+
+// The translation that the language's language file holds for the phrase in
+// the document (both taken as given, untrimmed), as this process has it;
+// empty when the file, the document or the phrase is missing.
+TLUMACZ_EXPORT std::string languageFileTranslation(std::string_view language,
+                                                   std::string_view document,
+                                                   std::string_view phrase);
+
+// Where the trailing run of colons and spaces of a label begins (the size of
+// the text when there is none; tabs and line breaks are not part of it).
+// TXTTRANSLATE looks the text before it up and puts the run back after the
+// translation, so a translation of a label is stored under that key.
+TLUMACZ_EXPORT std::size_t labelSuffixStart(std::string_view text);
+
+}  // namespace tlumacz::store

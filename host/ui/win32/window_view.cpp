@@ -389,6 +389,7 @@ void Views::sync() {
     for (auto& view : windows_) view->sync();
     // Closed after the others were enabled, so that the platform gives the
     // activation back to the window beneath a closed dialog.
+    bool closed = false;
     for (auto it = windows_.begin(); it != windows_.end();) {
       if ((*it)->model()) {
         ++it;
@@ -397,6 +398,16 @@ void Views::sync() {
       (*it)->retire();
       retired_.push_back(std::move(*it));
       it = windows_.erase(it);
+      closed = true;
+    }
+    // Where it gave it to none of ours (the window beneath still had a
+    // picker's list open), the front window takes it, or its open list.
+    if (closed && !NativeWindow::of(GetActiveWindow())) {
+      if (Window* front = screen.focused_window()) {
+        if (WindowView* view = view_of(*front); view && view->hwnd()) {
+          SetForegroundWindow(GetLastActivePopup(view->hwnd()));
+        }
+      }
     }
     if (Window* focused = screen.focused_window()) {
       if (WindowView* view = view_of(*focused)) view->apply_focus();

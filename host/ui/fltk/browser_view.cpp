@@ -8,7 +8,6 @@
 #include <FL/fl_draw.H>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numeric>
 
@@ -174,19 +173,7 @@ bool BrowserTable::type_ahead() {
   if (!text || static_cast<unsigned char>(text[0]) <= ' ' || text[0] == 0x7f) return false;
   const std::optional<std::string> typed_text = typed(text);
   if (!typed_text) return false;
-  // What is typed within a second adds to what was typed before it.
-  const double now =
-      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (now - typed_at_ > 1.0) typed_so_far_.clear();
-  typed_at_ = now;
-  typed_so_far_ += *typed_text;
-  if (Przegladarka* browser = model_.get()) {
-    if (!browser->typeAhead(typed_so_far_)) {
-      // The text typed last, on its own, may still begin a row.
-      typed_so_far_ = *typed_text;
-      if (!browser->typeAhead(typed_so_far_)) fl_beep();
-    }
-  }
+  if (Przegladarka* browser = model_.get(); browser && !typed_so_far_.type(*browser, *typed_text)) fl_beep();
   if (auto* w = static_cast<WindowView*>(window())) w->views().sync();
   return true;
 }

@@ -46,8 +46,7 @@ class BrowserTable final : public Fl_Table_Row {
   std::vector<std::string> headings_;
   std::vector<double> widths_;
   std::size_t applied_row_ = 0;
-  std::string typed_so_far_;
-  double typed_at_ = -10;
+  TypeAhead typed_so_far_;
   std::string tip_;
 };
 

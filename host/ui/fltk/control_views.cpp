@@ -96,9 +96,7 @@ class ButtonView final : public ControlView {
     PixelRect r = rect;
     if (auto* button = dynamic_cast<PrzyciskZIkona*>(&model)) {
       set_label(*button_, label_text(button->caption()));
-      std::string hint = button->helpLink.is_text() ? utf8_of(button->helpLink.text()) : std::string();
-      const std::string key = ui::key_name(button->shortcut());
-      if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
+      const std::string hint = button_hint(*button);
       if (hint != hint_) {
         hint_ = hint;
         button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());

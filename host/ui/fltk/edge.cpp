@@ -6,35 +6,11 @@
 #include <cmath>
 
 #include "host/charset.hpp"
-#include "host/utf8.hpp"
 
 namespace tlumacz::ui::fltk {
 
-PixelRect to_pixels(Point at, Size size, double area_height) {
-  const double left = kDrawingAreaMargin + at.x;
-  const double right = left + std::max(0.0, size.width);
-  const double top = kDrawingAreaMargin + area_height - (at.y + std::max(0.0, size.height));
-  const double bottom = kDrawingAreaMargin + area_height - at.y;
-  const int x = static_cast<int>(std::lround(left));
-  const int y = static_cast<int>(std::lround(top));
-  return {x, y, static_cast<int>(std::lround(right)) - x, static_cast<int>(std::lround(bottom)) - y};
-}
-
 std::string utf8_of(std::string_view host_text, bool multiline) {
-  std::string utf8;
-  if (!host::to_utf8(host_text, utf8)) {
-    // Only a UTF-8 host set fails, on bytes that are not UTF-8: keep the
-    // readable part.
-    utf8.clear();
-    for (std::size_t i = 0; i < host_text.size();) {
-      const std::size_t start = i;
-      if (host::utf8::next(host_text, i) == host::utf8::kIllFormed) {
-        utf8.push_back('?');
-      } else {
-        utf8.append(host_text.substr(start, i - start));
-      }
-    }
-  }
+  const std::string utf8 = readable_utf8(host_text);
   std::string out;
   out.reserve(utf8.size());
   for (std::size_t i = 0; i < utf8.size(); ++i) {

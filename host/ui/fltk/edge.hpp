@@ -10,27 +10,13 @@
 #include <string_view>
 
 #include "host/ui/geometry.hpp"
+#include "host/ui/screen_edge.hpp"
 
 namespace tlumacz::ui::fltk {
 
-// A rectangle in the toolkit's window coordinates: whole pixels, y downward
-// from the window's top-left corner.
-struct PixelRect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  bool operator==(const PixelRect&) const = default;
-};
-
-// The space a window keeps round its drawing area on each side.
-inline constexpr int kDrawingAreaMargin = 5;
-
-// The pixels of a rectangle whose lower-left corner lies at `at` (relative to
-// the drawing area's lower-left corner, y upward) in a drawing area of height
-// area_height. Each edge is rounded on its own, so neighbours that share an
-// edge in the model share it on screen.
-PixelRect to_pixels(Point at, Size size, double area_height);
+using ui::kDrawingAreaMargin;
+using ui::PixelRect;
+using ui::to_pixels;
 
 // A host text as UTF-8 for the toolkit. A text that cannot be read in the
 // host character set is shown with its unreadable bytes as '?'. Carriage

@@ -48,22 +48,12 @@ void FltkBackend::refresh() { views_->sync_if_changed(); }
 void FltkBackend::beep() { fl_beep(); }
 
 void FltkBackend::run_until(const std::function<bool()>& done) {
-  Screen& screen = Screen::instance();
   for (;;) {
     views_->sync_if_changed();
     if (done()) return;
     if (!views_->any_shown()) {
-      // No window can take input: as a person leaving, the window on top is
-      // closed with its close box (and destroyed if that left it open).
-      Window* top = screen.focused_window();
-      if (!top) {
-        const std::vector<Window*> open = screen.windows();
-        if (open.empty()) return;
-        top = open.back();
-      }
-      const Ref<Window> window(top);
-      top->user_close();
-      if (window) window->destroy();
+      // No window can take input: a person leaves.
+      if (!close_window_on_top()) return;
       continue;
     }
     Fl::wait();

@@ -72,7 +72,6 @@ class WindowView final : public Fl_Double_Window {
 
  private:
   static void close_box(Fl_Widget* widget, void*);
-  PixelRect rect_of(const Control& control) const;
   // The smallest size a person can give the window: the model's.
   void apply_minimum(const Window& window);
 

@@ -59,16 +59,6 @@ ControlView* WindowView::view_holding(const Fl_Widget* widget) const {
   return nullptr;
 }
 
-PixelRect WindowView::rect_of(const Control& control) const {
-  Point at = control.position().value_or(Point{});
-  for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
-    const Point p = parent->position().value_or(Point{});
-    at.x += p.x;
-    at.y += p.y;
-  }
-  return to_pixels(at, control.currentSize(), model_->drawingAreaCurrentSize().height);
-}
-
 void WindowView::sync() {
   Window* window = model();
   if (!window) return;
@@ -88,7 +78,7 @@ void WindowView::sync() {
       by_id_[control->id()] = view;
       if (made) controls_.push_back(std::move(made));
     }
-    if (view) view->update(*control, rect_of(*control));
+    if (view) view->update(*control, pixel_rect_of(*control));
   }
   if (window->shown() && !shown()) {
     if (window->modal()) set_modal();

@@ -1,0 +1,95 @@
+/* A host written in C that loads tlumacz.dll at run time, as the accounting
+ * application does, and shows the library's windows on screen (the tests of
+ * scripts/wine-screen-tests drive them with keys on a virtual X server).
+ *
+ *   wine_screen_host choose CORE   calls TXTSELECTLANGUAGE, which blocks
+ *                                  until the dialog closes; prints the result
+ *                                  and DrukarkaJezykWydruku.
+ *   wine_screen_host editor CORE   opens the editor, which returns at once,
+ *                                  and runs the host's own message loop (no
+ *                                  call of the library's loop) until no
+ *                                  window of the program is left on screen.
+ *
+ * CORE is the core directory (KatalogOsnowy). Prints "ready" once the call
+ * is made and what it returned; exits 0 when the library answered. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+
+#include "tlumacz/tlumacz.h"
+
+typedef void (*set_variable_function)(const char*, const char*);
+typedef char* (*variable_function)(const char*);
+typedef int (*int_function)(void);
+typedef void (*free_function)(void*);
+
+static HMODULE library;
+
+static void (*find(const char* name))(void) {
+  void (*function)(void) = (void (*)(void))GetProcAddress(library, name);
+  if (!function) {
+    printf("no function %s in tlumacz.dll\n", name);
+    exit(3);
+  }
+  return function;
+}
+
+static BOOL CALLBACK count_shown(HWND window, LPARAM count) {
+  if (IsWindowVisible(window)) ++*(int*)count;
+  return TRUE;
+}
+
+/* The host's loop ends once the windows it saw are all gone. */
+static int seen = 0;
+static void CALLBACK look(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  int shown = 0;
+  (void)window, (void)message, (void)id, (void)time;
+  EnumThreadWindows(GetCurrentThreadId(), count_shown, (LPARAM)&shown);
+  if (shown) seen = 1;
+  if (seen && !shown) PostQuitMessage(0);
+}
+
+static int run_editor(void) {
+  MSG message;
+  int opened = ((int_function)find("tlumacz_editor_open"))();
+  printf("ready %d\n", opened);
+  fflush(stdout);
+  if (!opened) return 1;
+  SetTimer(NULL, 0, 200, look);
+  while (GetMessageW(&message, NULL, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  printf("closed\n");
+  return 0;
+}
+
+static int run_choose(void) {
+  char* chosen;
+  int result;
+  printf("ready\n");
+  fflush(stdout);
+  result = ((int_function)find("TXTSELECTLANGUAGE"))();
+  chosen = ((variable_function)find("tlumacz_public_variable"))("DrukarkaJezykWydruku");
+  printf("%d %s\n", result, chosen ? chosen : "(none)");
+  ((free_function)find("tlumacz_free"))(chosen);
+  return 0;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    printf("usage: wine_screen_host choose|editor CORE\n");
+    return 2;
+  }
+  library = LoadLibraryA("tlumacz.dll");
+  if (!library) {
+    printf("tlumacz.dll cannot be loaded\n");
+    return 3;
+  }
+  ((set_variable_function)find("tlumacz_set_public_variable"))("KatalogOsnowy", argv[2]);
+  if (strcmp(argv[1], "choose") == 0) return run_choose();
+  if (strcmp(argv[1], "editor") == 0) return run_editor();
+  printf("unknown mode %s\n", argv[1]);
+  return 2;
+}

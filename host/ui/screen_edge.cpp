@@ -1,0 +1,85 @@
+// Rounding, readable texts, hints, type-ahead and leaving, at an on-screen
+// backend's edge.
+#include "host/ui/screen_edge.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "host/charset.hpp"
+#include "host/ui/keys.hpp"
+#include "host/ui/screen.hpp"
+#include "host/utf8.hpp"
+
+namespace tlumacz::ui {
+
+PixelRect to_pixels(Point at, Size size, double area_height) {
+  const double left = kDrawingAreaMargin + at.x;
+  const double right = left + std::max(0.0, size.width);
+  const double top = kDrawingAreaMargin + area_height - (at.y + std::max(0.0, size.height));
+  const double bottom = kDrawingAreaMargin + area_height - at.y;
+  const int x = static_cast<int>(std::lround(left));
+  const int y = static_cast<int>(std::lround(top));
+  return {x, y, static_cast<int>(std::lround(right)) - x, static_cast<int>(std::lround(bottom)) - y};
+}
+
+PixelRect pixel_rect_of(const Control& control) {
+  Point at = control.position().value_or(Point{});
+  for (const Control* parent = control.parent(); parent; parent = parent->parent()) {
+    const Point p = parent->position().value_or(Point{});
+    at.x += p.x;
+    at.y += p.y;
+  }
+  return to_pixels(at, control.currentSize(), control.window().drawingAreaCurrentSize().height);
+}
+
+std::string readable_utf8(std::string_view host_text) {
+  std::string utf8;
+  if (host::to_utf8(host_text, utf8)) return utf8;
+  // Only a UTF-8 host set fails, on bytes that are not UTF-8: keep the
+  // readable part.
+  utf8.clear();
+  for (std::size_t i = 0; i < host_text.size();) {
+    const std::size_t start = i;
+    if (host::utf8::next(host_text, i) == host::utf8::kIllFormed) {
+      utf8.push_back('?');
+    } else {
+      utf8.append(host_text.substr(start, i - start));
+    }
+  }
+  return utf8;
+}
+
+std::string button_hint(const PrzyciskZIkona& button) {
+  std::string hint = button.helpLink.is_text() ? readable_utf8(button.helpLink.text()) : std::string();
+  const std::string key = key_name(button.shortcut());
+  if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
+  return hint;
+}
+
+bool TypeAhead::type(Przegladarka& browser, std::string_view host_text) {
+  const double now =
+      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (now - at_ > 1.0) typed_.clear();
+  at_ = now;
+  typed_ += host_text;
+  if (browser.typeAhead(typed_)) return true;
+  typed_ = std::string(host_text);
+  return browser.typeAhead(typed_);
+}
+
+bool close_window_on_top() {
+  Screen& screen = Screen::instance();
+  Window* top = screen.focused_window();
+  if (!top) {
+    const std::vector<Window*> open = screen.windows();
+    if (open.empty()) return false;
+    top = open.back();
+  }
+  const Ref<Window> window(top);
+  top->user_close();
+  if (window) window->destroy();
+  return true;
+}
+
+}  // namespace tlumacz::ui

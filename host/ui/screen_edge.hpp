@@ -1,0 +1,69 @@
+// What every on-screen backend does the same way at its edge: the model's
+// y-up positions with fractions become whole pixels of a y-down window, host
+// texts become readable UTF-8, a button's hint is written, typing into a
+// browser is gathered, and a loop that no input can reach any more
+// closes the window on top as a person leaving would. Each on-screen backend
+// builds screen_edge.cpp into itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/ui/geometry.hpp"
+
+namespace tlumacz::ui {
+
+class Control;
+class Przegladarka;
+class PrzyciskZIkona;
+
+// A rectangle in a window's client coordinates: whole pixels, y downward
+// from the window's top-left corner.
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int w = 0;
+  int h = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
+// The space a window keeps round its drawing area on each side.
+inline constexpr int kDrawingAreaMargin = 5;
+
+// The pixels of a rectangle whose lower-left corner lies at `at` (relative to
+// the drawing area's lower-left corner, y upward) in a drawing area of height
+// area_height. Each edge is rounded on its own, so neighbours that share an
+// edge in the model share it on screen.
+PixelRect to_pixels(Point at, Size size, double area_height);
+// Where the model puts a control in its window's client area (its position
+// added to its parents').
+PixelRect pixel_rect_of(const Control& control);
+
+// A host text as UTF-8. A text that cannot be read in the host character
+// set is shown with its unreadable bytes as '?'.
+std::string readable_utf8(std::string_view host_text);
+
+// A button's hint in UTF-8: its help text, if it is one, and the name of its
+// shortcut key in brackets ("Naciśnij ... (F5)"); "" for neither.
+std::string button_hint(const PrzyciskZIkona& button);
+
+// What a person types into a browser, gathered while the keys come within a
+// second of each other, for Przegladarka::typeAhead.
+class TypeAhead {
+ public:
+  // Moves the browser to the next row that begins with what was typed
+  // (host text), or else with the text typed last on its own; false, moving
+  // nothing, when no row begins with either.
+  bool type(Przegladarka& browser, std::string_view host_text);
+
+ private:
+  std::string typed_;
+  double at_ = -10;
+};
+
+// As a person leaving: the window on top (or the one opened last) is closed
+// with its close box, and destroyed if that left it open. False when no
+// window is open.
+bool close_window_on_top();
+
+}  // namespace tlumacz::ui

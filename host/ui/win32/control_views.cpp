@@ -1,0 +1,303 @@
+// The views of labels, frames, button rows, buttons, info buttons, text
+// fields and drop-down lists as native controls, and the one place that
+// picks a control's view.
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "host/ui/win32/edge.hpp"
+#include "host/ui/win32/views.hpp"
+
+namespace tlumacz::ui::win32 {
+namespace {
+
+constexpr int kLabelHeight = 20;
+constexpr int kLineHeight = 16;
+constexpr int kDropDownHeight = 22;
+constexpr Size kDefaultButton{100, 25};
+const COLORREF kRequiredColour = RGB(255, 250, 215);
+
+void place(HWND hwnd, const PixelRect& r) {
+  RECT now;
+  GetWindowRect(hwnd, &now);
+  MapWindowPoints(HWND_DESKTOP, GetParent(hwnd), reinterpret_cast<POINT*>(&now), 2);
+  if (now.left != r.x || now.top != r.y || now.right - now.left != r.w || now.bottom - now.top != r.h) {
+    SetWindowPos(hwnd, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void set_text(HWND hwnd, const std::wstring& text) {
+  if (text != window_text(hwnd)) SetWindowTextW(hwnd, text.c_str());
+}
+
+void set_enabled(HWND hwnd, bool enabled) {
+  if (static_cast<bool>(IsWindowEnabled(hwnd)) != enabled) EnableWindow(hwnd, enabled);
+}
+
+class LabelView final : public ControlView {
+ public:
+  LabelView(Napis& model, WindowView& window)
+      : ControlView(model), window_(window), static_(window.add(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
+  void update(Control& model, const PixelRect& rect) override {
+    const std::wstring text = wide_of(model.caption(), true);
+    set_text(static_, text);
+    PixelRect r = rect;
+    if (!model.size()) {
+      // Unsized, the label grows upward and rightward from its position.
+      HDC dc = GetDC(static_);
+      HGDIOBJ kept = SelectObject(dc, window_.views().font());
+      RECT measured{0, 0, 0, 0};
+      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &measured, DT_CALCRECT | DT_NOPREFIX);
+      SelectObject(dc, kept);
+      ReleaseDC(static_, dc);
+      const int lines = 1 + static_cast<int>(std::count(text.begin(), text.end(), L'\n'));
+      r.w = measured.right + 4;
+      r.h = lines == 1 ? kLabelHeight : std::max<int>(measured.bottom, lines * kLineHeight);
+      r.y -= r.h;
+      if (lines == 1) SetWindowLongPtrW(static_, GWL_STYLE, GetWindowLongPtrW(static_, GWL_STYLE) | SS_CENTERIMAGE);
+    }
+    place(static_, r);
+  }
+  HWND focus_hwnd() const override { return nullptr; }
+  HWND hwnd() const override { return static_; }
+
+ private:
+  WindowView& window_;
+  HWND static_;
+};
+
+class FrameView final : public ControlView {
+ public:
+  FrameView(Ramka& model, WindowView& window)
+      : ControlView(model), box_(window.add(L"BUTTON", BS_GROUPBOX)) {}
+  void update(Control&, const PixelRect& rect) override {
+    // Beneath the controls that it holds, which are made after it.
+    if (GetWindow(box_, GW_HWNDLAST) != box_) {
+      SetWindowPos(box_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    place(box_, rect);
+  }
+  HWND focus_hwnd() const override { return nullptr; }
+  HWND hwnd() const override { return box_; }
+
+ private:
+  HWND box_;
+};
+
+// A row of buttons shows nothing of its own.
+class ButtonRowView final : public ControlView {
+ public:
+  explicit ButtonRowView(RamkaPrzyciskow& model) : ControlView(model) {}
+  void update(Control&, const PixelRect&) override {}
+  HWND focus_hwnd() const override { return nullptr; }
+};
+
+class ButtonView final : public ControlView {
+ public:
+  ButtonView(PrzyciskZIkona& model, WindowView& window)
+      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
+  void update(Control& model, const PixelRect& rect) override {
+    set_text(button_, wide_of(model.caption()));
+    const std::string hint = button_hint(static_cast<PrzyciskZIkona&>(model));
+    if (hint != hint_) {
+      hint_ = hint;
+      window_.set_hint(button_, hint_);
+    }
+    PixelRect r = rect;
+    if (!model.size()) {
+      r = to_pixels({}, kDefaultButton, 0);
+      r.x = rect.x;
+      r.y = rect.y - r.h;
+    }
+    set_enabled(button_, model.enabled());
+    place(button_, r);
+  }
+  HWND focus_hwnd() const override { return button_; }
+  void command(HWND, int code) override {
+    auto* button = static_cast<PrzyciskZIkona*>(model());
+    if (button && code == BN_CLICKED) button->press();
+  }
+
+ private:
+  WindowView& window_;
+  HWND button_;
+  std::string hint_;
+};
+
+class InfoButtonView final : public ControlView {
+ public:
+  InfoButtonView(PrzyciskInfo& model, WindowView& window)
+      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 0, L"i")) {}
+  void update(Control& model, const PixelRect& rect) override {
+    PixelRect r = rect;
+    // Beside the part of its field that a person sees.
+    if (Control* field = model.parent()) {
+      if (ControlView* view = window_.view_of(*field); view && view->hwnd()) {
+        RECT shown;
+        GetWindowRect(view->hwnd(), &shown);
+        MapWindowPoints(HWND_DESKTOP, window_.hwnd(), reinterpret_cast<POINT*>(&shown), 2);
+        const int h = shown.bottom - shown.top;
+        r = {shown.right + 5, shown.top, h, h};
+      }
+    }
+    set_enabled(button_, model.enabled());
+    place(button_, r);
+  }
+  HWND focus_hwnd() const override { return button_; }
+  void command(HWND, int code) override {
+    auto* info = static_cast<PrzyciskInfo*>(model());
+    if (info && code == BN_CLICKED) info->press();
+  }
+
+ private:
+  WindowView& window_;
+  HWND button_;
+};
+
+class InputView final : public ControlView {
+ public:
+  InputView(PoleTekstowe& model, WindowView& window)
+      : ControlView(model),
+        edit_(window.add(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)),
+        required_(CreateSolidBrush(kRequiredColour)) {}
+  ~InputView() override { DeleteObject(required_); }
+  void update(Control& model, const PixelRect& rect) override {
+    auto& field = static_cast<PoleTekstowe&>(model);
+    // Only a change of the model's text is shown: what a person is typing
+    // reaches the model on EN_CHANGE, after the control's own EN_UPDATE.
+    if (field.editBuffer() != shown_) {
+      shown_ = field.editBuffer();
+      const std::wstring text = wide_of(shown_);
+      DWORD at = 0;
+      SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&at), 0);
+      applying_ = true;
+      SetWindowTextW(edit_, text.c_str());
+      applying_ = false;
+      at = std::min<DWORD>(at, static_cast<DWORD>(text.size()));
+      SendMessageW(edit_, EM_SETSEL, at, at);
+    }
+    // A disabled field is greyed and read-only; a required one is tinted.
+    set_enabled(edit_, model.enabled());
+    place(edit_, rect);
+  }
+  HWND focus_hwnd() const override { return edit_; }
+  HBRUSH colour(HDC dc) override {
+    auto* field = static_cast<PoleTekstowe*>(model());
+    if (!field || !field->required()) return nullptr;
+    SetBkColor(dc, kRequiredColour);
+    return required_;
+  }
+  void command(HWND, int code) override {
+    auto* field = static_cast<PoleTekstowe*>(model());
+    if (!field || applying_ || code != EN_CHANGE) return;
+    if (std::optional<std::string> text = host_of(window_text(edit_))) {
+      field->type(*text);
+      shown_ = field->editBuffer();
+      return;
+    }
+    // The host character set cannot hold what was typed: it is refused.
+    MessageBeep(MB_OK);
+    DWORD at = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&at), 0);
+    applying_ = true;
+    SetWindowTextW(edit_, wide_of(field->editBuffer()).c_str());
+    applying_ = false;
+    at = at > 0 ? at - 1 : 0;
+    SendMessageW(edit_, EM_SETSEL, at, at);
+  }
+
+ private:
+  HWND edit_;
+  HBRUSH required_;
+  std::string shown_;
+  bool applying_ = false;
+};
+
+// A drop-down list. Its native height holds the opened list, as the
+// model's does; a person sees its top line. Enter opens the list; while it
+// is open it takes every key (Escape closes it, not the window).
+class DropDownView final : public ControlView {
+ public:
+  DropDownView(PoleZwijane& model, WindowView& window)
+      : ControlView(model), combo_(window.add(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)) {}
+  void update(Control& model, const PixelRect& rect) override {
+    auto& field = static_cast<PoleZwijane&>(model);
+    if (field.items() != items_) {
+      items_ = field.items();
+      SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
+      for (const std::string& item : items_) {
+        SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide_of(item).c_str()));
+      }
+    }
+    // A content that is not an entry shows as no entry chosen.
+    const auto at = std::find(items_.begin(), items_.end(), field.pobierzZawartosc());
+    const LRESULT index = at == items_.end() ? -1 : at - items_.begin();
+    if (SendMessageW(combo_, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo_, CB_SETCURSEL, index, 0);
+    set_enabled(combo_, model.enabled());
+    PixelRect r = rect;
+    r.h = std::max(r.h, kDropDownHeight);
+    // Its window is only as high as its closed part: the height given is
+    // kept here, and moving it would close an opened list.
+    if (r != placed_) {
+      placed_ = r;
+      SetWindowPos(combo_, nullptr, r.x, r.y, r.w, r.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  HWND focus_hwnd() const override { return combo_; }
+  bool key(WPARAM virtual_key) override {
+    if (virtual_key != VK_RETURN) return false;
+    SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
+    return true;
+  }
+  bool keeps_keys() const override { return SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
+  void command(HWND, int code) override {
+    auto* field = static_cast<PoleZwijane*>(model());
+    if (!field || code != CBN_SELCHANGE) return;
+    const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
+    if (index >= 0 && static_cast<std::size_t>(index) < items_.size()) {
+      field->pick(items_[static_cast<std::size_t>(index)]);
+    }
+  }
+
+ private:
+  HWND combo_;
+  std::vector<std::string> items_;
+  PixelRect placed_{-1, -1, -1, -1};
+};
+
+// Picks the view of each kind of control.
+class ViewMaker final : public ControlVisitor {
+ public:
+  explicit ViewMaker(WindowView& window) : window_(window) {}
+  std::unique_ptr<ControlView> made;
+
+  void visit(DrawingArea&) override {}
+  void visit(Napis& label) override { made = std::make_unique<LabelView>(label, window_); }
+  void visit(Ramka& frame) override { made = std::make_unique<FrameView>(frame, window_); }
+  void visit(RamkaPrzyciskow& row) override { made = std::make_unique<ButtonRowView>(row); }
+  void visit(PrzyciskZIkona& button) override { made = std::make_unique<ButtonView>(button, window_); }
+  void visit(PrzyciskInfo& info) override { made = std::make_unique<InfoButtonView>(info, window_); }
+  void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
+  void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
+  void visit(Przegladarka& browser) override {
+    // A picker's list browser is shown in the picker's list window.
+    if (dynamic_cast<PolePrzegladarki*>(browser.parent())) return;
+    made = make_browser_view(browser, window_);
+  }
+  void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }
+
+ private:
+  WindowView& window_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlView> make_view(Control& model, WindowView& window) {
+  ViewMaker maker(window);
+  model.accept(maker);
+  return std::move(maker.made);
+}
+
+}  // namespace tlumacz::ui::win32

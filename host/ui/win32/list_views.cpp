@@ -1,0 +1,497 @@
+// The browser as a list view in report mode, and the picker field: a
+// read-only value and a button; the list window that the button (or Enter or
+// Down in the field) opens shows the records of the field's table in the
+// field's list browser. A double click, Enter or "Wybierz" picks the entry;
+// "Nowy" and "Usuń" run the field's commands; Escape, "Anuluj" or the close
+// box leave the value as it was.
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include "host/ui/win32/edge.hpp"
+#include "host/ui/win32/views.hpp"
+
+namespace tlumacz::ui::win32 {
+
+namespace {
+
+constexpr const wchar_t* kBrowserProperty = L"TlumaczBrowser";
+
+BrowserList* browser_of(HWND hwnd) { return static_cast<BrowserList*>(GetPropW(hwnd, kBrowserProperty)); }
+
+int line_height(HWND hwnd, HFONT font) {
+  HDC dc = GetDC(hwnd);
+  HGDIOBJ kept = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, kept);
+  ReleaseDC(hwnd, dc);
+  return metrics.tmHeight;
+}
+
+}  // namespace
+
+BrowserList::BrowserList(Przegladarka& model, HWND parent, Views& views)
+    : model_(&model), views_(views), font_(views.font()) {
+  list_ = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL |
+                              LVS_SHOWSELALWAYS,
+                          0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
+               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  header_ = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
+  // The list view draws the headings (it is the header's parent), and the
+  // header makes room for two lines where a heading has them.
+  SetPropW(list_, kBrowserProperty, this);
+  list_original_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_procedure)));
+  if (header_) {
+    SetPropW(header_, kBrowserProperty, this);
+    header_original_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(header_procedure)));
+  }
+}
+
+BrowserList::~BrowserList() {
+  if (header_ && IsWindow(header_)) {
+    SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(header_original_));
+    RemovePropW(header_, kBrowserProperty);
+  }
+  if (IsWindow(list_)) {
+    SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(list_original_));
+    RemovePropW(list_, kBrowserProperty);
+  }
+}
+
+LRESULT CALLBACK BrowserList::list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  BrowserList* self = browser_of(hwnd);
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_CHAR && wparam > L' ' && wparam != 0x7f) {
+    self->typed(static_cast<wchar_t>(wparam));
+    return 0;
+  }
+  if (message == WM_DRAWITEM) {
+    const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    if (item.CtlType == ODT_HEADER) {
+      self->draw_heading(item);
+      return TRUE;
+    }
+  }
+  return CallWindowProcW(self->list_original_, hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK BrowserList::header_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  BrowserList* self = browser_of(hwnd);
+  if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  const LRESULT result = CallWindowProcW(self->header_original_, hwnd, message, wparam, lparam);
+  if (message == HDM_LAYOUT && self->heading_lines_ > 1 && result) {
+    auto* layout = reinterpret_cast<HDLAYOUT*>(lparam);
+    const int extra = (self->heading_lines_ - 1) * line_height(hwnd, self->font_);
+    layout->pwpos->cy += extra;
+    layout->prc->top += extra;
+  }
+  return result;
+}
+
+void BrowserList::typed(wchar_t character) {
+  Przegladarka* browser = model();
+  const std::optional<std::string> text = host_of(std::wstring_view(&character, 1));
+  if (!browser || !text || !type_ahead_.type(*browser, *text)) MessageBeep(MB_OK);
+  views_.sync();
+}
+
+void BrowserList::draw_heading(const DRAWITEMSTRUCT& item) const {
+  RECT r = item.rcItem;
+  FillRect(item.hDC, &r, GetSysColorBrush(COLOR_BTNFACE));
+  DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
+  if (item.itemID >= headings_.size()) return;
+  const std::wstring& text = headings_[item.itemID];
+  HGDIOBJ kept = SelectObject(item.hDC, font_);
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(COLOR_BTNTEXT));
+  RECT measured{0, 0, r.right - r.left - 12, 0};
+  DrawTextW(item.hDC, text.c_str(), -1, &measured, DT_CALCRECT | DT_NOPREFIX);
+  RECT inner{r.left + 6, r.top + (r.bottom - r.top - measured.bottom) / 2, r.right - 6, r.bottom};
+  DrawTextW(item.hDC, text.c_str(), -1, &inner, DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);
+  SelectObject(item.hDC, kept);
+}
+
+void BrowserList::show_model() {
+  Przegladarka* browser = model_.get();
+  if (!browser) return;
+  applying_ = true;
+  std::vector<std::wstring> headings;
+  std::vector<double> widths;
+  for (const auto& column : browser->columns()) {
+    headings.push_back(wide_of(column.heading, true));
+    widths.push_back(std::max(1.0, column.width));
+  }
+  if (headings != headings_) {
+    headings_ = std::move(headings);
+    heading_lines_ = 1;
+    for (const std::wstring& heading : headings_) {
+      heading_lines_ = std::max(heading_lines_, 1 + static_cast<int>(std::count(heading.begin(), heading.end(), L'\n')));
+    }
+    while (SendMessageW(list_, LVM_DELETECOLUMN, 0, 0)) {
+    }
+    for (std::size_t i = 0; i < headings_.size(); ++i) {
+      LVCOLUMNW column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.pszText = headings_[i].data();
+      column.cx = 50;
+      SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+      // Where a heading takes two lines, the list view draws them all.
+      if (heading_lines_ > 1 && header_) {
+        HDITEMW header_item{};
+        header_item.mask = HDI_FORMAT;
+        header_item.fmt = HDF_OWNERDRAW;
+        SendMessageW(header_, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&header_item));
+      }
+    }
+    // The list view lays out its header anew for its height.
+    SetWindowPos(list_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    fitted_width_ = -1;
+  }
+  widths_ = std::move(widths);
+  std::vector<std::vector<std::string>> rows = browser->cells();
+  if (rows != rows_) {
+    rows_ = std::move(rows);
+    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+      for (std::size_t c = 0; c < rows_[r].size(); ++c) {
+        std::wstring text = wide_of(rows_[r][c]);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = static_cast<int>(r);
+        item.iSubItem = static_cast<int>(c);
+        item.pszText = text.data();
+        SendMessageW(list_, c == 0 ? LVM_INSERTITEMW : LVM_SETITEMTEXTW, r, reinterpret_cast<LPARAM>(&item));
+      }
+    }
+    applied_row_ = static_cast<std::size_t>(-1);
+    fitted_width_ = -1;
+  }
+  fit_columns();
+  const std::size_t current = browser->current_row();
+  if (current != applied_row_) {
+    applied_row_ = current;
+    LVITEMW none{};
+    none.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&none));
+    if (current > 0) {
+      LVITEMW chosen{};
+      chosen.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      chosen.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(list_, LVM_SETITEMSTATE, current - 1, reinterpret_cast<LPARAM>(&chosen));
+      SendMessageW(list_, LVM_ENSUREVISIBLE, current - 1, FALSE);
+    }
+  }
+  if (static_cast<bool>(IsWindowEnabled(list_)) != browser->enabled()) EnableWindow(list_, browser->enabled());
+  applying_ = false;
+}
+
+void BrowserList::fit_columns() {
+  RECT client;
+  GetClientRect(list_, &client);
+  if (widths_.empty() || client.right == fitted_width_) return;
+  fitted_width_ = client.right;
+  // The columns share the width in the proportions of their model widths.
+  const int inner = std::max(1, static_cast<int>(client.right));
+  const double total = std::accumulate(widths_.begin(), widths_.end(), 0.0);
+  int used = 0;
+  for (std::size_t i = 0; i < widths_.size(); ++i) {
+    const int width = i + 1 == widths_.size() ? inner - used
+                                               : static_cast<int>(std::lround(inner * widths_[i] / total));
+    SendMessageW(list_, LVM_SETCOLUMNWIDTH, i, std::max(10, width));
+    used += width;
+  }
+}
+
+void BrowserList::notify(const NMHDR& header) {
+  if (applying_ || header.hwndFrom != list_) return;
+  if (header.code == LVN_ITEMCHANGED) {
+    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED) && change.iItem >= 0) {
+      const auto row = static_cast<std::size_t>(change.iItem) + 1;
+      applied_row_ = row;
+      if (on_select) {
+        on_select(row);
+      } else if (Przegladarka* browser = model()) {
+        browser->select(row);
+      }
+    }
+  } else if (header.code == NM_DBLCLK) {
+    const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+    if (click.iItem < 0) return;
+    const auto row = static_cast<std::size_t>(click.iItem) + 1;
+    if (on_pick) {
+      on_pick(row);
+    } else if (Przegladarka* browser = model()) {
+      browser->pick(row);
+    }
+  }
+}
+
+namespace {
+
+class BrowserView final : public ControlView {
+ public:
+  BrowserView(Przegladarka& model, WindowView& window)
+      : ControlView(model), list_(model, window.hwnd(), window.views()) {}
+  void update(Control&, const PixelRect& rect) override {
+    SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
+    list_.show_model();
+  }
+  HWND focus_hwnd() const override { return list_.hwnd(); }
+  LRESULT notify(const NMHDR& header) override {
+    list_.notify(header);
+    return 0;
+  }
+
+ private:
+  BrowserList list_;
+};
+
+constexpr int kButtonWidth = 22;
+constexpr int kListWidth = 410;
+constexpr int kListHeight = 320;
+
+class PickerView;
+
+class ListWindow final : public NativeWindow {
+ public:
+  ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& list, Views& views, HWND owner);
+  void show_model(bool takes_input);
+  void key_down(WPARAM virtual_key, LPARAM data) override;
+
+ protected:
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  HWND button(const wchar_t* caption, int& x);
+  void pick_current();
+  void command(bool new_entry);
+  std::string entry(std::size_t row) const;
+
+  PickerView& view_;
+  Ref<PolePrzegladarki> field_;
+  std::unique_ptr<BrowserList> list_;
+  HWND choose_ = nullptr, new_ = nullptr, delete_ = nullptr, cancel_ = nullptr;
+};
+
+class PickerView final : public ControlView {
+ public:
+  PickerView(PolePrzegladarki& model, WindowView& window)
+      : ControlView(model),
+        window_(window),
+        value_(window.add(L"EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE)),
+        button_(window.add(L"BUTTON", BS_PUSHBUTTON, 0, L"\u25BC")) {}
+  ~PickerView() override { close_list(); }
+
+  void update(Control& model, const PixelRect& rect) override {
+    auto& field = static_cast<PolePrzegladarki&>(model);
+    set_value(wide_of(field.pobierzDana()));
+    if (rect != placed_) {
+      placed_ = rect;
+      SetWindowPos(value_, nullptr, rect.x, rect.y, std::max(0, rect.w - kButtonWidth), rect.h,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      SetWindowPos(button_, nullptr, rect.x + std::max(0, rect.w - kButtonWidth), rect.y, kButtonWidth,
+                   rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
+      // The value shows from its start again, however narrow it was.
+      SendMessageW(value_, EM_SETSEL, 0, 0);
+      SendMessageW(value_, EM_SCROLLCARET, 0, 0);
+    }
+    EnableWindow(value_, model.enabled());
+    EnableWindow(button_, model.enabled());
+    if (list_) list_->show_model(!Screen::instance().blocker_of(model.window()) && !window_.views().blocked());
+  }
+  HWND focus_hwnd() const override { return value_; }
+  bool holds(HWND hwnd) const override { return hwnd && (hwnd == value_ || hwnd == button_); }
+  void command(HWND from, int code) override {
+    if (from == button_ && code == BN_CLICKED) open_list();
+  }
+  bool key(WPARAM virtual_key) override {
+    if (virtual_key != VK_RETURN && virtual_key != VK_DOWN) return false;
+    open_list();
+    return true;
+  }
+  void closing() override { close_list(); }
+
+  void open_list() {
+    auto* field = static_cast<PolePrzegladarki*>(model());
+    if (!field || list_ || !field->enabled()) return;
+    field->setFocus();
+    field->open_list();
+    if (!field->Przegladarka) return;
+    // The list opens on the field's value.
+    const std::vector<std::string> entries = field->entries();
+    auto at = std::find(entries.begin(), entries.end(), field->pobierzDana());
+    if (at != entries.end()) field->Przegladarka->select(static_cast<std::size_t>(at - entries.begin()) + 1);
+    list_ = std::make_unique<ListWindow>(*this, *field, *field->Przegladarka, window_.views(), window_.hwnd());
+    ++window_.lists_open;
+    RECT r;
+    GetWindowRect(value_, &r);
+    SetWindowPos(list_->hwnd(), HWND_TOP, r.left, r.bottom, 0, 0, SWP_NOSIZE);
+    list_->show_model(true);
+    ShowWindow(list_->hwnd(), SW_SHOWNORMAL);
+    SetForegroundWindow(list_->hwnd());
+    window_.views().sync();
+  }
+  void close_list() {
+    if (!list_) return;
+    --window_.lists_open;
+    EnableWindow(window_.hwnd(), TRUE);
+    ShowWindow(list_->hwnd(), SW_HIDE);
+    DestroyWindow(list_->hwnd());
+    window_.views().retire(std::move(list_));
+  }
+  void sync() { window_.views().sync(); }
+
+ private:
+  void set_value(const std::wstring& text) {
+    if (text == window_text(value_)) return;
+    SetWindowTextW(value_, text.c_str());
+    SendMessageW(value_, EM_SETSEL, 0, 0);
+  }
+  WindowView& window_;
+  HWND value_;
+  HWND button_;
+  PixelRect placed_{-1, -1, -1, -1};
+  std::unique_ptr<ListWindow> list_;
+};
+
+ListWindow::ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& list, Views& views, HWND owner)
+    : NativeWindow(views), view_(view), field_(&field) {
+  const std::wstring title = field.Opis.empty() ? std::wstring() : wide_of(field.Opis.front());
+  create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, kListWidth, kListHeight, owner);
+  list_ = std::make_unique<BrowserList>(list, hwnd(), views);
+  SetWindowPos(list_->hwnd(), nullptr, 5, 5, kListWidth - 10, kListHeight - 45, SWP_NOZORDER);
+  list_->on_select = [this](std::size_t row) {
+    if (Przegladarka* browser = list_->model()) browser->select(row);
+  };
+  list_->on_pick = [this](std::size_t row) {
+    if (Przegladarka* browser = list_->model()) browser->select(row);
+    pick_current();
+  };
+  int x = 5;
+  choose_ = button(L"Wybierz", x);
+  if (field.bNowy) new_ = button(L"Nowy", x);
+  if (field.bUsun) delete_ = button(L"Usuń", x);
+  cancel_ = button(L"Anuluj", x);
+}
+
+HWND ListWindow::button(const wchar_t* caption, int& x) {
+  HWND b = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x,
+                           kListHeight - 33, 95, 25, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(views_.font()), FALSE);
+  x += 100;
+  return b;
+}
+
+std::string ListWindow::entry(std::size_t row) const {
+  PolePrzegladarki* field = field_.get();
+  if (!field || row == 0) return {};
+  const std::vector<std::string> entries = field->entries();
+  return row <= entries.size() ? entries[row - 1] : std::string();
+}
+
+void ListWindow::show_model(bool takes_input) {
+  list_->show_model();
+  if (delete_) {
+    const Przegladarka* list = list_->model();
+    EnableWindow(delete_, list && list->current_row() > 0);
+  }
+  if (static_cast<bool>(IsWindowEnabled(hwnd())) != takes_input) EnableWindow(hwnd(), takes_input);
+}
+
+void ListWindow::pick_current() {
+  PolePrzegladarki* field = field_.get();
+  const Przegladarka* list = list_->model();
+  if (!field || !list || list->current_row() == 0) return;
+  const std::string chosen = entry(list->current_row());
+  view_.close_list();  // this window's object is freed later, not now
+  field->pick(chosen);
+  view_.sync();
+}
+
+void ListWindow::command(bool new_entry) {
+  PolePrzegladarki* field = field_.get();
+  if (!field) return;
+  if (new_entry) {
+    field->command_new();
+  } else if (const Przegladarka* list = list_->model(); list && list->current_row() > 0) {
+    field->command_delete(entry(list->current_row()));
+  }
+  view_.sync();
+}
+
+void ListWindow::key_down(WPARAM virtual_key, LPARAM data) {
+  if (virtual_key == VK_ESCAPE) {
+    view_.close_list();
+    view_.sync();
+  } else if (virtual_key == VK_TAB) {
+    tab();
+  } else if (virtual_key == VK_RETURN) {
+    HWND focus = GetFocus();
+    if (focus && focus != list_->hwnd() && GetParent(focus) == hwnd()) {
+      SendMessageW(focus, BM_CLICK, 0, 0);
+    } else {
+      pick_current();
+    }
+  } else {
+    pass_on(virtual_key, data);
+  }
+}
+
+LRESULT ListWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case kKeyMessage:
+      key_down(wparam, lparam);
+      return 0;
+    case WM_CLOSE:
+      view_.close_list();
+      view_.sync();
+      return 0;
+    case WM_COMMAND: {
+      const auto from = reinterpret_cast<HWND>(lparam);
+      if (HIWORD(wparam) != BN_CLICKED) return 0;
+      if (from == choose_) {
+        pick_current();
+      } else if (from == new_) {
+        command(true);
+      } else if (from == delete_) {
+        command(false);
+      } else if (from == cancel_) {
+        view_.close_list();
+        view_.sync();
+      }
+      return 0;
+    }
+    case WM_NOTIFY:
+      list_->notify(*reinterpret_cast<const NMHDR*>(lparam));
+      view_.sync();
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wparam) != WA_INACTIVE) SetFocus(list_->hwnd());
+      return 0;
+    default:
+      return NativeWindow::handle(message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<ControlView> make_browser_view(Przegladarka& model, WindowView& window) {
+  return std::make_unique<BrowserView>(model, window);
+}
+
+std::unique_ptr<ControlView> make_picker_view(PolePrzegladarki& model, WindowView& window) {
+  return std::make_unique<PickerView>(model, window);
+}
+
+}  // namespace tlumacz::ui::win32

@@ -1,0 +1,227 @@
+// Internal to the Win32 backend: the native top-level windows (the window of
+// one model window, a picker's list), the views that show controls as native
+// child controls, and the set of all of them.
+//
+// A view holds a guarded reference to its model object and checks it before
+// every call, so input that arrives after the model object has gone is
+// dropped. A native window that goes while one of the backend's window
+// procedures runs (a button whose callback destroyed its own window) is
+// destroyed at once but its object is freed only when the outermost window
+// procedure has returned.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "host/ui/screen_edge.hpp"
+#include "host/ui/screen.hpp"
+
+namespace tlumacz::ui::win32 {
+
+class Views;
+class WindowView;
+
+// The private message that carries a key from the message hook to the
+// top-level window it was meant for (wParam: virtual-key code, lParam: the
+// key message's lParam).
+inline constexpr UINT kKeyMessage = WM_APP + 1;
+
+// A top-level window of the backend: its window procedure and keys.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow();
+  HWND hwnd() const { return hwnd_; }
+  // A key meant for this window or a control on it (see kKeyMessage).
+  virtual void key_down(WPARAM virtual_key, LPARAM data) = 0;
+  // The backend's window behind a native window, or null.
+  static NativeWindow* of(HWND hwnd);
+  // Registers the window class; false when it cannot be.
+  static bool register_class();
+
+ protected:
+  explicit NativeWindow(Views& views) : views_(views) {}
+  // Creates the native window (not yet shown) with a client area of width x height.
+  void create(const wchar_t* title, DWORD style, int width, int height, HWND owner);
+  virtual LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
+  // Gives the key to the control with the focus, as if no hook had taken it.
+  static void pass_on(WPARAM virtual_key, LPARAM data);
+  // Moves the focus to the next (or, with Shift, the previous) control.
+  void tab();
+  Views& views_;
+
+ private:
+  static LRESULT CALLBACK procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  HWND hwnd_ = nullptr;
+};
+
+// Shows one control with one or more native controls of its window.
+class ControlView {
+ public:
+  virtual ~ControlView() = default;
+  // Shows the model's state at rect (where the model puts the control).
+  virtual void update(Control& model, const PixelRect& rect) = 0;
+  // The native control that takes the input focus for the control (or null).
+  virtual HWND focus_hwnd() const = 0;
+  // The native control that shows the control (its main one).
+  virtual HWND hwnd() const { return focus_hwnd(); }
+  // Whether the native control belongs to this view.
+  virtual bool holds(HWND hwnd) const { return hwnd && (hwnd == this->hwnd() || hwnd == focus_hwnd()); }
+  // A WM_COMMAND notification from one of its native controls.
+  virtual void command(HWND, int) {}
+  // A WM_NOTIFY notification from one of its native controls.
+  virtual LRESULT notify(const NMHDR&) { return 0; }
+  // The brush of an edit field's background, or null for the default.
+  virtual HBRUSH colour(HDC) { return nullptr; }
+  // A key that no control of the model took, while this view has the
+  // focus; true when the view took it.
+  virtual bool key(WPARAM) { return false; }
+  // True while its native control is in a state of its own that takes
+  // every key (an opened drop-down list).
+  virtual bool keeps_keys() const { return false; }
+  // Called when the control's window goes.
+  virtual void closing() {}
+
+  Control* model() const { return model_.get(); }
+
+ protected:
+  explicit ControlView(Control& model) : model_(&model) {}
+  Ref<Control> model_;
+};
+
+// Makes the view of a control, adding its native controls to window; null
+// for a control that is not shown on its own (a picker's list browser).
+std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
+
+class WindowView final : public NativeWindow {
+ public:
+  WindowView(Window& model, Views& views);
+  ~WindowView() override;
+
+  Window* model() const { return model_.get(); }
+  Views& views() const { return views_; }
+  // Shows the model window's state: title, size, controls, shown or hidden,
+  // enabled unless a modal window blocks it.
+  void sync();
+  // Gives the native focus to the model's focused control, where the model
+  // moved it since it was last given (or always, when forced).
+  void apply_focus(bool force = false);
+  // Tells the model which control a person put the focus on, if it moved.
+  void report_focus();
+  ControlView* view_of(const Control& control) const;
+  ControlView* view_holding(HWND hwnd) const;
+  // Makes a native child control of this window.
+  HWND add(const wchar_t* window_class, DWORD style, DWORD ex_style = 0, const wchar_t* text = L"");
+  // Shows hint (UTF-8; "" for none) when the mouse rests on the control.
+  void set_hint(HWND control, const std::string& hint);
+  // Closes the native window; its object is freed later (see above).
+  void retire();
+  // A picker's list is open over this window, which takes no input meanwhile.
+  int lists_open = 0;
+
+  void key_down(WPARAM virtual_key, LPARAM data) override;
+
+ protected:
+  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  Ref<Window> model_;
+  HWND tooltips_ = nullptr;
+  std::vector<std::unique_ptr<ControlView>> controls_;
+  std::unordered_map<int, ControlView*> by_id_;
+  Size applied_size_;
+  int applied_focus_ = -1;
+  bool applying_ = false;
+};
+
+// Every native window of the backend, in the order the model opened them.
+class Views {
+ public:
+  Views();
+  ~Views();
+  // Shows the model when its revision moved on since it was last shown.
+  void sync_if_changed();
+  // Shows the model now.
+  void sync();
+  // True when some window can take a person's input.
+  bool any_shown() const;
+  WindowView* view_of(const Window& window) const;
+  // Keeps a native window's object until no window procedure runs.
+  void retire(std::unique_ptr<NativeWindow> window);
+  // Counts the window procedures running; frees what was retired when the
+  // outermost returns.
+  void enter() { ++depth_; }
+  void leave();
+
+  // A message dialog is open while blocked: no other window takes input.
+  void block(bool on);
+  bool blocked() const { return blocking_ > 0; }
+
+  HFONT font() const { return font_; }
+  // The number of windows the backend has placed so far (for cascading).
+  int placed = 0;
+
+ private:
+  std::vector<std::unique_ptr<WindowView>> windows_;
+  std::vector<std::unique_ptr<NativeWindow>> retired_;
+  HFONT font_ = nullptr;
+  std::uint64_t seen_revision_ = 0;
+  bool synced_once_ = false;
+  bool syncing_ = false;
+  int depth_ = 0;
+  int blocking_ = 0;
+};
+
+// The browser's list view: the model browser's columns (their headings and
+// widths; a heading with a line break takes two lines), its rows and its
+// current row; shared by the browser's view and a picker's list.
+class BrowserList {
+ public:
+  // Makes the list view on parent (report mode, whole-row selection).
+  // Characters typed into it go to the model browser's type-ahead.
+  BrowserList(Przegladarka& model, HWND parent, Views& views);
+  ~BrowserList();
+  BrowserList(const BrowserList&) = delete;
+  BrowserList& operator=(const BrowserList&) = delete;
+  // Shows the model browser's columns, rows and current row.
+  void show_model();
+  // A notification of the list view: a row moved to or picked.
+  void notify(const NMHDR& header);
+  // Run with a 1-based row when a person moves to it and when a person
+  // picks it; by default the model browser's select and pick.
+  std::function<void(std::size_t)> on_select;
+  std::function<void(std::size_t)> on_pick;
+  Przegladarka* model() const { return model_.get(); }
+  HWND hwnd() const { return list_; }
+
+ private:
+  static LRESULT CALLBACK list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  static LRESULT CALLBACK header_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+  void draw_heading(const DRAWITEMSTRUCT& item) const;
+  void typed(wchar_t character);
+  void fit_columns();
+  Ref<Przegladarka> model_;
+  Views& views_;
+  TypeAhead type_ahead_;
+  HWND list_;
+  HWND header_;
+  WNDPROC list_original_ = nullptr;
+  WNDPROC header_original_ = nullptr;
+  HFONT font_;
+  std::vector<std::wstring> headings_;
+  std::vector<double> widths_;
+  std::vector<std::vector<std::string>> rows_;
+  int heading_lines_ = 1;
+  int fitted_width_ = -1;
+  std::size_t applied_row_ = 0;
+  bool applying_ = false;
+};
+
+std::unique_ptr<ControlView> make_browser_view(Przegladarka& model, WindowView& window);
+std::unique_ptr<ControlView> make_picker_view(PolePrzegladarki& model, WindowView& window);
+
+}  // namespace tlumacz::ui::win32

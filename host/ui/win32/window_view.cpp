@@ -1,0 +1,421 @@
+// The native windows of the backend: the window class, the top-level window
+// of one model window (creating, showing, placing, resizing, enabling, keys,
+// the close box and the input focus), and the set of them.
+#include <windows.h>
+// after windows.h, which it needs
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/ui/win32/edge.hpp"
+#include "host/ui/win32/views.hpp"
+
+namespace tlumacz::ui::win32 {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"TlumaczWindow";
+constexpr const wchar_t* kViewProperty = L"TlumaczView";
+
+int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
+
+// The smallest size a person can shrink a layout-plan window to.
+constexpr int kMinimumWidth = 300;
+constexpr int kMinimumHeight = 200;
+
+// Not WS_CLIPCHILDREN: a group box paints no background of its own.
+constexpr DWORD kPlanStyle = WS_OVERLAPPEDWINDOW;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+}  // namespace
+
+NativeWindow::~NativeWindow() {
+  if (hwnd_ && IsWindow(hwnd_)) DestroyWindow(hwnd_);
+}
+
+NativeWindow* NativeWindow::of(HWND hwnd) {
+  return hwnd ? static_cast<NativeWindow*>(GetPropW(hwnd, kViewProperty)) : nullptr;
+}
+
+bool NativeWindow::register_class() {
+  WNDCLASSEXW c{};
+  c.cbSize = sizeof c;
+  c.lpfnWndProc = procedure;
+  c.hInstance = GetModuleHandleW(nullptr);
+  c.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // the arrow
+  c.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  c.lpszClassName = kWindowClass;
+  return RegisterClassExW(&c) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+void NativeWindow::create(const wchar_t* title, DWORD style, int width, int height, HWND owner) {
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, style, FALSE, 0);
+  hwnd_ = CreateWindowExW(0, kWindowClass, title, style, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
+                          r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (hwnd_) SetPropW(hwnd_, kViewProperty, this);
+}
+
+LRESULT CALLBACK NativeWindow::procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  NativeWindow* window = of(hwnd);
+  if (!window) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_NCDESTROY) {
+    RemovePropW(hwnd, kViewProperty);
+    window->hwnd_ = nullptr;
+    return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+  Views& views = window->views_;
+  views.enter();
+  const LRESULT result = window->handle(message, wparam, lparam);
+  views.leave();
+  return result;
+}
+
+LRESULT NativeWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProcW(hwnd_, message, wparam, lparam);
+}
+
+void NativeWindow::pass_on(WPARAM virtual_key, LPARAM data) {
+  HWND focus = GetFocus();
+  if (!focus) return;
+  // The character that the key types, if any, follows as it would have.
+  MSG key{focus, WM_KEYDOWN, virtual_key, data, 0, {}};
+  TranslateMessage(&key);
+  SendMessageW(focus, WM_KEYDOWN, virtual_key, data);
+}
+
+void NativeWindow::tab() {
+  const bool back = (GetKeyState(VK_SHIFT) & 0x8000) != 0;
+  if (HWND next = GetNextDlgTabItem(hwnd_, GetFocus(), back ? TRUE : FALSE)) SetFocus(next);
+}
+
+WindowView::WindowView(Window& model, Views& views) : NativeWindow(views), model_(&model) {
+  applied_size_ = model.size();
+  // A dialog belongs to the window opened last before it, and stays above it.
+  HWND owner = nullptr;
+  const std::vector<Window*> open = Screen::instance().windows();
+  for (auto it = open.rbegin(); it != open.rend() && !owner; ++it) {
+    if (*it == &model) continue;
+    if (WindowView* view = views.view_of(**it)) owner = view->hwnd();
+  }
+  create(wide_of(model.title()).c_str(), model.modal() ? kDialogStyle : kPlanStyle,
+         pixels(applied_size_.width), pixels(applied_size_.height), model.modal() ? owner : nullptr);
+}
+
+WindowView::~WindowView() {
+  for (auto& view : controls_) view->closing();
+}
+
+void WindowView::retire() {
+  for (auto& view : controls_) view->closing();
+  if (hwnd()) DestroyWindow(hwnd());
+}
+
+ControlView* WindowView::view_of(const Control& control) const {
+  auto it = by_id_.find(control.id());
+  return it == by_id_.end() ? nullptr : it->second;
+}
+
+ControlView* WindowView::view_holding(HWND hwnd) const {
+  for (HWND h = hwnd; h && h != this->hwnd(); h = GetParent(h)) {
+    for (const auto& view : controls_) {
+      if (view->holds(h)) return view.get();
+    }
+  }
+  return nullptr;
+}
+
+HWND WindowView::add(const wchar_t* window_class, DWORD style, DWORD ex_style, const wchar_t* text) {
+  HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                               0, 0, 0, 0, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (child) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(views_.font()), FALSE);
+  return child;
+}
+
+void WindowView::set_hint(HWND control, const std::string& hint) {
+  if (!tooltips_) {
+    if (hint.empty()) return;
+    tooltips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    if (!tooltips_) return;
+    SendMessageW(tooltips_, TTM_SETMAXTIPWIDTH, 0, 400);
+  }
+  std::wstring text = wide_of_utf8(hint);
+  TOOLINFOW tool{};
+  // The size that every version of the common controls takes.
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  // Asked without a buffer, so that the text in place is not copied out.
+  tool.lpszText = nullptr;
+  const bool known = SendMessageW(tooltips_, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)) != 0;
+  tool.lpszText = text.data();
+  if (text.empty()) {
+    if (known) SendMessageW(tooltips_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  } else {
+    SendMessageW(tooltips_, known ? TTM_UPDATETIPTEXTW : TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+}
+
+void WindowView::sync() {
+  Window* window = model();
+  if (!window || !hwnd()) return;
+  applying_ = true;
+  const std::wstring title = wide_of(window->title());
+  if (title != window_text(hwnd())) SetWindowTextW(hwnd(), title.c_str());
+  if (window->size() != applied_size_) {
+    applied_size_ = window->size();
+    RECT r{0, 0, pixels(applied_size_.width), pixels(applied_size_.height)};
+    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE, 0);
+    SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  for (const auto& control : window->controls()) {
+    ControlView* view = view_of(*control);
+    if (!view && !by_id_.contains(control->id())) {
+      std::unique_ptr<ControlView> made = make_view(*control, *this);
+      view = made.get();
+      by_id_[control->id()] = view;
+      if (made) controls_.push_back(std::move(made));
+    }
+    if (view) view->update(*control, pixel_rect_of(*control));
+  }
+  const bool takes_input = !Screen::instance().blocker_of(*window) && lists_open == 0 && !views_.blocked();
+  if (static_cast<bool>(IsWindowEnabled(hwnd())) != takes_input) EnableWindow(hwnd(), takes_input);
+  if (window->shown() && !IsWindowVisible(hwnd())) {
+    RECT r;
+    GetWindowRect(hwnd(), &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    const int offset = window->modal() ? 0 : 30 * (views_.placed++ % 8);
+    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2 + offset);
+    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 + offset);
+    SetWindowPos(hwnd(), HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd());
+  } else if (!window->shown() && IsWindowVisible(hwnd())) {
+    ShowWindow(hwnd(), SW_HIDE);
+  }
+  applying_ = false;
+}
+
+void WindowView::report_focus() {
+  Window* window = model();
+  if (!window || applying_) return;
+  ControlView* view = view_holding(GetFocus());
+  Control* control = view ? view->model() : nullptr;
+  if (control && window->focus() != control) {
+    control->setFocus();
+    applied_focus_ = control->id();
+  }
+}
+
+void WindowView::apply_focus(bool force) {
+  Window* window = model();
+  if (!window || !IsWindowVisible(hwnd())) return;
+  Control* focus = window->focus();
+  const int id = focus ? focus->id() : 0;
+  if (id == applied_focus_ && !force) return;
+  applied_focus_ = id;
+  ControlView* view = focus ? view_of(*focus) : nullptr;
+  HWND target = view ? view->focus_hwnd() : nullptr;
+  if (target && GetFocus() != target) {
+    applying_ = true;
+    SetFocus(target);
+    applying_ = false;
+  }
+}
+
+void WindowView::key_down(WPARAM virtual_key, LPARAM data) {
+  Window* window = model();
+  if (!window) return;
+  if (ControlView* view = view_holding(GetFocus()); view && view->keeps_keys()) {
+    pass_on(virtual_key, data);
+    return;
+  }
+  report_focus();
+  const int code = model_key(virtual_key);
+  if (code && window->user_key(code).empty()) {
+    views_.sync();
+    return;
+  }
+  if (virtual_key == VK_ESCAPE && window->modal()) {
+    // Escape leaves a dialog as its close box does.
+    window->user_close();
+    views_.sync();
+    return;
+  }
+  if (virtual_key == VK_TAB) {
+    tab();
+    report_focus();
+    views_.sync();
+    return;
+  }
+  if (ControlView* view = view_holding(GetFocus()); view && view->key(virtual_key)) {
+    views_.sync();
+    return;
+  }
+  pass_on(virtual_key, data);
+}
+
+LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  Window* window = model();
+  switch (message) {
+    case kKeyMessage:
+      key_down(wparam, lparam);
+      return 0;
+    case WM_CLOSE:
+      if (window) {
+        window->user_close();
+        views_.sync();
+      }
+      return 0;
+    case WM_COMMAND:
+      if (ControlView* view = view_holding(reinterpret_cast<HWND>(lparam))) {
+        report_focus();
+        view->command(reinterpret_cast<HWND>(lparam), HIWORD(wparam));
+        views_.sync();
+      }
+      return 0;
+    case WM_NOTIFY: {
+      const auto& header = *reinterpret_cast<const NMHDR*>(lparam);
+      if (ControlView* view = view_holding(header.hwndFrom)) {
+        report_focus();
+        const LRESULT result = view->notify(header);
+        views_.sync();
+        return result;
+      }
+      return 0;
+    }
+    case WM_CTLCOLOREDIT:
+      if (ControlView* view = view_holding(reinterpret_cast<HWND>(lparam))) {
+        if (HBRUSH brush = view->colour(reinterpret_cast<HDC>(wparam))) return reinterpret_cast<LRESULT>(brush);
+      }
+      break;
+    case WM_ACTIVATE:
+      if (window && LOWORD(wparam) != WA_INACTIVE && !applying_) {
+        if (!Screen::instance().blocker_of(*window)) Screen::instance().raise(*window);
+        apply_focus(true);
+        // Without a control to focus, the window itself takes the keys.
+        HWND focus = GetFocus();
+        if (!focus || (focus != hwnd() && !IsChild(hwnd(), focus))) SetFocus(hwnd());
+      }
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (window && !window->modal()) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
+        info->ptMinTrackSize.x = std::min(kMinimumWidth, pixels(window->size().width));
+        info->ptMinTrackSize.y = std::min(kMinimumHeight, pixels(window->size().height));
+      }
+      return 0;
+    case WM_SIZE:
+      if (window && !applying_ && wparam != SIZE_MINIMIZED) {
+        const int w = LOWORD(lparam), h = HIWORD(lparam);
+        if (Size{static_cast<double>(w), static_cast<double>(h)} != applied_size_) {
+          window->user_resize({w - 2.0 * kDrawingAreaMargin, h - 2.0 * kDrawingAreaMargin});
+          // The person's size is kept even where the model refused it.
+          applied_size_ = window->size();
+          views_.sync();
+          // Controls that moved over each other are drawn anew, the frames first.
+          RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        }
+      }
+      return 0;
+    default:
+      break;
+  }
+  return NativeWindow::handle(message, wparam, lparam);
+}
+
+Views::Views() {
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+    font_ = CreateFontIndirectW(&metrics.lfMessageFont);
+  }
+  if (!font_) font_ = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+}
+
+Views::~Views() {
+  for (auto& view : windows_) view->retire();
+  windows_.clear();
+  retired_.clear();
+}
+
+void Views::block(bool on) {
+  blocking_ += on ? 1 : -1;
+  sync();
+}
+
+void Views::leave() {
+  if (--depth_ == 0) retired_.clear();
+}
+
+void Views::retire(std::unique_ptr<NativeWindow> window) {
+  retired_.push_back(std::move(window));
+  if (depth_ == 0) retired_.clear();
+}
+
+bool Views::any_shown() const {
+  return std::any_of(windows_.begin(), windows_.end(),
+                     [](const auto& view) { return view->hwnd() && IsWindowVisible(view->hwnd()); });
+}
+
+WindowView* Views::view_of(const Window& window) const {
+  for (const auto& view : windows_) {
+    if (view->model() == &window) return view.get();
+  }
+  return nullptr;
+}
+
+void Views::sync_if_changed() {
+  if (synced_once_ && Screen::instance().revision() == seen_revision_) return;
+  sync();
+}
+
+void Views::sync() {
+  if (syncing_) return;
+  syncing_ = true;
+  enter();
+  Screen& screen = Screen::instance();
+  // Reporting the focus may change the model; a few rounds settle it.
+  for (int round = 0; round < 3; ++round) {
+    seen_revision_ = screen.revision();
+    synced_once_ = true;
+    for (Window* window : screen.windows()) {
+      if (!view_of(*window)) windows_.push_back(std::make_unique<WindowView>(*window, *this));
+    }
+    for (auto& view : windows_) view->sync();
+    // Closed after the others were enabled, so that the platform gives the
+    // activation back to the window beneath a closed dialog.
+    bool closed = false;
+    for (auto it = windows_.begin(); it != windows_.end();) {
+      if ((*it)->model()) {
+        ++it;
+        continue;
+      }
+      (*it)->retire();
+      retired_.push_back(std::move(*it));
+      it = windows_.erase(it);
+      closed = true;
+    }
+    // Where it gave it to none of ours (the window beneath still had a
+    // picker's list open), the front window takes it, or its open list.
+    if (closed && !NativeWindow::of(GetActiveWindow())) {
+      if (Window* front = screen.focused_window()) {
+        if (WindowView* view = view_of(*front); view && view->hwnd()) {
+          SetForegroundWindow(GetLastActivePopup(view->hwnd()));
+        }
+      }
+    }
+    if (Window* focused = screen.focused_window()) {
+      if (WindowView* view = view_of(*focused)) view->apply_focus();
+    }
+    if (screen.revision() == seen_revision_) break;
+  }
+  syncing_ = false;
+  leave();
+}
+
+}  // namespace tlumacz::ui::win32

@@ -77,10 +77,11 @@ void settle_directories(const std::string& root) {
   }
 }
 
-// A fresh engine over the store of core_dir, unless it works there already.
+// A fresh engine over the store of core_dir, unless it works there already
+// (a benchmark that makes engines of its own clears the core directory).
 void activate(const std::string& core_dir) {
   static std::string active;
-  if (active == core_dir) return;
+  if (active == core_dir && host::public_text("KatalogOsnowy") == core_dir) return;
   host::ClassRegistry::process().reset_for_testing();
   host::set_public_variable("KatalogOsnowy", Value(core_dir));
   active = core_dir;

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include <clocale>
 #include <cstdlib>
@@ -16,7 +17,9 @@
 
 #include "bench/bench_store.hpp"
 #include "engine/txt_engine.hpp"
+#include "host/class_registry.hpp"
 #include "host/environment.hpp"
+#include "host/testing/testing.hpp"
 #include "host/messages.hpp"
 #include "tlumacz/tlumacz.hpp"
 
@@ -175,19 +178,63 @@ class QuietSink : public host::MessageSink {
   }
 };
 
-// A phrase met for the first time in a document whose structure file section
-// holds 10,000 keys. The counter outlives each call of the function, which
-// Google Benchmark makes several times, so every phrase is new.
+// Phrases met for the first time, in batches of 1,000, each batch by a new
+// engine (as a new process has one) over a store whose structure file holds
+// n keys in ten documents; the phrases go to the sixth document. A batch's
+// time runs from the engine's creation to its end, so it holds the first
+// phrase of a process, which first_ms shows (with the engine's creation);
+// later_us is each later phrase. The counter outlives each call of the
+// function, which Google Benchmark makes several times, so every phrase is new.
 void BM_NewMissedPhrase(benchmark::State& state) {
-  use_main_store();
-  auto& engine = TXTENGINE();
-  static int n = 0;
-  for (auto _ : state) {
-    const std::string phrase = "Nowa fraza " + std::to_string(n++);
-    benchmark::DoNotOptimize(engine.translate("angielski", "Duzy", phrase));
+  const int n = static_cast<int>(state.range(0));
+  host::testing::TempDir dir;
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root + "/Bazowe");
+  std::string structure;
+  for (int d = 0; d < 10; ++d) {
+    structure += "[Dokument" + std::to_string(d) + "]\r\n";
+    for (int i = d * (n / 10); i < (d + 1) * (n / 10); ++i) {
+      structure += "Stara fraza numer " + std::to_string(i) + "=?\r\n";
+    }
+    structure += "\r\n";
   }
+  host::testing::write_native(root + "/Struktura.ini", structure);
+  host::testing::write_native(root + "/angielski.ini", "[Ustawienia]\r\n");
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& path : {root + "/Struktura.ini", root + "/angielski.ini", root + "/Bazowe", root}) {
+    std::filesystem::last_write_time(path, past);
+  }
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBatch = 1000;
+  static int counter = 0;
+  double first = 0, later = 0;
+  for (auto _ : state) {
+    host::ClassRegistry::process().reset_for_testing();
+    host::set_public_variable("KatalogOsnowy", Value(dir.path()));
+    const auto started = Clock::now();
+    auto& engine = TXTENGINE();
+    for (int i = 0; i < kBatch; ++i) {
+      const std::string phrase = "Nowa fraza " + std::to_string(counter++);
+      benchmark::DoNotOptimize(engine.translate("angielski", "Dokument5", phrase));
+      if (i == 0) first += std::chrono::duration<double>(Clock::now() - started).count();
+    }
+    host::ClassRegistry::process().reset_for_testing();
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    later += seconds;
+    state.SetIterationTime(seconds);
+  }
+  later -= first;
+  const double batches = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = 1e3 * first / batches;
+  state.counters["later_us"] = 1e6 * later / (batches * (kBatch - 1));
+  state.counters["keys"] = n;
+  // Back to the main store for the benchmarks that follow.
+  host::ClassRegistry::process().reset_for_testing();
+  host::set_public_variable("KatalogOsnowy", Value(std::string()));
 }
-BENCHMARK(BM_NewMissedPhrase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewMissedPhrase)
+    ->Arg(1'000)->Arg(100'000)->Arg(1'000'000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The listing of a document whose language, default and structure sections
 // each hold n phrases, half of the default ones shared with the language file.

@@ -67,7 +67,7 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
 
   host::IniFile* defaults = getDefaultFile(language);
   Rows rows(language_file->size(document) + (defaults ? defaults->size(document) : 0) +
-            oStructure.size(document));
+            structure().size(document));
   language_file->for_each(document, [&](std::string_view key, std::string_view value) {
     rows.append({key, value, "", false});
   });
@@ -80,7 +80,7 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
       }
     });
   }
-  oStructure.for_each(document, [&](std::string_view key, std::string_view) {
+  structure().for_each(document, [&](std::string_view key, std::string_view) {
     if (!host::is_empty(key) && !rows.match(key)) rows.append({key, "", "?", true});
   });
   visit(rows.rows);

@@ -40,7 +40,7 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   language = host::trim(language);
   // The language file is fetched before the text is looked at, so a call
   // with a language caches its file whatever the text is.
-  host::IniFile* language_file = host::is_empty(language) ? nullptr : getTranslationFile(language);
+  FileView language_file = host::is_empty(language) ? FileView() : lookupFile(language, kLanguageFile);
 
   if (host::StartsWith(text, "!")) {
     return std::string(text.size() == 1 ? text : text.substr(1)).append(suffix);
@@ -49,14 +49,15 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   const StoredKey stored(text);
   const std::string_view key = stored.view();
   if (host::is_empty(language)) {
-    host::IniFile* defaults = getDefaultFile("");
-    std::string_view value = defaults ? defaults->get(document, key) : std::string_view();
+    FileView defaults = lookupFile("", kDefaultFile);
+    std::string_view value = lookUp(defaults, "", kDefaultFile, document, key);
     return from_stored(host::is_empty(value) ? key : value, suffix);
   }
 
-  std::string_view value = language_file ? language_file->get(document, key) : std::string_view();
+  std::string_view value = lookUp(language_file, language, kLanguageFile, document, key);
   if (host::is_empty(value)) {
-    if (host::IniFile* defaults = getDefaultFile(language)) value = defaults->get(document, key);
+    FileView defaults = lookupFile(language, kDefaultFile);
+    value = lookUp(defaults, language, kDefaultFile, document, key);
   }
   if (!host::is_empty(value)) return from_stored(value, suffix);
 
@@ -67,8 +68,9 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
 
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
   if (document == "ui") return;
-  if (!host::is_empty(oStructure.get(document, phrase))) return;
-  oStructure.update(document, phrase, "?");
+  host::IniFile& structure_file = structure();
+  if (!host::is_empty(structure_file.get(document, phrase))) return;
+  structure_file.update(document, phrase, "?");
   unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
   saveStructure();
 }
@@ -105,7 +107,7 @@ void TxtEngine::saveStructure() {
     return;
   }
   host::IniFile merged;
-  if (!save_merged(path, oStructure, unsaved_structure_, {}, {.sync = false, .regular_only = true},
+  if (!save_merged(path, structure(), unsaved_structure_, {}, {.sync = false, .regular_only = true},
                    &merged)) {
     return;
   }

@@ -16,36 +16,58 @@ void TxtEngine::initClass() {
   cUILanguage.clear();
   (void)host::file_system().create_directory(store_root());
   oStructure = host::IniFile();
-  oStructure.trim = false;
-  // A structure file that cannot be read leaves the object empty; it is not
-  // replaced, since every save reads the file first (store_writer.hpp).
-  (void)oStructure.load(structure_path());
+  structure_loaded_ = false;
   unsaved_structure_.clear();
   unsaved_.clear();
 }
 
+host::IniFile& TxtEngine::structure() {
+  if (structure_loaded_) return oStructure;
+  oStructure.trim = false;
+  // A structure file that cannot be read leaves the object empty; it is not
+  // replaced, since every save reads the file first (store_writer.hpp).
+  (void)oStructure.load(structure_path());
+  structure_loaded_ = true;
+  return oStructure;
+}
+
+const TxtEngine::FileKind TxtEngine::kLanguageFile = {&CacheRow::language_file,
+                                                      &CacheRow::language_index, language_path};
+const TxtEngine::FileKind TxtEngine::kDefaultFile = {&CacheRow::default_file,
+                                                     &CacheRow::default_index, default_path};
+
 host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {
-  return cachedFile(host::trim(language), &CacheRow::language_file, language_path);
+  return cachedFile(host::trim(language), kLanguageFile);
 }
 
 host::IniFile* TxtEngine::getDefaultFile(std::string_view language) {
-  return cachedFile(host::trim(language), &CacheRow::default_file, default_path);
+  return cachedFile(host::trim(language), kDefaultFile);
 }
 
-host::IniFile* TxtEngine::cachedFile(std::string_view language,
-                                     std::unique_ptr<host::IniFile> CacheRow::*slot,
-                                     std::string (*path_of)(std::string_view)) {
-  CacheRow* row = aINIFiles.find(language);
-  if (row && row->*slot) return (row->*slot).get();
-  if (!is_safe_language_name(language)) return nullptr;
+std::string TxtEngine::pathToLook(std::string_view language, const FileKind& kind) {
+  if (!is_safe_language_name(language)) return {};
   // The language file of "Struktura" would be the structure file itself.
-  if (slot == &CacheRow::language_file && is_structure_name(language)) return nullptr;
-  const std::string path = path_of(language);
-  // A file that was missing is looked for again only when something may
+  if (kind.file == &CacheRow::language_file && is_structure_name(language)) return {};
+  std::string path = kind.path_of(language);
+  auto missing = absent_files_.find(path);
+  if (missing != absent_files_.end() && host::file_system().still_absent(missing->second)) return {};
+  return path;
+}
+
+host::IniFile* TxtEngine::cachedFile(std::string_view language, const FileKind& kind,
+                                     bool for_lookups) {
+  CacheRow* row = aINIFiles.find(language);
+  if (row && row->*kind.file) return (row->*kind.file).get();
+  const std::string path = pathToLook(language, kind);
+  if (path.empty()) return nullptr;
+  return loadFile(row, language, kind, path, for_lookups);
+}
+
+host::IniFile* TxtEngine::loadFile(CacheRow* row, std::string_view language, const FileKind& kind,
+                                   const std::string& path, bool for_lookups) {  // A file that was missing is looked for again only when something may
   // have changed where it would be: a file that appears later is found.
   host::FileSystem& fs = host::file_system();
   auto missing = absent_files_.find(path);
-  if (missing != absent_files_.end() && fs.still_absent(missing->second)) return nullptr;
   host::Absence absence;
   if (!fs.probe_file(path, absence)) {
     if (absence.noted) {
@@ -56,14 +78,72 @@ host::IniFile* TxtEngine::cachedFile(std::string_view language,
     return nullptr;
   }
   if (missing != absent_files_.end()) absent_files_.erase(missing);
+  host::FileStamp stamp;
+  const bool stamped = for_lookups && fs.stamp_file(path, stamp);
   auto file = std::make_unique<host::IniFile>();
   file->trim = false;
   // A file that exists but cannot be read is treated as missing, so that no
   // later save replaces it with an empty object.
   if (!file->load(path)) return nullptr;
+  if (stamped) writeIndex(*file, stamp);
   if (!row) row = &aINIFiles.add(language);
-  row->*slot = std::move(file);
-  return (row->*slot).get();
+  row->*kind.file = std::move(file);
+  (row->*kind.index).reset();
+  return (row->*kind.file).get();
+}
+
+namespace {
+
+// Smaller files load about as fast as an index opens.
+constexpr std::uint64_t kIndexFrom = 128 * 1024;
+
+}  // namespace
+
+// Written only when the file was the same before and after it was loaded,
+// and settled; a cache that cannot be written just goes without the index.
+void TxtEngine::writeIndex(const host::IniFile& file, const host::FileStamp& loaded) {
+  host::FileSystem& fs = host::file_system();
+  host::FileStamp now;
+  if (!loaded.settled || loaded.size < kIndexFrom || !fs.stamp_file(loaded.native_path, now) ||
+      !now.same_file_as(loaded)) {
+    return;
+  }
+  const std::string bytes = host::IniIndex::build(file, loaded);
+  if (!bytes.empty()) (void)fs.write_cache(host::IniIndex::cache_name(loaded), bytes);
+}
+
+TxtEngine::FileView TxtEngine::lookupFile(std::string_view language, const FileKind& kind) {
+  CacheRow* row = aINIFiles.find(language);
+  if (row && row->*kind.file) return {(row->*kind.file).get(), nullptr};
+  if (row && row->*kind.index) return {nullptr, (row->*kind.index).get()};
+  host::FileSystem& fs = host::file_system();
+  const std::string path = pathToLook(language, kind);
+  if (path.empty()) return {};
+  host::FileStamp stamp;
+  if (fs.stamp_file(path, stamp) && stamp.size >= kIndexFrom) {
+    auto index = std::make_unique<host::IniIndex>();
+    if (index->open(fs.read_cache(host::IniIndex::cache_name(stamp)), stamp)) {
+      if (!row) row = &aINIFiles.add(language);
+      row->*kind.index = std::move(index);
+      return {nullptr, (row->*kind.index).get()};
+    }
+  }
+  return {loadFile(row, language, kind, path, true), nullptr};
+}
+
+std::string_view TxtEngine::lookUp(FileView& view, std::string_view language,
+                                   const FileKind& kind, std::string_view document,
+                                   std::string_view key) {
+  if (view.file) return view.file->get(document, key);
+  if (!view.index) return {};
+  std::string_view value;
+  switch (view.index->find(document, key, value)) {
+    case host::IniIndex::Found::value: return value;
+    case host::IniIndex::Found::none: return {};
+    case host::IniIndex::Found::damaged: break;
+  }
+  view = {cachedFile(language, kind, true), nullptr};
+  return view.file ? view.file->get(document, key) : std::string_view();
 }
 
 std::string to_stored(std::string_view text) {

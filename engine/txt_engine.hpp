@@ -146,7 +146,7 @@ class TxtEngine : public host::ClassObject {
     return getTranslationFile(language);
   }
   const host::IniFile* defaultFile(std::string_view language) { return getDefaultFile(language); }
-  const host::IniFile& structureFile() const { return oStructure; }
+  const host::IniFile& structureFile() { return structure(); }
 
   // The number of rows of the file cache (for tests and diagnostics).
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
@@ -161,10 +161,42 @@ class TxtEngine : public host::ClassObject {
   // object does not hold yet); shows a failure message when that fails.
   bool saveLanguageFile(host::IniFile& file, std::string_view language,
                         std::span<const KeyChange> more = {});
-  host::IniFile* cachedFile(std::string_view language,
-                            std::unique_ptr<host::IniFile> CacheRow::*slot,
-                            std::string (*path_of)(std::string_view));
+  // Which file of a language: the slots of its cache row and its path.
+  struct FileKind {
+    std::unique_ptr<host::IniFile> CacheRow::*file;
+    std::unique_ptr<host::IniIndex> CacheRow::*index;
+    std::string (*path_of)(std::string_view);
+  };
+  static const FileKind kLanguageFile;
+  static const FileKind kDefaultFile;
+  // The file's object, loaded on first use; when for_lookups, a large file
+  // also gets an index in the user's cache for later processes.
+  host::IniFile* cachedFile(std::string_view language, const FileKind& kind,
+                            bool for_lookups = false);
+  // cachedFile's load of the file at path (which pathToLook gave), row
+  // being the language's row or null.
+  host::IniFile* loadFile(CacheRow* row, std::string_view language, const FileKind& kind,
+                          const std::string& path, bool for_lookups);
+  // The path of the file, or "" when the name may not reach it or it is
+  // known to be missing still.
+  std::string pathToLook(std::string_view language, const FileKind& kind);
+  // A file as lookups read it: its object when loaded, else its index when
+  // one is valid, else the object loaded now; neither when there is none.
+  struct FileView {
+    host::IniFile* file = nullptr;
+    const host::IniIndex* index = nullptr;
+    explicit operator bool() const { return file || index; }
+  };
+  FileView lookupFile(std::string_view language, const FileKind& kind);
+  // The value of the key in the view's file; a damaged index is dropped and
+  // the file loaded instead.
+  std::string_view lookUp(FileView& view, std::string_view language, const FileKind& kind,
+                          std::string_view document, std::string_view key);
+  void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
 
+  // The structure file's object, loaded on first use.
+  host::IniFile& structure();
+  bool structure_loaded_ = false;
   host::IniFile oStructure;
   FileCache aINIFiles;
   // Store files found missing, by path, with what tells cheaply that they

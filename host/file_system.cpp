@@ -117,6 +117,14 @@ bool FileSystem::same_name(std::string_view a, std::string_view b) {
   return fold_case(a) == fold_case(b);
 }
 
+bool FileSystem::stamp_file(std::string_view, FileStamp&) { return false; }
+
+std::unique_ptr<CacheBytes> FileSystem::read_cache(std::string_view) { return nullptr; }
+
+Status FileSystem::write_cache(std::string_view, std::string_view) {
+  return Status::Error("no cache");
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
   return glob_matches(code_points(fold_case(mask)), code_points(fold_case(name)));
 }

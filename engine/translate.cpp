@@ -2,6 +2,8 @@
 #include "engine/txt_engine.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 #include "engine/store_paths.hpp"
 #include "host/helpers.hpp"
@@ -66,15 +68,45 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   return from_stored(key, suffix);
 }
 
+namespace {
+
+// Inside a batch, new phrases are written this many at a time.
+constexpr std::size_t kPhrasesPerWrite = 64;
+
+// The engine whose unwritten phrases the end of the process writes.
+TxtEngine* live_engine = nullptr;
+
+void write_phrases_at_exit() {
+  if (live_engine) live_engine->flushStructure();
+}
+
+}  // namespace
+
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
   if (document == "ui") return;
   host::IniFile& structure_file = structure();
   if (!host::is_empty(structure_file.get(document, phrase))) return;
   structure_file.update(document, phrase, "?");
   unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
-  saveStructure();
+  if (!in_batch_ || unsaved_structure_.size() >= kPhrasesPerWrite) {
+    saveStructure();
+    return;
+  }
+  if (live_engine != this) {
+    static const bool registered = std::atexit(write_phrases_at_exit) == 0;
+    (void)registered;
+    live_engine = this;
+  }
 }
 
+void TxtEngine::flushStructure() {
+  if (!unsaved_structure_.empty()) saveStructure();
+}
+
+TxtEngine::~TxtEngine() {
+  flushStructure();
+  if (live_engine == this) live_engine = nullptr;
+}
 namespace {
 
 // The structure file is saved whole again when appends have put at least
@@ -83,26 +115,31 @@ constexpr std::uint64_t kCompactAfter = 16 * 1024;
 
 }  // namespace
 
-// A new phrase costs a few appended lines, whatever the size of the file.
-// The first phrase of a process saves the file whole (reading it first, so
-// that every process's lines stay); from then on, while the file is as this
-// process left it, a phrase of the last section or of a new one is appended
-// exactly as the whole save would write it, so the bytes stay the same. A
-// phrase of an earlier section is appended under its section line again (a
-// section that comes again gets the keys of both, so every reader sees the
-// same keys), and when such repeats make up a quarter of the file, the next
-// phrase saves it whole, which compacts it: so a phrase costs O(1) on
-// average. When another process has written the file meanwhile, the next
-// phrase saves it whole. A crash may lose the lines being appended, never the
-// file. The structure file only lists phrases met without a translation, so
-// it is not flushed; a failed write keeps the phrases for the next one.
+// New phrases cost a few appended lines, whatever the size of the file:
+// one at a time outside a batch, up to kPhrasesPerWrite at a time inside one
+// (and the rest at its end, or when the process ends). The first write of a
+// process opens the file for appending; while the file is the one this
+// process opened and ends with a whole line, the phrases are appended, also
+// when other processes have appended meanwhile. A phrase of the section that
+// this process's last line was in is appended under it, exactly as a whole
+// save would write it, so the bytes stay the same; any other phrase is
+// appended under its section line (a section that comes again gets the keys
+// of both, so every reader sees the same keys), and when such repeats make
+// up a quarter of the file, the next write saves it whole, which compacts
+// it: so a phrase costs O(1) on average. A file replaced by another process,
+// or one that ends in a torn line, is saved whole, merged with what is on
+// disk. A crash may lose the phrases not yet written, never the file. The
+// structure file only lists phrases met without a translation, which the
+// next printout records again, so it is not flushed; a failed write keeps
+// the phrases for the next one.
 void TxtEngine::saveStructure() {
   StoreLock lock;
   if (!lock) return;
   StructureOnDisk& disk = structure_disk_;
   const std::string path = structure_path();
+  if (!disk.appender || disk.path != path) openStructureAppender(path);
   const bool compact = disk.repeated_bytes >= kCompactAfter && disk.repeated_bytes * 4 >= disk.size;
-  if (disk.appender && disk.path == path && !compact && appendStructure()) {
+  if (disk.appender && !compact && appendStructure()) {
     unsaved_structure_.clear();
     return;
   }
@@ -125,19 +162,46 @@ void TxtEngine::saveStructure() {
   disk.last_section = sections.back();
 }
 
+// Opens the file as it is, with the sections of the object (the file as
+// this process loaded it). When the file is still the one loaded, its last
+// section line is the object's; else it is not known. Where the file system
+// keeps no stamps, none is opened, and the first write saves the file whole.
+void TxtEngine::openStructureAppender(const std::string& path) {
+  StructureOnDisk& disk = structure_disk_;
+  disk = StructureOnDisk();
+  host::FileSystem& fs = host::file_system();
+  const host::IniFile& loaded = structure();
+  host::FileStamp now;
+  if (!fs.stamp_file(path, now) || !fs.open_appender(path, disk.appender)) {
+    disk.appender.reset();
+    return;
+  }
+  disk.path = path;
+  disk.file_id = disk.appender->file_id();
+  disk.size = disk.appender->opened_size();
+  const std::vector<std::string> sections = loaded.sections();
+  disk.sections.insert(sections.begin(), sections.end());
+  const bool as_loaded = structure_stamped_ && now.same_file_as(structure_stamp_) && disk.size == now.size;
+  disk.last_section = as_loaded ? loaded.last_loaded_section() : std::nullopt;
+  disk.unknown_end = !disk.last_section;
+}
+
 // Appends unsaved_structure_; false, with nothing written, when the file is
-// no longer as this process left it or cannot be appended to.
+// no longer the one opened, is shorter than this process left it, does not
+// end with a whole line, or cannot be appended to.
 bool TxtEngine::appendStructure() {
   StructureOnDisk& disk = structure_disk_;
   std::uint64_t size_after = 0;
   std::vector<std::string> new_sections;
-  std::string last_section = disk.last_section;
+  std::optional<std::string> last_section = disk.last_section;
   std::uint64_t repeated_bytes = disk.repeated_bytes;
   bool unchanged = false;
   auto lines = [&](const host::AppendPoint& at) {
     std::string out;
-    unchanged = at.file_id == disk.file_id && at.size == disk.size && at.at_line_start;
+    unchanged = at.file_id == disk.file_id && at.size >= disk.size && at.at_line_start;
     if (!unchanged) return out;
+    // Lines of other processes may end the file: its last section is unknown.
+    if (at.size != disk.size || disk.unknown_end) last_section.reset();
     for (const KeyChange& change : unsaved_structure_) {
       const bool same_section = change.section == last_section;
       if (!same_section) {
@@ -163,6 +227,7 @@ bool TxtEngine::appendStructure() {
   disk.size = size_after;
   for (std::string& section : new_sections) disk.sections.insert(std::move(section));
   disk.last_section = std::move(last_section);
+  disk.unknown_end = !disk.last_section;
   disk.repeated_bytes = repeated_bytes;
   return true;
 }

@@ -26,7 +26,13 @@ host::IniFile& TxtEngine::structure() {
   oStructure.trim = false;
   // A structure file that cannot be read leaves the object empty; it is not
   // replaced, since every save reads the file first (store_writer.hpp).
-  (void)oStructure.load(structure_path());
+  host::FileSystem& fs = host::file_system();
+  const std::string path = structure_path();
+  host::FileStamp before, after;
+  const bool stamped = fs.stamp_file(path, before);
+  (void)oStructure.load(path);
+  structure_stamped_ = stamped && fs.stamp_file(path, after) && after.same_file_as(before);
+  structure_stamp_ = std::move(before);
   structure_loaded_ = true;
   return oStructure;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,9 +66,10 @@ class TxtEngine : public host::ClassObject {
   // Phrases missed since the list was last emptied.
   MissingPhrases aNotTranslated;
 
-  // Creates the store directory and loads the structure file. Run once, by
-  // the class function.
+  // Creates the store directory. Run once, by the class function.
   void initClass() override;
+  // Writes the phrases recorded and not yet written (see saveStructure).
+  ~TxtEngine() override;
 
   // The text in the language: the language file's translation, else the
   // default file's, else the text itself, which is then recorded as missing
@@ -94,8 +96,12 @@ class TxtEngine : public host::ClassObject {
                    const std::function<void(std::span<const ListedPhrase>)>& visit);
 
   // Records the phrase under the document in the structure file and saves it,
-  // unless the document is "ui" or the phrase is already there.
+  // unless the document is "ui" or the phrase is already there. Inside a
+  // batch the phrases are written a few dozen at a time, and the rest by
+  // endTranslation (or flushStructure, or the end of the process).
   void addStructure(std::string_view document, std::string_view phrase);
+  // Writes the recorded phrases not yet written.
+  void flushStructure();
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language
@@ -133,8 +139,9 @@ class TxtEngine : public host::ClassObject {
 
   // Starts a batch: empties the missing-phrase list.
   void beginTranslation();
-  // Ends a batch: when the current language and the list are not empty, shows
-  // one notice listing the missing phrases, then empties the list.
+  // Ends a batch: writes the new phrases not yet written; when the current
+  // language and the list are not empty, shows one notice listing the
+  // missing phrases, then empties the list.
   void endTranslation();
 
   // For tools that report on the store: the objects of the language's
@@ -197,6 +204,9 @@ class TxtEngine : public host::ClassObject {
   // The structure file's object, loaded on first use.
   host::IniFile& structure();
   bool structure_loaded_ = false;
+  // The stamp of the file that the object was loaded from, when known.
+  host::FileStamp structure_stamp_;
+  bool structure_stamped_ = false;
   host::IniFile oStructure;
   FileCache aINIFiles;
   // Store files found missing, by path, with what tells cheaply that they
@@ -208,17 +218,20 @@ class TxtEngine : public host::ClassObject {
   // Writes unsaved_structure_ to the structure file: appended, or now and
   // then by a whole save that also compacts the file.
   void saveStructure();
+  void openStructureAppender(const std::string& path);
+  bool in_batch_ = false;
   // The structure file as this process last wrote it (unknown while there is
   // no appender): its path, identity and size, its sections and last section
-  // line, and how many bytes of repeated sections appends have put into it
-  // since it was last saved whole.
+  // line (none when not known), and how many bytes of repeated sections
+  // appends have put into it since it was last saved whole.
   struct StructureOnDisk {
     std::unique_ptr<host::FileAppender> appender;
     std::string path;
     std::uint64_t file_id = 0;
     std::uint64_t size = 0;
     std::unordered_set<std::string> sections;
-    std::string last_section;
+    std::optional<std::string> last_section;
+    bool unknown_end = false;  // lines of other processes may end the file
     std::uint64_t repeated_bytes = 0;
   };
   StructureOnDisk structure_disk_;

@@ -130,6 +130,7 @@ class Parser {
     }
     table_.finish_puts();
   }
+  std::uint32_t last_section() const { return section_; }
 
  private:
   void parse_line(std::string_view line) {
@@ -211,6 +212,7 @@ struct IniFile::Data {
   IniTable table;
   // The file began with a UTF-8 byte-order mark, which a save writes back.
   bool byte_order_mark = false;
+  std::uint32_t last_loaded_section = IniTable::kNone;
 };
 
 namespace {
@@ -236,12 +238,15 @@ bool IniFile::parse(std::string bytes) {
   // Every key takes a line, so the line count bounds the number of keys.
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   data_->byte_order_mark = false;
+  data_->last_loaded_section = IniTable::kNone;
   if (!data_->table.reset(std::move(bytes), lines + 1)) {
     data_->table.reset(std::string(), 0);
     return false;
   }
   data_->byte_order_mark = data_->table.bytes().starts_with(kByteOrderMark);
-  Parser(data_->table, trim).parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
+  Parser parser(data_->table, trim);
+  parser.parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
+  data_->last_loaded_section = parser.last_section();
   return true;
 }
 
@@ -282,6 +287,12 @@ void IniFile::append_entry(std::string& out, std::string_view section, std::stri
   out += '=';
   append_field(out, value, value_needs_quotes(value));
   out += "\r\n";
+}
+
+std::optional<std::string> IniFile::last_loaded_section() const {
+  const std::uint32_t index = data_->last_loaded_section;
+  if (index == IniTable::kNone) return std::nullopt;
+  return data_->table.sections()[index].name;
 }
 
 std::string_view IniFile::get(std::string_view section, std::string_view key) const {

@@ -38,6 +38,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,10 @@ class IniFile {
 
   // Section names in the order in which they were first added.
   std::vector<std::string> sections() const;
+  // The section of the last section line of the loaded bytes (the section
+  // that a key line appended to them would go to); none when they have no
+  // section line. Later changes of the object do not move it.
+  std::optional<std::string> last_loaded_section() const;
   // Number of keys of the section (0 when missing).
   std::size_t size(std::string_view section) const;
 

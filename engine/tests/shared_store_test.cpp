@@ -135,6 +135,55 @@ TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
   EXPECT_EQ(found, kWriters * kEach);
   EXPECT_EQ(file.get("Faktura", "Razem"), "Total");
 }
+
+// Four printouts at once, each missing its own phrases and some that all of
+// them miss, in the document of all and in one of its own: the structure
+// file ends with every phrase, each once, after the phrases it had.
+TEST_F(SharedStoreTest, FourPrintingProcessesLoseNoNewPhrase) {
+  constexpr int kPrinters = 4;
+  constexpr int kEach = 300;
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(start[1]);
+      char go;
+      (void)!read(start[0], &go, 1);
+      host::ClassRegistry::process().reset_for_testing();
+      TxtEngine& engine = TXTENGINE();
+      engine.beginTranslation();
+      for (int i = 0; i < kEach; ++i) {
+        const std::string own = "p" + std::to_string(printer) + "-" + std::to_string(i);
+        (void)engine.translate("angielski", "Faktura", own);
+        (void)engine.translate("angielski", "Wlasny" + std::to_string(printer), own);
+        (void)engine.translate("angielski", "Faktura", "wspolna " + std::to_string(i));
+      }
+      engine.endTranslation();
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const host::IniFile file = on_disk("Struktura.ini");
+  EXPECT_EQ(file.browse("Faktura").front(), "Stary");
+  EXPECT_EQ(file.size("Faktura"), 1u + kPrinters * kEach + kEach);
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    EXPECT_EQ(file.size("Wlasny" + std::to_string(printer)), std::size_t{kEach});
+    for (int i = 0; i < kEach; ++i) {
+      EXPECT_EQ(file.get("Faktura", "p" + std::to_string(printer) + "-" + std::to_string(i)), "?");
+    }
+  }
+}
 #endif
 
 // --- Batches --------------------------------------------------------------

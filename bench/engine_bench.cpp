@@ -178,15 +178,17 @@ class QuietSink : public host::MessageSink {
   }
 };
 
-// Phrases met for the first time, in batches of 1,000, each batch by a new
-// engine (as a new process has one) over a store whose structure file holds
-// n keys in ten documents; the phrases go to the sixth document. A batch's
-// time runs from the engine's creation to its end, so it holds the first
-// phrase of a process, which first_ms shows (with the engine's creation);
-// later_us is each later phrase. The counter outlives each call of the
-// function, which Google Benchmark makes several times, so every phrase is new.
+// Phrases met for the first time, 1,000 per engine (as a new process has
+// one) over a store whose structure file holds n keys in ten documents; the
+// phrases go to the sixth document, inside a translation batch as a
+// printout makes one (in_batch 1) or each on its own (0). The time runs
+// from the engine's creation to its end, so it holds the first phrase of a
+// process, which first_ms shows (with the engine's creation); later_us is
+// each later phrase. The counter outlives each call of the function, which
+// Google Benchmark makes several times, so every phrase is new.
 void BM_NewMissedPhrase(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
+  const bool in_batch = state.range(1) != 0;
   host::testing::TempDir dir;
   const std::string root = dir.file("Tlumaczenie");
   host::testing::make_native_dir(root + "/Bazowe");
@@ -213,11 +215,13 @@ void BM_NewMissedPhrase(benchmark::State& state) {
     host::set_public_variable("KatalogOsnowy", Value(dir.path()));
     const auto started = Clock::now();
     auto& engine = TXTENGINE();
+    if (in_batch) engine.beginTranslation();
     for (int i = 0; i < kBatch; ++i) {
       const std::string phrase = "Nowa fraza " + std::to_string(counter++);
       benchmark::DoNotOptimize(engine.translate("angielski", "Dokument5", phrase));
       if (i == 0) first += std::chrono::duration<double>(Clock::now() - started).count();
     }
+    if (in_batch) engine.endTranslation();
     host::ClassRegistry::process().reset_for_testing();
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     later += seconds;
@@ -233,7 +237,8 @@ void BM_NewMissedPhrase(benchmark::State& state) {
   host::set_public_variable("KatalogOsnowy", Value(std::string()));
 }
 BENCHMARK(BM_NewMissedPhrase)
-    ->Arg(1'000)->Arg(100'000)->Arg(1'000'000)
+    ->ArgNames({"keys", "in_batch"})
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {1, 0}})
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The listing of a document whose language, default and structure sections

@@ -83,57 +83,68 @@ std::string IniIndex::cache_name(const FileStamp& stamp) {
 
 std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
   const std::vector<std::string> names = file.sections();
-  std::string sections, entries;
-  std::vector<std::uint64_t> slots;
   std::size_t keys = 0;
   for (const std::string& name : names) keys += file.size(name);
   std::size_t slot_count = kSlotsPerPage;
   while (slot_count < keys + keys / 2) slot_count *= 2;
-  slots.assign(slot_count, 0);
   const std::uint64_t mask = slot_count - 1;
-  std::string names_bytes;
-  bool too_large = false;
-  for (std::uint32_t section = 0; section < names.size(); ++section) {
+  const std::size_t pages = slot_count / kSlotsPerPage;
+
+  std::string sections, names_bytes;
+  for (const std::string& name : names) {
     append<std::uint32_t>(sections, static_cast<std::uint32_t>(names_bytes.size()));
-    append<std::uint32_t>(sections, static_cast<std::uint32_t>(names[section].size()));
-    names_bytes += names[section];
+    append<std::uint32_t>(sections, static_cast<std::uint32_t>(name.size()));
+    names_bytes += name;
+  }
+  if (names_bytes.size() > 0xFFFFFFFFu) return {};
+  sections += names_bytes;
+
+  // The index is made in place: the header, the page checks and the slots
+  // are filled in once the entries are written after them.
+  const std::size_t slots_at = kHeaderBytes + pages * 8 + sections.size();
+  const std::size_t entries_at = slots_at + slot_count * 8;
+  std::string out;
+  out.reserve(entries_at + static_cast<std::size_t>(stamp.size) + keys * (kEntryHead + 4));
+  out.resize(entries_at);
+  std::memcpy(out.data() + kHeaderBytes + pages * 8, sections.data(), sections.size());
+  std::vector<std::uint64_t> slots(slot_count, 0);
+  bool too_large = false;
+  for (std::uint32_t section = 0; section < names.size() && !too_large; ++section) {
     file.for_each(names[section], [&](std::string_view key, std::string_view value) {
-      if (entries.size() >= 0xF0000000u) {
+      const std::size_t offset = out.size() - entries_at;
+      if (offset >= 0xF0000000u) {
         too_large = true;
         return;
       }
       const std::uint64_t h = key_hash(section, key);
       std::uint64_t at = h & mask;
       while (slots[at] != 0) at = (at + 1) & mask;
-      slots[at] = (h & 0xFFFFFFFF00000000ULL) | (entries.size() + 1);
-      append<std::uint32_t>(entries, section);
-      append<std::uint32_t>(entries, static_cast<std::uint32_t>(key.size()));
-      append<std::uint32_t>(entries, static_cast<std::uint32_t>(value.size()));
-      append<std::uint32_t>(entries, entry_check(section, key, value));
-      entries.append(key).append(value);
-      entries.resize((entries.size() + 3) & ~std::size_t{3});
+      slots[at] = (h & 0xFFFFFFFF00000000ULL) | (offset + 1);
+      append<std::uint32_t>(out, section);
+      append<std::uint32_t>(out, static_cast<std::uint32_t>(key.size()));
+      append<std::uint32_t>(out, static_cast<std::uint32_t>(value.size()));
+      append<std::uint32_t>(out, entry_check(section, key, value));
+      out.append(key).append(value);
+      out.resize((out.size() + 3) & ~std::size_t{3});
     });
   }
-  if (too_large || names_bytes.size() > 0xFFFFFFFFu) return {};
-  sections += names_bytes;
-  std::string page_checks;
+  if (too_large) return {};
   const std::string_view slot_bytes(reinterpret_cast<const char*>(slots.data()), slot_count * 8);
-  for (std::size_t page = 0; page < slot_count / kSlotsPerPage; ++page) {
-    append<std::uint64_t>(page_checks, hash_bytes(slot_bytes.substr(page * kSlotsPerPage * 8,
-                                                                    kSlotsPerPage * 8)));
+  std::memcpy(out.data() + slots_at, slot_bytes.data(), slot_bytes.size());
+  for (std::size_t page = 0; page < pages; ++page) {
+    const std::uint64_t check =
+        hash_bytes(slot_bytes.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8));
+    std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
   }
   std::uint64_t words[kWords] = {stamp.device, stamp.inode, stamp.size,
                                  static_cast<std::uint64_t>(stamp.modified_ns),
                                  static_cast<std::uint64_t>(stamp.changed_ns), slot_count,
-                                 names.size(), sections.size(), entries.size(), 0};
+                                 names.size(), sections.size(), out.size() - entries_at, 0};
   const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
+  const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
   words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
-  std::string out(kMagic, sizeof kMagic);
-  for (std::uint64_t word : words) append(out, word);
-  out += page_checks;
-  out += sections;
-  out += slot_bytes;
-  out += entries;
+  std::memcpy(out.data(), kMagic, sizeof kMagic);
+  std::memcpy(out.data() + sizeof kMagic, words, sizeof words);
   return out;
 }
 

@@ -184,8 +184,11 @@ class QuietSink : public host::MessageSink {
 // printout makes one (in_batch 1) or each on its own (0). The time runs
 // from the engine's creation to its end, so it holds the first phrase of a
 // process, which first_ms shows (with the engine's creation); later_us is
-// each later phrase. The counter outlives each call of the function, which
-// Google Benchmark makes several times, so every phrase is new.
+// each later phrase. The first engine over the store, which may index the
+// structure file in the user's cache (here a temporary directory) for the
+// later ones, is timed apart: indexing_engine_ms. The counter outlives each
+// call of the function, which Google Benchmark makes several times, so
+// every phrase is new.
 void BM_NewMissedPhrase(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const bool in_batch = state.range(1) != 0;
@@ -206,11 +209,15 @@ void BM_NewMissedPhrase(benchmark::State& state) {
   for (const std::string& path : {root + "/Struktura.ini", root + "/angielski.ini", root + "/Bazowe", root}) {
     std::filesystem::last_write_time(path, past);
   }
+  host::testing::TempDir cache;
+  const std::string cache_path = cache.path();
+  host::testing::set_environment("XDG_CACHE_HOME", &cache_path);
   using Clock = std::chrono::steady_clock;
   constexpr int kBatch = 1000;
   static int counter = 0;
-  double first = 0, later = 0;
-  for (auto _ : state) {
+  double first = 0;
+  // One engine's batch: its seconds, and those to its first phrase in first.
+  auto batch = [&](double& first_seconds) {
     host::ClassRegistry::process().reset_for_testing();
     host::set_public_variable("KatalogOsnowy", Value(dir.path()));
     const auto started = Clock::now();
@@ -219,14 +226,21 @@ void BM_NewMissedPhrase(benchmark::State& state) {
     for (int i = 0; i < kBatch; ++i) {
       const std::string phrase = "Nowa fraza " + std::to_string(counter++);
       benchmark::DoNotOptimize(engine.translate("angielski", "Dokument5", phrase));
-      if (i == 0) first += std::chrono::duration<double>(Clock::now() - started).count();
+      if (i == 0) first_seconds += std::chrono::duration<double>(Clock::now() - started).count();
     }
     if (in_batch) engine.endTranslation();
     host::ClassRegistry::process().reset_for_testing();
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    return std::chrono::duration<double>(Clock::now() - started).count();
+  };
+  double indexing_first = 0;
+  state.counters["indexing_engine_ms"] = 1e3 * batch(indexing_first);
+  double later = 0;
+  for (auto _ : state) {
+    const double seconds = batch(first);
     later += seconds;
     state.SetIterationTime(seconds);
   }
+  host::testing::set_environment("XDG_CACHE_HOME", nullptr);
   later -= first;
   const double batches = static_cast<double>(state.iterations());
   state.counters["first_ms"] = 1e3 * first / batches;

@@ -84,9 +84,8 @@ void write_phrases_at_exit() {
 
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
   if (document == "ui") return;
-  host::IniFile& structure_file = structure();
-  if (!host::is_empty(structure_file.get(document, phrase))) return;
-  structure_file.update(document, phrase, "?");
+  if (structureHas(document, phrase)) return;
+  (structure_loaded_ ? oStructure : structure_news_).update(document, phrase, "?");
   unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
   if (!in_batch_ || unsaved_structure_.size() >= kPhrasesPerWrite) {
     saveStructure();
@@ -162,15 +161,18 @@ void TxtEngine::saveStructure() {
   disk.last_section = sections.back();
 }
 
-// Opens the file as it is, with the sections of the object (the file as
-// this process loaded it). When the file is still the one loaded, its last
-// section line is the object's; else it is not known. Where the file system
+// Opens the file as it is, with the sections that this process knows of (of
+// the object, or of the index and the tail). When the file is still the one
+// read, its last section line is the one read; else it is not known. Where the file system
 // keeps no stamps, none is opened, and the first write saves the file whole.
 void TxtEngine::openStructureAppender(const std::string& path) {
   StructureOnDisk& disk = structure_disk_;
   disk = StructureOnDisk();
   host::FileSystem& fs = host::file_system();
-  const host::IniFile& loaded = structure();
+  // What this process knows of the file: the loaded object, or the index
+  // and the lines after what it covers.
+  const bool indexed = !structure_loaded_ && structure_index_;
+  const host::IniFile& known = indexed ? structure_news_ : structure();
   host::FileStamp now;
   if (!fs.stamp_file(path, now) || !fs.open_appender(path, disk.appender)) {
     disk.appender.reset();
@@ -179,10 +181,11 @@ void TxtEngine::openStructureAppender(const std::string& path) {
   disk.path = path;
   disk.file_id = disk.appender->file_id();
   disk.size = disk.appender->opened_size();
-  const std::vector<std::string> sections = loaded.sections();
+  const std::vector<std::string> sections = known.sections();
   disk.sections.insert(sections.begin(), sections.end());
+  if (indexed) disk.sections.insert(structure_index_->sections().begin(), structure_index_->sections().end());
   const bool as_loaded = structure_stamped_ && now.same_file_as(structure_stamp_) && disk.size == now.size;
-  disk.last_section = as_loaded ? loaded.last_loaded_section() : std::nullopt;
+  disk.last_section = as_loaded ? known.last_loaded_section() : std::nullopt;
   disk.unknown_end = !disk.last_section;
 }
 

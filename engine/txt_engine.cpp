@@ -17,12 +17,24 @@ void TxtEngine::initClass() {
   (void)host::file_system().create_directory(store_root());
   oStructure = host::IniFile();
   structure_loaded_ = false;
+  structure_stamped_ = false;
+  structure_index_.reset();
+  structure_news_ = host::IniFile();
+  structure_index_tried_ = false;
   unsaved_structure_.clear();
   unsaved_.clear();
 }
 
-host::IniFile& TxtEngine::structure() {
+namespace {
+
+// Smaller files load about as fast as an index opens.
+constexpr std::uint64_t kIndexFrom = 128 * 1024;
+
+}  // namespace
+
+host::IniFile& TxtEngine::structure(bool for_lookups) {
   if (structure_loaded_) return oStructure;
+  oStructure = host::IniFile();
   oStructure.trim = false;
   // A structure file that cannot be read leaves the object empty; it is not
   // replaced, since every save reads the file first (store_writer.hpp).
@@ -33,8 +45,69 @@ host::IniFile& TxtEngine::structure() {
   (void)oStructure.load(path);
   structure_stamped_ = stamped && fs.stamp_file(path, after) && after.same_file_as(before);
   structure_stamp_ = std::move(before);
+  // The structure file's index is checked against the bytes where it ends
+  // (see openStructureIndex), so it is made also of a file changed lately.
+  if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom) {
+    const std::string bytes = host::IniIndex::build(oStructure, structure_stamp_);
+    if (!bytes.empty()) (void)fs.write_cache(host::IniIndex::cache_name(structure_stamp_), bytes);
+  }
+  apply_changes(oStructure, unsaved_structure_);
+  structure_index_.reset();
+  structure_news_ = host::IniFile();
   structure_loaded_ = true;
   return oStructure;
+}
+
+// Another process may only have appended to the file since the index was
+// made (the store's writers either append or replace the file): the index
+// is used when the file is the same one, has at most doubled, and still
+// holds the bytes with which the indexed file ended. A file that grew more
+// is loaded and indexed again, so that reading tails costs O(1) per byte
+// appended, on average.
+void TxtEngine::openStructureIndex() {
+  host::FileSystem& fs = host::file_system();
+  const std::string path = structure_path();
+  host::FileStamp before, after;
+  if (!fs.stamp_file(path, before) || before.size < kIndexFrom) return;
+  auto index = std::make_unique<host::IniIndex>();
+  if (!index->open_grown(fs.read_cache(host::IniIndex::cache_name(before)), before)) return;
+  const std::uint64_t covered = index->covered_size();
+  if (before.size - covered > covered) return;
+  const std::uint64_t from = covered - index->end_window();
+  std::string bytes;
+  if (!fs.read_range(path, from, before.size - from, bytes) || bytes.size() != before.size - from ||
+      !index->covers_end(std::string_view(bytes).substr(0, index->end_window())) ||
+      !fs.stamp_file(path, after) || !after.same_file_as(before)) {
+    return;
+  }
+  std::string tail;
+  if (index->last_section()) host::IniFile::append_section_line(tail, *index->last_section());
+  tail.append(bytes, index->end_window());
+  structure_news_ = host::IniFile();
+  structure_news_.trim = false;
+  structure_news_.load_from_string(tail);
+  structure_index_ = std::move(index);
+  structure_stamp_ = std::move(before);
+  structure_stamped_ = true;
+}
+
+bool TxtEngine::structureHas(std::string_view document, std::string_view phrase) {
+  if (!structure_loaded_ && !structure_index_tried_) {
+    structure_index_tried_ = true;
+    openStructureIndex();
+  }
+  if (!structure_loaded_ && structure_index_) {
+    if (structure_news_.contains(document, phrase)) {
+      return !host::is_empty(structure_news_.get(document, phrase));
+    }
+    std::string_view value;
+    switch (structure_index_->find(document, phrase, value)) {
+      case host::IniIndex::Found::value: return !host::is_empty(value);
+      case host::IniIndex::Found::none: return false;
+      case host::IniIndex::Found::damaged: break;
+    }
+  }
+  return !host::is_empty(structure(true).get(document, phrase));
 }
 
 const TxtEngine::FileKind TxtEngine::kLanguageFile = {&CacheRow::language_file,
@@ -97,13 +170,6 @@ host::IniFile* TxtEngine::loadFile(CacheRow* row, std::string_view language, con
   (row->*kind.index).reset();
   return (row->*kind.file).get();
 }
-
-namespace {
-
-// Smaller files load about as fast as an index opens.
-constexpr std::uint64_t kIndexFrom = 128 * 1024;
-
-}  // namespace
 
 // Written only when the file was the same before and after it was loaded,
 // and settled; a cache that cannot be written just goes without the index.

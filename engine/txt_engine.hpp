@@ -201,10 +201,24 @@ class TxtEngine : public host::ClassObject {
                           std::string_view document, std::string_view key);
   void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
 
-  // The structure file's object, loaded on first use.
-  host::IniFile& structure();
+  // The structure file's object, loaded on first use, with this process's
+  // phrases not yet written; when for_lookups, a large file also gets an
+  // index in the user's cache.
+  host::IniFile& structure(bool for_lookups = false);
   bool structure_loaded_ = false;
-  // The stamp of the file that the object was loaded from, when known.
+  // True when the structure file holds the phrase (with a value that is not
+  // blank): through the object when loaded, else through the file's index
+  // and the phrases after what it covers (structure_news_: the file's tail
+  // and the phrases this process recorded), else the object loaded now.
+  bool structureHas(std::string_view document, std::string_view phrase);
+  // Opens the index of the structure file when it covers the file but for
+  // a short tail appended since, and reads that tail.
+  void openStructureIndex();
+  std::unique_ptr<host::IniIndex> structure_index_;
+  host::IniFile structure_news_;
+  bool structure_index_tried_ = false;
+  // The stamp of the file that the object (or the index and the tail) was
+  // read from, when known.
   host::FileStamp structure_stamp_;
   bool structure_stamped_ = false;
   host::IniFile oStructure;

@@ -125,6 +125,10 @@ class FileSystem {
   // The whole content of the file.
   // Fails, without waiting, for anything but a regular file.
   virtual Status read_file(std::string_view path, std::string& content) = 0;
+  // The bytes of the regular file from offset on, at most size of them
+  // (fewer where the file ends). The default reads the whole file.
+  virtual Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                            std::string& content);
   // Replaces the file atomically: afterwards it holds either its old content
   // or data, whole, also after a crash or a full disk; no temporary file is
   // left behind. A symbolic link is followed and its target replaced. A

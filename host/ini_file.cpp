@@ -278,16 +278,20 @@ std::string IniFile::save_to_string() const {
 
 void IniFile::append_entry(std::string& out, std::string_view section, std::string_view key,
                            std::string_view value, bool with_section_line) {
-  if (with_section_line) {
-    out += '[';
-    append_field(out, section, section_needs_quotes(section));
-    out += "]\r\n";
-  }
+  if (with_section_line) append_section_line(out, section);
   append_field(out, key, key_needs_quotes(key));
   out += '=';
   append_field(out, value, value_needs_quotes(value));
   out += "\r\n";
 }
+
+void IniFile::append_section_line(std::string& out, std::string_view section) {
+  out += '[';
+  append_field(out, section, section_needs_quotes(section));
+  out += "]\r\n";
+}
+
+std::string_view IniFile::loaded_bytes() const { return data_->table.bytes(); }
 
 std::optional<std::string> IniFile::last_loaded_section() const {
   const std::uint32_t index = data_->last_loaded_section;

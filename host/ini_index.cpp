@@ -1,6 +1,7 @@
 // The index file of a loaded IniFile: writing it, checking it, looking up.
 #include "host/ini_index.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tlumacz::host {
@@ -20,10 +21,14 @@ enum Word : std::size_t {
   kSectionCount,
   kSectionBytes,
   kEntryBytes,
+  kEndCheck,     // of the last kEndWindow bytes of the file (or all, when fewer)
+  kEndsAtLine,   // the file was empty or ended with a line feed
+  kLastSection,  // the number of the section of its last section line, + 1; 0 for none
   kHeaderCheck,  // over the words before it, the page checks and the sections
   kWords,
 };
 constexpr std::size_t kHeaderBytes = sizeof kMagic + kWords * 8;
+constexpr std::uint64_t kEndWindow = 4096;
 
 std::uint64_t mix(std::uint64_t h) {
   h ^= h >> 32;
@@ -67,8 +72,9 @@ void append(std::string& out, T value) {
 // padded to four bytes.
 constexpr std::size_t kEntryHead = 16;
 
-std::uint32_t entry_check(std::uint32_t section, std::string_view key, std::string_view value) {
-  return static_cast<std::uint32_t>(hash_bytes(value, key_hash(section, key)));
+// Of an entry whose key_hash is hash.
+std::uint32_t entry_check(std::uint64_t hash, std::string_view value) {
+  return static_cast<std::uint32_t>(hash_bytes(value, hash));
 }
 
 }  // namespace
@@ -123,7 +129,7 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
       append<std::uint32_t>(out, section);
       append<std::uint32_t>(out, static_cast<std::uint32_t>(key.size()));
       append<std::uint32_t>(out, static_cast<std::uint32_t>(value.size()));
-      append<std::uint32_t>(out, entry_check(section, key, value));
+      append<std::uint32_t>(out, entry_check(h, value));
       out.append(key).append(value);
       out.resize((out.size() + 3) & ~std::size_t{3});
     });
@@ -136,10 +142,26 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
         hash_bytes(slot_bytes.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8));
     std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
   }
-  std::uint64_t words[kWords] = {stamp.device, stamp.inode, stamp.size,
+  const std::string_view loaded = file.loaded_bytes();
+  const std::string_view end = loaded.substr(loaded.size() - std::min<std::size_t>(loaded.size(), kEndWindow));
+  std::uint64_t last_section = 0;
+  if (const std::optional<std::string> last = file.last_loaded_section()) {
+    last_section = static_cast<std::uint64_t>(
+        std::find(names.begin(), names.end(), *last) - names.begin() + 1);
+  }
+  std::uint64_t words[kWords] = {stamp.device,
+                                 stamp.inode,
+                                 stamp.size,
                                  static_cast<std::uint64_t>(stamp.modified_ns),
-                                 static_cast<std::uint64_t>(stamp.changed_ns), slot_count,
-                                 names.size(), sections.size(), out.size() - entries_at, 0};
+                                 static_cast<std::uint64_t>(stamp.changed_ns),
+                                 slot_count,
+                                 names.size(),
+                                 sections.size(),
+                                 out.size() - entries_at,
+                                 hash_bytes(end),
+                                 loaded.empty() || loaded.back() == '\n',
+                                 last_section,
+                                 0};
   const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
   const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
   words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
@@ -149,15 +171,33 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
 }
 
 bool IniIndex::open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
+  return open_checked(std::move(bytes), stamp, false);
+}
+
+bool IniIndex::open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
+  return open_checked(std::move(bytes), stamp, true);
+}
+
+bool IniIndex::covers_end(std::string_view end_bytes) const {
+  return bytes_ && end_bytes.size() == end_window() && hash_bytes(end_bytes) == end_check_;
+}
+
+std::uint64_t IniIndex::end_window() const { return std::min(covered_size_, kEndWindow); }
+
+bool IniIndex::open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown) {
   bytes_.reset();
   sections_.clear();
+  section_names_.clear();
   const std::string_view all = bytes ? bytes->bytes() : std::string_view();
   if (all.size() < kHeaderBytes || std::memcmp(all.data(), kMagic, sizeof kMagic) != 0) return false;
   std::uint64_t words[kWords];
   std::memcpy(words, all.data() + sizeof kMagic, sizeof words);
-  if (words[kDevice] != stamp.device || words[kInode] != stamp.inode ||
-      words[kSize] != stamp.size || words[kModified] != static_cast<std::uint64_t>(stamp.modified_ns) ||
-      words[kChanged] != static_cast<std::uint64_t>(stamp.changed_ns)) {
+  if (words[kDevice] != stamp.device || words[kInode] != stamp.inode) return false;
+  if (grown) {
+    if (stamp.size < words[kSize] || words[kEndsAtLine] != 1) return false;
+  } else if (words[kSize] != stamp.size ||
+             words[kModified] != static_cast<std::uint64_t>(stamp.modified_ns) ||
+             words[kChanged] != static_cast<std::uint64_t>(stamp.changed_ns)) {
     return false;
   }
   const std::uint64_t slot_count = words[kSlotCount];
@@ -185,7 +225,14 @@ bool IniIndex::open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
     const auto size = read_at<std::uint32_t>(sections, section * 8 + 4);
     if (offset > names.size() || size > names.size() - offset) return false;
     sections_.emplace(std::string(names.substr(offset, size)), section);
+    section_names_.emplace_back(names.substr(offset, size));
   }
+  if (words[kLastSection] > section_count) return false;
+  last_section_ = words[kLastSection] == 0
+                      ? std::nullopt
+                      : std::optional<std::string>(section_names_[words[kLastSection] - 1]);
+  covered_size_ = words[kSize];
+  end_check_ = words[kEndCheck];
   page_checks_ = page_checks;
   slots_ = all.substr(kHeaderBytes + pages * 8 + sections.size(), slot_count * 8);
   entries_ = all.substr(all.size() - words[kEntryBytes]);
@@ -226,7 +273,7 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
     }
     const std::string_view entry_key = entries_.substr(offset + kEntryHead, key_size);
     const std::string_view entry_value = entries_.substr(offset + kEntryHead + key_size, value_size);
-    if (entry_check(entry_section, entry_key, entry_value) != check) return Found::damaged;
+    if (entry_check(key_hash(entry_section, entry_key), entry_value) != check) return Found::damaged;
     if (entry_section == number && entry_key == key) {
       value = entry_value;
       return Found::value;

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,20 @@ class IniIndex {
   // made for the file of stamp, or the header or a checked table fails its
   // check.
   bool open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  // The same for a file that may have grown since: only appended to, if the
+  // caller finds with covers_end that the bytes where the indexed file ended
+  // are still there. The index must have been made of a file that ended
+  // with a whole line; lookups then answer for the first covered_size()
+  // bytes of the file.
+  bool open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  std::uint64_t covered_size() const { return covered_size_; }
+  // How many bytes before covered_size() covers_end checks.
+  std::uint64_t end_window() const;
+  bool covers_end(std::string_view end_bytes) const;
+  // The section of the indexed bytes' last section line, if any; the
+  // sections in their order.
+  const std::optional<std::string>& last_section() const { return last_section_; }
+  const std::vector<std::string>& sections() const { return section_names_; }
 
   enum class Found { value, none, damaged };
   // The value of the key in the section as the file's object gives it
@@ -52,7 +67,13 @@ class IniIndex {
   Found find(std::string_view section, std::string_view key, std::string_view& value) const;
 
  private:
+  bool open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown);
+
   std::unique_ptr<CacheBytes> bytes_;
+  std::uint64_t covered_size_ = 0;
+  std::uint64_t end_check_ = 0;
+  std::optional<std::string> last_section_;
+  std::vector<std::string> section_names_;
   std::string_view slots_, entries_;
   std::string_view page_checks_;
   std::uint64_t slot_mask_ = 0;

@@ -5,7 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/tests/store_fixture.hpp"
 #include "host/posix/file_system.hpp"
@@ -16,16 +19,19 @@ namespace {
 
 using testing::StoreTest;
 
-// The native file system, counting whole reads of store files.
+// The native file system, counting whole reads of store files (of the
+// structure file in structure_reads).
 class CountingFileSystem : public host::PosixFileSystem {
  public:
   CountingFileSystem() : previous_(host::set_file_system(this)) {}
   ~CountingFileSystem() override { host::set_file_system(previous_); }
   host::Status read_file(std::string_view path, std::string& content) override {
     ++reads;
+    if (path.find("Struktura") != std::string_view::npos) ++structure_reads;
     return PosixFileSystem::read_file(path, content);
   }
   int reads = 0;
+  int structure_reads = 0;
 
  private:
   host::FileSystem* previous_;
@@ -94,6 +100,83 @@ TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted
   host::testing::write_native(index_path, bytes);
   EXPECT_EQ(translate_anew("Razem"), "Grand total");
   EXPECT_EQ(translate_anew("Pozycja numer 9998"), "Line 9998") << "the index was made again";
+}
+
+// A large structure file: the first process that records a phrase loads it
+// and indexes it; later ones check their phrases against the index and the
+// lines appended since, and append, without reading the file whole.
+class StructureIndexTest : public StoreIndexTest {
+ protected:
+  StructureIndexTest() {
+    write_store("angielski.ini", "[Ustawienia]\r\nJezyk=angielski\r\n");
+    std::string text = "[Stary]\r\n";
+    for (int i = 0; i < 10'000; ++i) text += "Stara fraza numer " + std::to_string(i) + "=?\r\n";
+    text += "\r\n[Faktura]\r\nRazem=?\r\n";
+    write_store("Struktura.ini", text);
+  }
+  // A new engine, as a new process has, prints the phrases in a batch.
+  void print_anew(const std::vector<std::string>& phrases, std::string_view document = "Faktura") {
+    host::ClassRegistry::process().reset_for_testing();
+    engine().beginTranslation();
+    for (const std::string& phrase : phrases) (void)engine().translate("angielski", document, phrase);
+    engine().endTranslation();
+  }
+  host::IniFile on_disk() {
+    host::IniFile file;
+    file.trim = false;
+    (void)file.load(store_file("Struktura.ini"));
+    return file;
+  }
+};
+
+TEST_F(StructureIndexTest, LaterProcessesRecordWithoutReadingTheFileWhole) {
+  print_anew({"Pierwsza"});
+  ASSERT_EQ(cache_files().size(), 1u) << "the index was made";
+  CountingFileSystem fs;
+  print_anew({"Druga", "Razem", "Pierwsza"});
+  print_anew({"Trzecia", "Druga", "Stara fraza numer 7"}, "Stary");
+  print_anew({"Trzecia", "Stara fraza numer 7", "Nowa"}, "Stary");
+  EXPECT_EQ(fs.structure_reads, 0);
+  const host::IniFile file = on_disk();
+  EXPECT_EQ(file.browse("Faktura"), (std::vector<std::string>{"Razem", "Pierwsza", "Druga"}));
+  EXPECT_EQ(file.size("Stary"), 10'003u);
+  EXPECT_EQ(file.get("Stary", "Nowa"), "?");
+  const std::string bytes = read_store("Struktura.ini");
+  // The file's 10,004 lines, then "Pierwsza" and "Druga" under the last
+  // section line, "[Stary]" again for "Trzecia" and "Druga", and "Nowa",
+  // whose section the file's tail ends with.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 10'004 + 2 + 4 + 1);
+}
+
+TEST_F(StructureIndexTest, AFileReplacedOrChangedBeforeItsEndIsReadWhole) {
+  print_anew({"Pierwsza"});
+  // Replaced: another file at the path, which lacks "Pierwsza".
+  std::string text = read_store("Struktura.ini");
+  const std::size_t at = text.find("Pierwsza=?\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, 12);
+  write_store("Nowa.tmp", text);
+  std::filesystem::rename(store_file("Nowa.tmp"), store_file("Struktura.ini"));
+  print_anew({"Pierwsza"});
+  EXPECT_EQ(on_disk().get("Faktura", "Pierwsza"), "?");
+
+  // Changed in place where the indexed file ended ("Razem" is no longer
+  // there), and grown: the index is not trusted.
+  print_anew({"Druga"});
+  {
+    std::fstream file(store_file("Struktura.ini"), std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes = read_store("Struktura.ini");
+    file.seekp(static_cast<std::streamoff>(bytes.find("Razem=?")));
+    file.write("Rxzem", 5);
+    file.seekp(0, std::ios::end);
+    file.write("Dalsza=?\r\n", 10);
+  }
+  CountingFileSystem fs;
+  print_anew({"Razem", "Dalsza"});
+  EXPECT_EQ(fs.structure_reads, 1) << "read whole";
+  const host::IniFile file = on_disk();
+  EXPECT_EQ(file.browse("Faktura"),
+            (std::vector<std::string>{"Rxzem", "Pierwsza", "Druga", "Dalsza", "Razem"}));
 }
 
 }  // namespace

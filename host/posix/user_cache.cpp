@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -68,6 +69,35 @@ bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   stamp.changed_ns = nanoseconds(info.st_ctim);
   stamp.settled = stamp.modified_ns < nanoseconds(now) - 2'000'000'000;
   return true;
+}
+
+Status PosixFileSystem::read_range(std::string_view path, std::uint64_t offset,
+                                   std::uint64_t size, std::string& content) {
+  content.clear();
+  posix::Resolved resolved;
+  if (Status converted = posix::resolve(path, resolved); !converted) return converted;
+  if (!resolved.directory_found) return posix::missing_directory(resolved);
+  posix::FileDescriptor fd(open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info;
+  if (!fd.valid() || fstat(fd.get(), &info) != 0) return posix::failure("cannot read", resolved.path, errno);
+  if (!S_ISREG(info.st_mode)) {
+    return Status::Error("cannot read \"" + resolved.path + "\": not a regular file");
+  }
+  const auto file_size = static_cast<std::uint64_t>(info.st_size);
+  if (offset >= file_size) return {};
+  content.resize(static_cast<std::size_t>(std::min(size, file_size - offset)));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t count = pread(fd.get(), content.data() + done, content.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      content.clear();
+      return posix::failure("cannot read", resolved.path, count < 0 ? errno : EIO);
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return {};
 }
 
 std::unique_ptr<CacheBytes> PosixFileSystem::read_cache(std::string_view name) {

@@ -119,6 +119,18 @@ struct Pairs {
   }
 };
 
+// Runs ours and the peer once per iteration, alternately, and reports them.
+void run_pairs(benchmark::State& state, const std::vector<std::string>& ours,
+               const std::vector<std::string>& peer) {
+  Pairs pairs;
+  for (auto _ : state) {
+    const Run o = run(ours);
+    state.SetIterationTime(o.seconds);
+    pairs.add(o, run(peer));
+  }
+  pairs.report(state);
+}
+
 // --- Stores and their gettext twins -------------------------------------------
 
 // A section of a store file: the document and its keys and values.
@@ -276,13 +288,7 @@ void BM_PrintOneLineLargeStore_Process(benchmark::State& state) {
   const auto ours = store.print("Dokument4", store.file("one.txt"));
   const auto peer = store.peer("Dokument4", store.file("one.txt"));
   state.counters["first_run_s"] = run(ours).seconds;
-  Pairs pairs;
-  for (auto _ : state) {
-    const Run o = run(ours);
-    state.SetIterationTime(o.seconds);
-    pairs.add(o, run(peer));
-  }
-  pairs.report(state);
+  run_pairs(state, ours, peer);
 }
 BENCHMARK(BM_PrintOneLineLargeStore_Process)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -311,13 +317,7 @@ void BM_PrintSampleInvoice_Process(benchmark::State& state) {
   const auto ours = store.print("Faktura", invoice);
   const auto peer = store.peer("Faktura", invoice);
   state.counters["first_run_s"] = run(ours).seconds;
-  Pairs pairs;
-  for (auto _ : state) {
-    const Run o = run(ours);
-    state.SetIterationTime(o.seconds);
-    pairs.add(o, run(peer));
-  }
-  pairs.report(state);
+  run_pairs(state, ours, peer);
 }
 BENCHMARK(BM_PrintSampleInvoice_Process)
     ->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -329,13 +329,7 @@ void BM_CommandStartup_Process(benchmark::State& state) {
   write_native(store.file("one.txt"), "Razem\n");
   const std::vector<std::string> ours = {TLUMACZ_COMMAND, "--version"};
   const auto peer = store.peer("Faktura", store.file("one.txt"));
-  Pairs pairs;
-  for (auto _ : state) {
-    const Run o = run(ours);
-    state.SetIterationTime(o.seconds);
-    pairs.add(o, run(peer));
-  }
-  pairs.report(state);
+  run_pairs(state, ours, peer);
 }
 BENCHMARK(BM_CommandStartup_Process)
     ->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);

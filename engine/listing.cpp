@@ -49,7 +49,8 @@ class Rows {
     std::uint32_t row = 0;  // index + 1; 0 when empty
   };
   static std::uint32_t hash_of(std::string_view key) {
-    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(key) >> 32);
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
   }
   std::size_t mask() const { return slots_.size() - 1; }
   // Puts the row in the table unless an earlier row has its phrase.

@@ -1,6 +1,9 @@
 // The engine's class function, start-up and file resolution.
 #include "engine/txt_engine.hpp"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/store_paths.hpp"
 #include "host/file_system.hpp"
 #include "host/value.hpp"
@@ -240,12 +243,38 @@ std::string from_stored(std::string_view stored, std::string_view suffix) {
 void MissingPhrases::reset() {
   set_ = true;
   phrases_.clear();
-  seen_.clear();
+  slots_.clear();
+}
+
+std::uint32_t MissingPhrases::hash_of(std::string_view phrase) {
+  const std::uint64_t hash = std::hash<std::string_view>{}(phrase);
+  return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+MissingPhrases::Slot& MissingPhrases::slot_of(std::string_view phrase, std::uint32_t hash) {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.index == 0 || (slot.hash == hash && phrases_[slot.index - 1] == phrase)) return slot;
+  }
+}
+
+void MissingPhrases::grow() {
+  slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
+  for (std::size_t i = 0; i < phrases_.size(); ++i) {
+    const std::uint32_t hash = hash_of(phrases_[i]);
+    slot_of(phrases_[i], hash) = Slot{hash, static_cast<std::uint32_t>(i + 1)};
+  }
 }
 
 void MissingPhrases::add(std::string_view phrase) {
   set_ = true;
-  if (seen_.emplace(phrase).second) phrases_.emplace_back(phrase);
+  if (2 * (phrases_.size() + 1) > slots_.size()) grow();
+  const std::uint32_t hash = hash_of(phrase);
+  Slot& slot = slot_of(phrase, hash);
+  if (slot.index != 0) return;
+  phrases_.emplace_back(phrase);
+  slot = Slot{hash, static_cast<std::uint32_t>(phrases_.size())};
 }
 
 }  // namespace tlumacz::engine

@@ -6,6 +6,7 @@
 // are kept in stored form: every carriage return replaced by "^".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -40,9 +41,20 @@ class MissingPhrases {
   void add(std::string_view phrase);
 
  private:
+  // Finds a phrase's index in phrases_: an open-addressed table of the
+  // phrases' hashes and indexes (+ 1; 0 for an empty slot).
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t index = 0;
+  };
+  static std::uint32_t hash_of(std::string_view phrase);
+  // The slot of the phrase, or the empty slot where it would go.
+  Slot& slot_of(std::string_view phrase, std::uint32_t hash);
+  void grow();
+
   bool set_ = false;
   std::vector<std::string> phrases_;
-  std::unordered_set<std::string> seen_;
+  std::vector<Slot> slots_;
 };
 
 // A row of the phrase listing as views into the engine's objects, valid

@@ -1,4 +1,7 @@
-// The engine's class function, start-up and file resolution.
+// The engine's class function, start-up and file resolution: the objects of
+// the store's files, loaded once, and the indexes of large files in the
+// user's cache, read instead while a file is not loaded; the missing-phrase
+// list.
 #include "engine/txt_engine.hpp"
 
 #include <algorithm>

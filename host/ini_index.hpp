@@ -3,12 +3,16 @@
 // without loading it: the index file is mapped and each lookup reads the few
 // bytes it needs.
 //
-// An index names the file it was made from by its stamp (identity, size and
-// modification time) and is used only for a file with that stamp. It is made
-// only of a file last changed more than two seconds before (a change within
-// the same tick of the file system's clock could keep the stamp). Every part
-// of it that a lookup reads is checked before it is trusted: the header,
-// the section names and the checksums of the hash table's pages when it is
+// An index records the stamp of the file it was made from (identity, size,
+// modification and status-change times). open() takes it only for a file
+// with that stamp; open_grown() also for the same file grown since, when
+// the caller finds with covers_end() that the bytes with which the indexed
+// file ended are still in place. When to make one is the caller's choice
+// (the engine makes one of a language file only when the file was last
+// changed more than two seconds before, since a change within the same tick
+// of the file system's clock could keep the stamp). Every part of the index
+// that a lookup reads is checked before it is trusted: the header, the
+// section names and the checksums of the hash table's pages when it is
 // opened, each page of the hash table when a lookup first reads it, each
 // entry when a lookup reads it. A part that fails its check makes the index
 // damaged: the lookup says so and the caller loads the file instead.

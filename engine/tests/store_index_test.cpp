@@ -3,39 +3,22 @@
 // and never when the file has changed since or the index is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/tests/counting_file_system.hpp"
 #include "engine/tests/store_fixture.hpp"
-#include "host/posix/file_system.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::engine {
 namespace {
 
+using testing::CountingFileSystem;
 using testing::StoreTest;
-
-// The native file system, counting whole reads of store files (of the
-// structure file in structure_reads).
-class CountingFileSystem : public host::PosixFileSystem {
- public:
-  CountingFileSystem() : previous_(host::set_file_system(this)) {}
-  ~CountingFileSystem() override { host::set_file_system(previous_); }
-  host::Status read_file(std::string_view path, std::string& content) override {
-    ++reads;
-    if (path.find("Struktura") != std::string_view::npos) ++structure_reads;
-    return PosixFileSystem::read_file(path, content);
-  }
-  int reads = 0;
-  int structure_reads = 0;
-
- private:
-  host::FileSystem* previous_;
-};
 
 class StoreIndexTest : public StoreTest {
  protected:

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include <clocale>
 #include <cstdlib>
@@ -211,6 +212,9 @@ void BM_NewMissedPhrase(benchmark::State& state) {
   }
   host::testing::TempDir cache;
   const std::string cache_path = cache.path();
+  const char* outer = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> outer_cache =
+      outer ? std::optional<std::string>(outer) : std::nullopt;
   host::testing::set_environment("XDG_CACHE_HOME", &cache_path);
   using Clock = std::chrono::steady_clock;
   constexpr int kBatch = 1000;
@@ -240,7 +244,7 @@ void BM_NewMissedPhrase(benchmark::State& state) {
     later += seconds;
     state.SetIterationTime(seconds);
   }
-  host::testing::set_environment("XDG_CACHE_HOME", nullptr);
+  host::testing::set_environment("XDG_CACHE_HOME", outer_cache ? &*outer_cache : nullptr);
   later -= first;
   const double batches = static_cast<double>(state.iterations());
   state.counters["first_ms"] = 1e3 * first / batches;

@@ -215,11 +215,14 @@ TEST_F(SharedFolderTest, LockThatIsNotLetGoFailsEverySaveAfterTheWait) {
     EXPECT_EQ(read_store("angielski.ini"), kEnglish);
     EXPECT_FALSE(store_has("Struktura.ini"));
   }
-  // Once it is let go, the next batch's recording carries what waited.
+  // Once it is let go, the next batch's write of new phrases carries what
+  // waited.
   engine().translate("angielski", "Faktura", "Brak3");
   EXPECT_FALSE(store_has("Struktura.ini")) << "no new try within the batch";
   engine().beginTranslation();
   engine().translate("angielski", "Faktura", "Brak4");
+  engine().endTranslation();
+  EXPECT_EQ(messages.failures.size(), 1u) << ::testing::PrintToString(messages.failures);
   host::IniFile structure;
   ASSERT_TRUE(structure.load(structure_path()));
   EXPECT_EQ(structure.browse("Faktura"), (std::vector<std::string>{"Brak", "Brak2", "Brak3", "Brak4"}));

@@ -209,8 +209,10 @@ void TxtEngine::reportRecordingFailure(const host::Status& failure) {
 
 // Opens the file as it is, with the sections that this process knows of (of
 // the object, or of the index and the tail). When the file is still the one
-// read, its last section line is the one read; else it is not known. Where the file system
-// keeps no stamps, none is opened, and the first write saves the file whole.
+// read, its last section line is the one read; else it is not known. Where
+// the file system keeps no stamps, none is opened, and the first write saves
+// the file whole; so does a file whose bytes read cannot be read whole
+// (IniFile::unreadable_cause), which that save refuses.
 void TxtEngine::openStructureAppender(const std::string& path) {
   StructureOnDisk& disk = structure_disk_;
   disk = StructureOnDisk();
@@ -220,7 +222,8 @@ void TxtEngine::openStructureAppender(const std::string& path) {
   const bool indexed = !structure_loaded_ && structure_index_;
   const host::IniFile& known = indexed ? structure_news_ : structure();
   host::FileStamp now;
-  if (!fs.stamp_file(path, now) || !fs.open_appender(path, disk.appender)) {
+  if (!host::IniFile::unreadable_cause(known.loaded_bytes()).empty() ||
+      !fs.stamp_file(path, now) || !fs.open_appender(path, disk.appender)) {
     disk.appender.reset();
     return;
   }

@@ -89,8 +89,10 @@ host::IniFile& TxtEngine::structure(bool for_lookups) {
   structure_stamped_ = stamped && fs.stamp_file(path, after) && after.same_file_as(before);
   structure_stamp_ = std::move(before);
   // The structure file's index is checked against the bytes where it ends
-  // (see openStructureIndex), so it is made also of a file changed lately.
-  if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom) {
+  // (see openStructureIndex), so it is made also of a file changed lately;
+  // never of one that cannot be read whole, which no append may go on.
+  if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom &&
+      host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty()) {
     const std::string bytes = host::IniIndex::build(oStructure, structure_stamp_);
     if (!bytes.empty()) (void)fs.write_cache(host::IniIndex::cache_name(structure_stamp_), bytes);
   }

@@ -102,14 +102,17 @@ TEST_F(SharedFolderTest, FileThatCannotBeReadWholeIsNeverReplaced) {
       EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), before_razem) << file.name;
     }
   }
-  // The structure file too: a phrase that cannot be recorded is reported.
-  const std::string structure = utf16("[Faktura]\r\nStary=?\r\n", false);
-  write_store("Struktura.ini", structure);
-  host::ClassRegistry::process().reset_for_testing();
-  messages.failures.clear();
-  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
-  EXPECT_EQ(read_store("Struktura.ini"), structure);
-  EXPECT_TRUE(failure_says("Nie zapisano")) << ::testing::PrintToString(messages.failures);
+  // The structure file too, also where an append would go on after a whole
+  // line: a phrase that cannot be recorded is reported.
+  for (bool big_endian : {false, true}) {
+    const std::string structure = utf16("[Faktura]\r\nStary=?\r\n", big_endian);
+    write_store("Struktura.ini", structure);
+    host::ClassRegistry::process().reset_for_testing();
+    messages.failures.clear();
+    EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
+    EXPECT_EQ(read_store("Struktura.ini"), structure) << big_endian;
+    EXPECT_TRUE(failure_says("Nie zapisano")) << ::testing::PrintToString(messages.failures);
+  }
 }
 
 TEST_F(SharedFolderTest, LanguageDeletedByAnotherProcessIsNotMadeAgain) {

@@ -156,6 +156,31 @@ TEST_F(SharedFolderTest, EachStoreRootHasItsOwnObjects) {
   EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
 }
 
+// Inside a batch new phrases wait to be written; when KatalogOsnowy names
+// another store meanwhile, they still go to the structure file of the store
+// they were met in.
+TEST_F(SharedFolderTest, WaitingPhrasesGoToTheStoreTheyWereMetIn) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  host::testing::TempDir other_dir;
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  engine().beginTranslation();
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak"), "Brak");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\n") << "waits in the batch";
+
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\n");
+  EXPECT_FALSE(host::testing::native_exists(other_structure)) << "Nowy waits in the batch";
+
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak2"), "Brak2");
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nNowy=?\r\n");
+  engine().endTranslation();
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\nBrak2=?\r\n");
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nNowy=?\r\n");
+  EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
+}
+
 // Another program holds the store lock and does not let go: on POSIX a
 // process stopped while it holds it, on Windows a second handle of this one.
 class HeldLock {

@@ -80,10 +80,19 @@ void settle_directories(const std::string& root) {
 // The core directory of the store in use.
 std::string active_core_dir;
 
-// A fresh engine over the store of core_dir, unless it works there already.
+// A fresh engine over the store of core_dir, unless it works there already
+// (a benchmark that makes engines of its own clears the core directory).
 void activate(const std::string& core_dir) {
+  // The engine's indexes of large files go to a cache of the benchmark's own.
+  static host::testing::TempDir cache;
+  static const bool cache_set = [] {
+    const std::string path = cache.path();
+    host::testing::set_environment("XDG_CACHE_HOME", &path);
+    return true;
+  }();
+  (void)cache_set;
   static std::string active;
-  if (active == core_dir) return;
+  if (active == core_dir && host::public_text("KatalogOsnowy") == core_dir) return;
   host::ClassRegistry::process().reset_for_testing();
   host::set_public_variable("KatalogOsnowy", Value(core_dir));
   active = core_dir;

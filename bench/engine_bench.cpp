@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
+#include <optional>
 
 #include <clocale>
 #include <cstdlib>
@@ -16,7 +18,9 @@
 
 #include "bench/bench_store.hpp"
 #include "engine/txt_engine.hpp"
+#include "host/class_registry.hpp"
 #include "host/environment.hpp"
+#include "host/testing/testing.hpp"
 #include "host/messages.hpp"
 #include "tlumacz/tlumacz.hpp"
 
@@ -175,19 +179,85 @@ class QuietSink : public host::MessageSink {
   }
 };
 
-// A phrase met for the first time in a document whose structure file section
-// holds 10,000 keys. The counter outlives each call of the function, which
-// Google Benchmark makes several times, so every phrase is new.
+// Phrases met for the first time, 1,000 per engine (as a new process has
+// one) over a store whose structure file holds n keys in ten documents; the
+// phrases go to the sixth document, inside a translation batch as a
+// printout makes one (in_batch 1) or each on its own (0). The time runs
+// from the engine's creation to its end, so it holds the first phrase of a
+// process, which first_ms shows (with the engine's creation); later_us is
+// each later phrase. The first engine over the store, which may index the
+// structure file in the user's cache (here a temporary directory) for the
+// later ones, is timed apart: indexing_engine_ms. The counter outlives each
+// call of the function, which Google Benchmark makes several times, so
+// every phrase is new.
 void BM_NewMissedPhrase(benchmark::State& state) {
-  use_main_store();
-  auto& engine = TXTENGINE();
-  static int n = 0;
-  for (auto _ : state) {
-    const std::string phrase = "Nowa fraza " + std::to_string(n++);
-    benchmark::DoNotOptimize(engine.translate("angielski", "Duzy", phrase));
+  const int n = static_cast<int>(state.range(0));
+  const bool in_batch = state.range(1) != 0;
+  host::testing::TempDir dir;
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root + "/Bazowe");
+  std::string structure;
+  for (int d = 0; d < 10; ++d) {
+    structure += "[Dokument" + std::to_string(d) + "]\r\n";
+    for (int i = d * (n / 10); i < (d + 1) * (n / 10); ++i) {
+      structure += "Stara fraza numer " + std::to_string(i) + "=?\r\n";
+    }
+    structure += "\r\n";
   }
+  host::testing::write_native(root + "/Struktura.ini", structure);
+  host::testing::write_native(root + "/angielski.ini", "[Ustawienia]\r\n");
+  const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& path : {root + "/Struktura.ini", root + "/angielski.ini", root + "/Bazowe", root}) {
+    std::filesystem::last_write_time(path, past);
+  }
+  host::testing::TempDir cache;
+  const std::string cache_path = cache.path();
+  const char* outer = std::getenv("XDG_CACHE_HOME");
+  const std::optional<std::string> outer_cache =
+      outer ? std::optional<std::string>(outer) : std::nullopt;
+  host::testing::set_environment("XDG_CACHE_HOME", &cache_path);
+  using Clock = std::chrono::steady_clock;
+  constexpr int kBatch = 1000;
+  static int counter = 0;
+  double first = 0;
+  // One engine's batch: its seconds, and those to its first phrase in first.
+  auto batch = [&](double& first_seconds) {
+    host::ClassRegistry::process().reset_for_testing();
+    host::set_public_variable("KatalogOsnowy", Value(dir.path()));
+    const auto started = Clock::now();
+    auto& engine = TXTENGINE();
+    if (in_batch) engine.beginTranslation();
+    for (int i = 0; i < kBatch; ++i) {
+      const std::string phrase = "Nowa fraza " + std::to_string(counter++);
+      benchmark::DoNotOptimize(engine.translate("angielski", "Dokument5", phrase));
+      if (i == 0) first_seconds += std::chrono::duration<double>(Clock::now() - started).count();
+    }
+    if (in_batch) engine.endTranslation();
+    host::ClassRegistry::process().reset_for_testing();
+    return std::chrono::duration<double>(Clock::now() - started).count();
+  };
+  double indexing_first = 0;
+  state.counters["indexing_engine_ms"] = 1e3 * batch(indexing_first);
+  double later = 0;
+  for (auto _ : state) {
+    const double seconds = batch(first);
+    later += seconds;
+    state.SetIterationTime(seconds);
+  }
+  host::testing::set_environment("XDG_CACHE_HOME", outer_cache ? &*outer_cache : nullptr);
+  later -= first;
+  const double batches = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = 1e3 * first / batches;
+  state.counters["later_us"] = 1e6 * later / (batches * (kBatch - 1));
+  state.counters["keys"] = n;
+  // Back to the main store for the benchmarks that follow.
+  host::ClassRegistry::process().reset_for_testing();
+  host::set_public_variable("KatalogOsnowy", Value(std::string()));
 }
-BENCHMARK(BM_NewMissedPhrase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NewMissedPhrase)
+    ->ArgNames({"keys", "in_batch"})
+    ->ArgsProduct({{1'000, 100'000, 1'000'000}, {1, 0}})
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The listing of a document whose language, default and structure sections
 // each hold n phrases, half of the default ones shared with the language file.

@@ -1,14 +1,16 @@
 // Whole processes next to their peers, each pair in one benchmark so that
-// the counter "ratio" (ours over the peer's) comes from one run: a printout
-// of new phrases and a first translation from a large language file against
-// a small gettext program (bench/peer/gettext_print.c) with dgettext per line
-// from a msgfmt-compiled catalog of the same translations, and the command's
-// status report against loading each file of the store once.
+// the counter "ratio" (ours over the peer's) comes from one run. The peer of
+// a printout is a small gettext program (bench/peer/gettext_print.c) that
+// does what print does: each line looked up in the document's context of the
+// language's catalog, then of the default catalog, the misses kept in a list
+// shown at the end; its catalogs are compiled with msgfmt from the same
+// translations. The peer of `status` is loading each file of the store once.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "host/charset.hpp"
 #include "host/ini_file.hpp"
 #include "host/testing/testing.hpp"
 
@@ -34,13 +37,22 @@ std::string numbered(const char* format, int i) {
   return text;
 }
 
-// Runs the program with its standard output and error thrown away; the
-// seconds it took, from start to exit.
-double run_seconds(const std::vector<std::string>& args) {
+// The home directory of the measured processes, where they keep their cache.
+const std::string& bench_home() {
+  static host::testing::TempDir home;
+  return home.path();
+}
+
+struct Run {
+  double seconds = 0;
+};
+
+// Starts the program with its standard output and error thrown away.
+pid_t start(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  std::vector<std::string> env_texts = {"LANGUAGE=en", "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
+  std::vector<std::string> env_texts = {"LANGUAGE=en", "LC_ALL=C.UTF-8", "HOME=" + bench_home()};
   std::vector<char*> env;
   for (std::string& text : env_texts) env.push_back(text.data());
   env.push_back(nullptr);
@@ -48,25 +60,124 @@ double run_seconds(const std::vector<std::string>& args) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const auto start = Clock::now();
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot run " + args[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(args[0] + " failed");
-  return seconds;
+  return pid;
 }
 
-// A gettext catalog of the phrases, compiled with msgfmt: locale_dir/en/LC_MESSAGES/domain.mo.
+// Waits for the process.
+void finish(pid_t pid, const std::string& name) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(name + " failed");
+}
+
+// The program's peak resident memory in MiB, from a run of its own.
+double peak_mib(const std::vector<std::string>& args) {
+  static host::testing::TempDir dir;
+  const std::string out = dir.file("peak");
+  std::vector<std::string> probe = {PEAK_MEMORY, out};
+  probe.insert(probe.end(), args.begin(), args.end());
+  finish(start(probe), args[0]);
+  return std::stod(host::testing::read_native(out)) / 1024.0;
+}
+
+// Runs the program; the seconds it took, from start to exit.
+Run run(const std::vector<std::string>& args) {
+  const auto started = Clock::now();
+  finish(start(args), args[0]);
+  Run result;
+  result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  return result;
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Times of ours and of the peer, one pair per iteration.
+struct Pairs {
+  std::vector<double> ours, peer;
+  void add(const Run& o, const Run& p) {
+    ours.push_back(o.seconds);
+    peer.push_back(p.seconds);
+  }
+  // ratio: median of ours over median of the peer's.
+  void report(benchmark::State& state) const {
+    state.counters["ours_s"] = median(ours);
+    state.counters["peer_s"] = median(peer);
+    state.counters["ratio"] = median(ours) / median(peer);
+  }
+  // rss_mib and peer_rss_mib: the peak memory of one more run of each.
+  static void report_memory(benchmark::State& state, const std::vector<std::string>& ours,
+                            const std::vector<std::string>& peer) {
+    state.counters["rss_mib"] = peak_mib(ours);
+    state.counters["peer_rss_mib"] = peak_mib(peer);
+  }
+};
+
+// Runs ours and the peer once per iteration, alternately, and reports them.
+void run_pairs(benchmark::State& state, const std::vector<std::string>& ours,
+               const std::vector<std::string>& peer) {
+  Pairs pairs;
+  for (auto _ : state) {
+    const Run o = run(ours);
+    state.SetIterationTime(o.seconds);
+    pairs.add(o, run(peer));
+  }
+  pairs.report(state);
+}
+
+// --- Stores and their gettext twins -------------------------------------------
+
+// A section of a store file: the document and its keys and values.
+struct Section {
+  std::string document;
+  std::vector<std::string> keys, values;
+};
+
+// A store file (host character set bytes): optional settings, then sections.
+std::string store_file(const std::vector<Section>& sections, bool settings) {
+  std::string text = settings ? "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n" : "";
+  for (const Section& section : sections) {
+    text += "\r\n[" + section.document + "]\r\n";
+    for (std::size_t i = 0; i < section.keys.size(); ++i) {
+      text += section.keys[i] + "=" + section.values[i] + "\r\n";
+    }
+  }
+  return text;
+}
+
+std::string po_text(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  return out + "\"";
+}
+
+std::string utf8_of(std::string_view host_text) {
+  std::string utf8;
+  if (!host::to_utf8(host_text, utf8)) throw std::runtime_error("cannot convert a text");
+  return utf8;
+}
+
+// A catalog of the sections, each document a context, compiled with msgfmt:
+// work_dir/locale/en/LC_MESSAGES/domain.mo. Texts are in the host
+// character set and converted to UTF-8, as print converts its lines.
 void compile_catalog(const std::string& work_dir, const std::string& domain,
-                     const std::vector<std::string>& phrases,
-                     const std::vector<std::string>& translations) {
+                     const std::vector<Section>& sections) {
   std::string po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
-  for (std::size_t i = 0; i < phrases.size(); ++i) {
-    po += "msgid \"" + phrases[i] + "\"\nmsgstr \"" + translations[i] + "\"\n\n";
+  for (const Section& section : sections) {
+    const std::string context = po_text(utf8_of(section.document));
+    for (std::size_t i = 0; i < section.keys.size(); ++i) {
+      po += "msgctxt " + context + "\nmsgid " + po_text(utf8_of(section.keys[i])) + "\nmsgstr " +
+            po_text(utf8_of(section.values[i])) + "\n\n";
+    }
   }
   write_native(work_dir + "/" + domain + ".po", po);
   std::filesystem::create_directories(work_dir + "/locale/en/LC_MESSAGES");
@@ -75,120 +186,227 @@ void compile_catalog(const std::string& work_dir, const std::string& domain,
   if (std::system(command.c_str()) != 0) throw std::runtime_error("msgfmt failed");
 }
 
-// A language file: [Ustawienia] and the documents, with the keys and values.
-std::string language_file(const std::vector<std::string>& documents,
-                          const std::vector<std::string>& keys,
-                          const std::vector<std::string>& values) {
-  std::string text = "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n";
-  for (const std::string& document : documents) {
-    text += "\r\n[" + document + "]\r\n";
-    for (std::size_t i = 0; i < keys.size(); ++i) text += keys[i] + "=" + values[i] + "\r\n";
+// A store in a temporary directory with its language file, default file and
+// structure file of "angielski", and the twin catalogs "jezyk" and "bazowe".
+class Store {
+ public:
+  Store(const std::vector<Section>& language, const std::vector<Section>& defaults,
+        const std::vector<Section>& structure) {
+    host::testing::make_native_dir(root() + "/Bazowe");
+    write_native(root() + "/angielski.ini", store_file(language, true));
+    write_native(root() + "/Bazowe/angielski.ini", store_file(defaults, false));
+    write_native(root() + "/Struktura.ini", store_file(structure, false));
+    compile_catalog(dir_.path(), "jezyk", language);
+    compile_catalog(dir_.path(), "bazowe", defaults);
+    // As in a store in use: its files and directories were made a while ago.
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& path : {root() + "/angielski.ini", root() + "/Bazowe/angielski.ini",
+                                    root() + "/Struktura.ini", root() + "/Bazowe", root()}) {
+      std::filesystem::last_write_time(path, past);
+    }
   }
-  return text;
+  std::string root() const { return dir_.file("Tlumaczenie"); }
+  const std::string& core() const { return dir_.path(); }
+  std::string file(std::string_view name) const { return dir_.file(name); }
+
+  std::vector<std::string> print(const std::string& document, const std::string& printout) const {
+    return {TLUMACZ_COMMAND, "print", "--dir", core(), "--language", "angielski",
+            "--document", document, printout};
+  }
+  std::vector<std::string> peer(const std::string& document, const std::string& printout) const {
+    return {GETTEXT_PEER, dir_.file("locale"), "jezyk", "bazowe", utf8_of(document), printout};
+  }
+
+ private:
+  host::testing::TempDir dir_;
+};
+
+std::vector<Section> documents(int n, const char* key_format, const char* value_format) {
+  std::vector<Section> sections;
+  for (int d = 0; d < 10; ++d) {
+    Section section{"Dokument" + std::to_string(d), {}, {}};
+    for (int i = d * (n / 10); i < (d + 1) * (n / 10); ++i) {
+      section.keys.push_back(numbered(key_format, i));
+      section.values.push_back(numbered(value_format, i));
+    }
+    sections.push_back(std::move(section));
+  }
+  return sections;
 }
 
-void report(benchmark::State& state, double ours, double peer, int runs) {
-  state.counters["peer_s"] = peer / runs;
-  state.counters["ratio"] = ours / peer;
-}
-
-// --- A printout of new phrases ------------------------------------------------
-
-// The first printout of a document with n phrases that the store has never
-// met (every iteration prints a document new to the structure file, which
-// grows from run to run): each phrase is recorded in the structure file.
-// The peer prints the same lines, all of them misses in its catalog of the
-// language's 10,000 translations.
-void BM_PrintNewPhrases_Process(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  host::testing::TempDir dir;
-  const std::string root = dir.file("Tlumaczenie");
-  host::testing::make_native_dir(root + "/Bazowe");
-  std::vector<std::string> known, translations, marks;
-  for (int i = 0; i < 10'000; ++i) {
-    known.push_back(numbered("Pozycja faktury numer %05d", i));
-    translations.push_back(numbered("Invoice line number %05d", i));
-    marks.emplace_back("?");
-  }
-  write_native(root + "/angielski.ini", language_file({"Faktura"}, known, translations));
-  write_native(root + "/Bazowe/angielski.ini", "[Faktura]\r\nUwagi=Notes\r\n");
-  write_native(root + "/Struktura.ini", language_file({"Stary"}, known, marks));
-  compile_catalog(dir.path(), "faktura", known, translations);
+std::string lines_of(const std::vector<std::string>& texts) {
   std::string lines;
-  for (int i = 0; i < n; ++i) lines += numbered("Nowa fraza numer %06d", i) + "\n";
-  const std::string printout = dir.file("printout.txt");
-  write_native(printout, lines);
-
-  double ours = 0, peer = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    const double seconds =
-        run_seconds({TLUMACZ_COMMAND, "print", "--dir", dir.path(), "--language", "angielski",
-                     "--document", "Nowy" + std::to_string(runs), printout});
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    peer += run_seconds({GETTEXT_PEER, dir.path() + "/locale", "faktura", printout});
-    ++runs;
-  }
-  report(state, ours, peer, runs);
-  state.counters["phrases"] = n;
+  for (const std::string& text : texts) lines += utf8_of(text) + "\n";
+  return lines;
 }
-BENCHMARK(BM_PrintNewPhrases_Process)
-    ->Arg(8'000)->Arg(50'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// --- The first translation from a large language file --------------------------
+// --- The first translation ------------------------------------------------------
 
-// A process that translates one phrase from a language file of n keys (ten
-// documents), next to the peer that looks it up in a catalog of the same n
-// translations; one_key_file_s is the same process on a file of one key,
-// the floor that the command's start-up sets.
+// A process that prints one line, a phrase of a language file of n keys (ten
+// documents), next to the peer printing it from catalogs of the same keys;
+// a default file and a structure file of 1,000 keys each. The first run,
+// which may prepare what later runs use, is left out and shown as
+// first_run_s; one_key_file_s is the command on a store of one key.
 void BM_FirstTranslation_Process(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  host::testing::TempDir dir;
-  const std::string root = dir.file("Tlumaczenie");
-  host::testing::make_native_dir(root);
-  std::vector<std::string> keys, values;
-  for (int i = 0; i < n / 10; ++i) {
-    keys.push_back(numbered("Pozycja faktury numer %07d", i));
-    values.push_back(numbered("Invoice line number %07d", i));
-  }
-  std::vector<std::string> documents;
-  for (int d = 0; d < 10; ++d) documents.push_back("Dokument" + std::to_string(d));
-  write_native(root + "/angielski.ini", language_file(documents, keys, values));
-  std::vector<std::string> all_keys, all_values;
-  for (int i = 0; i < n; ++i) {
-    all_keys.push_back(numbered("Pozycja faktury numer %07d", i));
-    all_values.push_back(numbered("Invoice line number %07d", i));
-  }
-  compile_catalog(dir.path(), "faktura", all_keys, all_values);
-  const std::string phrase = keys[keys.size() / 2];
-  write_native(dir.file("one.txt"), phrase + "\n");
+  const std::vector<Section> language = documents(n, "Pozycja faktury numer %07d", "Invoice line %07d");
+  const Store store(language, documents(1'000, "Uwaga numer %07d", "Note %07d"),
+                    documents(1'000, "Stara fraza numer %07d", "?"));
+  const Section& document = language[9];
+  const std::string phrase = document.keys[document.keys.size() / 2];
+  write_native(store.file("one.txt"), lines_of({phrase}));
+  const Store tiny({{document.document, {phrase}, {"Invoice"}}}, {}, {});
+  write_native(tiny.file("one.txt"), lines_of({phrase}));
 
-  // The floor: the same process on a store whose language file holds one key.
-  host::testing::TempDir tiny;
-  host::testing::make_native_dir(tiny.file("Tlumaczenie"));
-  write_native(tiny.file("Tlumaczenie/angielski.ini"),
-               language_file({"Dokument9"}, {phrase}, {values[values.size() / 2]}));
-
-  double ours = 0, peer = 0, floor = 0;
-  int runs = 0;
+  const auto ours = store.print(document.document, store.file("one.txt"));
+  const auto peer = store.peer(document.document, store.file("one.txt"));
+  state.counters["first_run_s"] = run(ours).seconds;
+  Pairs pairs;
+  std::vector<double> floor;
   for (auto _ : state) {
-    floor += run_seconds({TLUMACZ_COMMAND, "translate", "--dir", tiny.path(), "--language",
-                          "angielski", "--document", "Dokument9", phrase});
-    const double seconds = run_seconds({TLUMACZ_COMMAND, "translate", "--dir", dir.path(),
-                                        "--language", "angielski", "--document", "Dokument9",
-                                        phrase});
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    peer += run_seconds({GETTEXT_PEER, dir.path() + "/locale", "faktura", dir.file("one.txt")});
-    ++runs;
+    floor.push_back(run(tiny.print(document.document, tiny.file("one.txt"))).seconds);
+    const Run o = run(ours);
+    state.SetIterationTime(o.seconds);
+    pairs.add(o, run(peer));
   }
-  report(state, ours, peer, runs);
-  state.counters["one_key_file_s"] = floor / runs;
+  pairs.report(state);
+  Pairs::report_memory(state, ours, peer);
+  state.counters["one_key_file_s"] = median(floor);
   state.counters["keys"] = n;
 }
 BENCHMARK(BM_FirstTranslation_Process)
-    ->Arg(100'000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One line printed from a store of 50,000 translated and 50,000 default keys.
+void BM_PrintOneLineLargeStore_Process(benchmark::State& state) {
+  const std::vector<Section> language = documents(50'000, "Pozycja faktury numer %07d", "Invoice line %07d");
+  const Store store(language, documents(50'000, "Uwaga numer %07d", "Note %07d"),
+                    documents(1'000, "Stara fraza numer %07d", "?"));
+  const std::string phrase = language[4].keys[7];
+  write_native(store.file("one.txt"), lines_of({phrase}));
+  const auto ours = store.print("Dokument4", store.file("one.txt"));
+  const auto peer = store.peer("Dokument4", store.file("one.txt"));
+  state.counters["first_run_s"] = run(ours).seconds;
+  run_pairs(state, ours, peer);
+}
+BENCHMARK(BM_PrintOneLineLargeStore_Process)
+    ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The sample invoice (examples/faktura.txt) printed from the sample store.
+void BM_PrintSampleInvoice_Process(benchmark::State& state) {
+  const std::string examples = TLUMACZ_EXAMPLES;
+  std::vector<Section> sections[2];
+  const char* files[2] = {"/store/Tlumaczenie/angielski.ini",
+                          "/store/Tlumaczenie/Bazowe/angielski.ini"};
+  for (int f = 0; f < 2; ++f) {
+    host::IniFile ini;
+    if (!ini.load(examples + files[f])) throw std::runtime_error("cannot load the sample store");
+    for (const std::string& name : ini.sections()) {
+      if (name == "Ustawienia") continue;
+      Section section{name, {}, {}};
+      ini.for_each(name, [&](std::string_view key, std::string_view value) {
+        section.keys.emplace_back(key);
+        section.values.emplace_back(value);
+      });
+      sections[f].push_back(std::move(section));
+    }
+  }
+  const Store store(sections[0], sections[1], {});
+  const std::string invoice = examples + "/faktura.txt";
+  const auto ours = store.print("Faktura", invoice);
+  const auto peer = store.peer("Faktura", invoice);
+  state.counters["first_run_s"] = run(ours).seconds;
+  run_pairs(state, ours, peer);
+}
+BENCHMARK(BM_PrintSampleInvoice_Process)
+    ->Iterations(30)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// `tlumacz --version` next to the peer printing one line from a catalog of
+// one key.
+void BM_CommandStartup_Process(benchmark::State& state) {
+  const Store store({{"Faktura", {"Razem"}, {"Total"}}}, {}, {});
+  write_native(store.file("one.txt"), "Razem\n");
+  const std::vector<std::string> ours = {TLUMACZ_COMMAND, "--version"};
+  const auto peer = store.peer("Faktura", store.file("one.txt"));
+  run_pairs(state, ours, peer);
+}
+BENCHMARK(BM_CommandStartup_Process)
+    ->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// --- Printouts of new phrases ---------------------------------------------------
+
+// The first printout of a document with n phrases that the store has never
+// met (every iteration prints a document new to the structure file, which
+// grows from run to run), in a language of 10,000 translations: each phrase
+// is recorded in the structure file. The peer prints the same lines, all of
+// them misses in both its catalogs, and lists them.
+void BM_PrintNewPhrases_Process(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const Store store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"),
+                    documents(1'000, "Uwaga numer %07d", "Note %07d"),
+                    documents(10'000, "Stara fraza numer %07d", "?"));
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
+  const std::string printout = store.file("printout.txt");
+  write_native(printout, lines_of(texts));
+  Pairs pairs;
+  int runs = 0;
+  for (auto _ : state) {
+    const std::string document = "Nowy" + std::to_string(runs++);
+    const Run o = run(store.print(document, printout));
+    state.SetIterationTime(o.seconds);
+    pairs.add(o, run(store.peer(document, printout)));
+  }
+  pairs.report(state);
+  state.counters["phrases"] = n;
+}
+BENCHMARK(BM_PrintNewPhrases_Process)
+    ->Arg(1'000)->Arg(4'000)->Arg(16'000)->Arg(64'000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Four printouts at once, each of 2,000 phrases new to a structure file of
+// about 630 KB (each process its own document), next to one of them alone;
+// ratio is the four's time (until the last one ends) over the one's. The
+// benchmark fails when the structure file lacks a phrase afterwards.
+void BM_ConcurrentPrinters_Process(benchmark::State& state) {
+  constexpr int kPrinters = 4;
+  constexpr int kNew = 2'000;
+  const Store store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"), {},
+                    documents(15'000, "Stara fraza dokumentu numer %07d", "?"));
+  std::vector<std::string> texts;
+  for (int i = 0; i < kNew; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
+  const std::string printout = store.file("printout.txt");
+  write_native(printout, lines_of(texts));
+  std::vector<double> alone, together;
+  std::vector<std::string> printed;
+  int runs = 0;
+  for (auto _ : state) {
+    const std::string single = "Sam" + std::to_string(runs);
+    alone.push_back(run(store.print(single, printout)).seconds);
+    printed.push_back(single);
+    const auto started = Clock::now();
+    std::vector<pid_t> pids;
+    for (int p = 0; p < kPrinters; ++p) {
+      printed.push_back("Razem" + std::to_string(runs) + "_" + std::to_string(p));
+      pids.push_back(start(store.print(printed.back(), printout)));
+    }
+    for (pid_t pid : pids) finish(pid, "print");
+    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    state.SetIterationTime(seconds);
+    together.push_back(seconds);
+    ++runs;
+  }
+  host::IniFile structure;
+  if (!structure.load(store.root() + "/Struktura.ini")) throw std::runtime_error("no structure");
+  for (const std::string& document : printed) {
+    if (structure.size(document) != kNew) state.SkipWithError("a printer's phrase was lost");
+  }
+  state.counters["alone_s"] = median(alone);
+  state.counters["ratio"] = median(together) / median(alone);
+}
+BENCHMARK(BM_ConcurrentPrinters_Process)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // --- The status report ----------------------------------------------------------
 
@@ -199,41 +417,44 @@ void BM_Status_Process(benchmark::State& state) {
   host::testing::TempDir dir;
   const std::string root = dir.file("Tlumaczenie");
   host::testing::make_native_dir(root);
-  std::vector<std::string> keys, values, marks;
-  for (int i = 0; i < 5'000; ++i) {
-    keys.push_back(numbered("Fraza dokumentu numer %05d", i));
-    values.push_back(numbered("Phrase of the document number %05d", i));
+  std::vector<Section> sections;
+  for (int d = 0; d < 10; ++d) {
+    Section section{"Dokument" + std::to_string(d), {}, {}};
+    for (int i = 0; i < 5'000; ++i) {
+      section.keys.push_back(numbered("Fraza dokumentu numer %05d", i));
+      section.values.push_back(numbered("Phrase of the document number %05d", i));
+    }
+    sections.push_back(std::move(section));
   }
-  std::vector<std::string> documents;
-  for (int d = 0; d < 10; ++d) documents.push_back("Dokument" + std::to_string(d));
   std::vector<std::string> files;
-  const std::string language = language_file(documents, keys, values);
+  const std::string language = store_file(sections, true);
   for (int l = 0; l < 20; ++l) {
     files.push_back(root + "/jezyk" + std::to_string(l) + ".ini");
     write_native(files.back(), language);
   }
-  keys.resize(500);
-  marks.assign(500, "?");
+  for (Section& section : sections) {
+    section.keys.resize(500);
+    section.values.assign(500, "?");
+  }
   files.push_back(root + "/Struktura.ini");
-  write_native(files.back(), language_file(documents, keys, marks));
+  write_native(files.back(), store_file(sections, false));
 
-  double ours = 0, peer = 0;
-  int runs = 0;
+  std::vector<double> ours, peer;
   for (auto _ : state) {
-    const double seconds = run_seconds({TLUMACZ_COMMAND, "status", "--dir", dir.path()});
-    state.SetIterationTime(seconds);
-    ours += seconds;
-    const auto start = Clock::now();
+    const Run o = run({TLUMACZ_COMMAND, "status", "--dir", dir.path()});
+    state.SetIterationTime(o.seconds);
+    ours.push_back(o.seconds);
+    const auto started = Clock::now();
     for (const std::string& file : files) {
       host::IniFile ini;
       ini.trim = false;
       if (!ini.load(file)) throw std::runtime_error("cannot load " + file);
       benchmark::DoNotOptimize(ini);
     }
-    peer += std::chrono::duration<double>(Clock::now() - start).count();
-    ++runs;
+    peer.push_back(std::chrono::duration<double>(Clock::now() - started).count());
   }
-  report(state, ours, peer, runs);
+  state.counters["peer_s"] = median(peer);
+  state.counters["ratio"] = median(ours) / median(peer);
 }
 BENCHMARK(BM_Status_Process)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -11,9 +11,12 @@ namespace tlumacz::engine {
 void TxtEngine::beginTranslation() {
   aNotTranslated.reset();
   recording_failed_at_.reset();
+  in_batch_ = true;
 }
 
 void TxtEngine::endTranslation() {
+  in_batch_ = false;
+  flushStructure();
   if (host::is_empty(cLanguage) || aNotTranslated.empty()) return;
   std::string message = host::literal("Nie odnaleziono tłumaczenia na język ");
   message += cLanguage;

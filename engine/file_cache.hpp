@@ -11,6 +11,7 @@
 
 #include "host/helpers.hpp"
 #include "host/ini_file.hpp"
+#include "host/ini_index.hpp"
 
 namespace tlumacz::engine {
 
@@ -18,6 +19,10 @@ struct CacheRow {
   std::string name;  // the trimmed name that created the row
   std::unique_ptr<host::IniFile> language_file;  // null while not loaded
   std::unique_ptr<host::IniFile> default_file;   // null while not loaded
+  // The files' indexes in the user's cache, which lookups read while the
+  // file is not loaded (see IniIndex); null when not opened.
+  std::unique_ptr<host::IniIndex> language_index;
+  std::unique_ptr<host::IniIndex> default_index;
 };
 
 class FileCache {

@@ -1,9 +1,9 @@
 // The phrase listing for the editor: three sections merged into rows, and
 // their coverage counts.
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 
 #include "engine/txt_engine.hpp"
 #include "host/helpers.hpp"
@@ -12,31 +12,65 @@
 namespace tlumacz::engine {
 namespace {
 
-// Rows of views into the three files' objects, with a hash of each trimmed
-// phrase to its first row, so that matching a key costs one lookup instead
-// of a search through the rows. The views stay valid while the listing is
-// made: nothing changes the objects meanwhile.
+// Rows of views into the three files' objects, with an open-addressed table
+// from each trimmed phrase to its first row, so that matching a key costs
+// one probe sequence instead of a search through the rows, and the table
+// one allocation whatever the number of rows. The views stay valid while
+// the listing is made: nothing changes the objects meanwhile.
 class Rows {
  public:
   std::vector<ListedPhrase> rows;
 
   explicit Rows(std::size_t expected) {
     rows.reserve(expected);
-    first_.reserve(expected);
+    std::size_t size = 16;
+    while (size < 2 * expected) size *= 2;
+    slots_.assign(size, Slot{});
   }
 
   // The first row whose trimmed phrase equals the trimmed key, or null.
   ListedPhrase* match(std::string_view key) {
-    auto it = first_.find(host::trim(key));
-    return it == first_.end() ? nullptr : &rows[it->second];
+    key = host::trim(key);
+    const std::uint32_t hash = hash_of(key);
+    for (std::size_t at = hash & mask(); slots_[at].row != 0; at = (at + 1) & mask()) {
+      const Slot& slot = slots_[at];
+      if (slot.hash == hash && host::trim(rows[slot.row - 1].phrase) == key) return &rows[slot.row - 1];
+    }
+    return nullptr;
   }
   void append(const ListedPhrase& row) {
     rows.push_back(row);
-    first_.emplace(host::trim(row.phrase), rows.size() - 1);
+    if (2 * rows.size() > slots_.size()) grow();
+    insert(rows.size() - 1);
   }
 
  private:
-  std::unordered_map<std::string_view, std::size_t> first_;
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t row = 0;  // index + 1; 0 when empty
+  };
+  static std::uint32_t hash_of(std::string_view key) {
+    const std::uint64_t hash = std::hash<std::string_view>{}(key);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+  }
+  std::size_t mask() const { return slots_.size() - 1; }
+  // Puts the row in the table unless an earlier row has its phrase.
+  void insert(std::size_t index) {
+    const std::string_view key = host::trim(rows[index].phrase);
+    const std::uint32_t hash = hash_of(key);
+    std::size_t at = hash & mask();
+    for (; slots_[at].row != 0; at = (at + 1) & mask()) {
+      const Slot& slot = slots_[at];
+      if (slot.hash == hash && host::trim(rows[slot.row - 1].phrase) == key) return;
+    }
+    slots_[at] = Slot{hash, static_cast<std::uint32_t>(index + 1)};
+  }
+  void grow() {
+    slots_.assign(2 * slots_.size(), Slot{});
+    for (std::size_t index = 0; index + 1 < rows.size(); ++index) insert(index);
+  }
+
+  std::vector<Slot> slots_;
 };
 
 // What a printout finds for the row's phrase.
@@ -80,7 +114,7 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
 
   host::IniFile* defaults = getDefaultFile(language);
   Rows rows(language_file->size(document) + (defaults ? defaults->size(document) : 0) +
-            oStructure.size(document));
+            structure().size(document));
   language_file->for_each(document, [&](std::string_view key, std::string_view value) {
     rows.append({key, value, "", false});
   });
@@ -93,7 +127,7 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
       }
     });
   }
-  oStructure.for_each(document, [&](std::string_view key, std::string_view) {
+  structure().for_each(document, [&](std::string_view key, std::string_view) {
     if (!host::is_empty(key) && !rows.match(key)) rows.append({key, "", "?", true});
   });
   visit(rows.rows);

@@ -13,7 +13,9 @@ namespace tlumacz::engine {
 
 std::string store_root() { return host::public_text("KatalogOsnowy") + "/Tlumaczenie"; }
 
-std::string structure_path() { return store_root() + "\\Struktura.ini"; }
+std::string structure_path() { return structure_path(store_root()); }
+
+std::string structure_path(std::string_view root) { return std::string(root) + "\\Struktura.ini"; }
 
 std::string language_path(std::string_view name) {
   return store_root() + "\\" + std::string(name) + ".ini";
@@ -25,7 +27,9 @@ std::string default_path(std::string_view name) {
 
 std::string language_mask() { return store_root() + "\\*.ini"; }
 
-std::string lock_path() { return store_root() + "\\tlumacz.lock"; }
+std::string lock_path() { return lock_path(store_root()); }
+
+std::string lock_path(std::string_view root) { return std::string(root) + "\\tlumacz.lock"; }
 
 namespace {
 

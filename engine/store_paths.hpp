@@ -11,6 +11,8 @@ namespace tlumacz::engine {
 std::string store_root();
 // The structure file: root + "\Struktura.ini".
 std::string structure_path();
+// The same of a store root that store_root() gave, whatever it gives now.
+std::string structure_path(std::string_view root);
 // The language file of a trimmed language name: root + "\" + name + ".ini".
 std::string language_path(std::string_view name);
 // The default file of a trimmed language name: root + "\Bazowe\" + name + ".ini".
@@ -19,6 +21,7 @@ std::string default_path(std::string_view name);
 std::string language_mask();
 // The store's lock file: root + "\tlumacz.lock".
 std::string lock_path();
+std::string lock_path(std::string_view root);
 
 // True when a trimmed language name reaches a file of the store and nothing
 // else: no path separator, drive colon, control character, "." or "..", none

@@ -35,11 +35,13 @@ std::chrono::milliseconds store_lock_wait() { return std::chrono::milliseconds(l
 
 void set_store_lock_wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wait.count()); }
 
-StoreLock::StoreLock() {
+StoreLock::StoreLock() : StoreLock(store_root()) {}
+
+StoreLock::StoreLock(std::string_view root) {
   ProcessHold& hold = process_hold();
   hold.mutex.lock();
   if (hold.depth == 0) {
-    std::string path = lock_path();
+    std::string path = lock_path(root);
     const auto deadline = std::chrono::steady_clock::now() + store_lock_wait();
     if (!hold.lock || hold.path != path || !hold.lock->take_again(deadline)) {
       hold.lock.reset();

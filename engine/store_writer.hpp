@@ -31,6 +31,9 @@ void set_store_lock_wait(std::chrono::milliseconds wait);
 class StoreLock {
  public:
   StoreLock();
+  // The lock of that store root (as store_root() gave it), whatever
+  // store_root() gives now.
+  explicit StoreLock(std::string_view root);
   ~StoreLock();
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;

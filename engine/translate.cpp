@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 #include "engine/store_paths.hpp"
 #include "host/charset.hpp"
@@ -44,7 +47,7 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   language = host::trim(language);
   // The language file is fetched before the text is looked at, so a call
   // with a language caches its file whatever the text is.
-  host::IniFile* language_file = host::is_empty(language) ? nullptr : getTranslationFile(language);
+  FileView language_file = host::is_empty(language) ? FileView() : lookupFile(language, kLanguageFile);
 
   if (host::StartsWith(text, "!")) {
     return std::string(text.size() == 1 ? text : text.substr(1)).append(suffix);
@@ -53,14 +56,15 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   const StoredKey stored(text);
   const std::string_view key = stored.view();
   if (host::is_empty(language)) {
-    host::IniFile* defaults = getDefaultFile("");
-    std::string_view value = defaults ? defaults->get(document, key) : std::string_view();
+    FileView defaults = lookupFile("", kDefaultFile);
+    std::string_view value = lookUp(defaults, "", kDefaultFile, document, key);
     return from_stored(host::is_empty(value) ? key : value, suffix);
   }
 
-  std::string_view value = language_file ? language_file->get(document, key) : std::string_view();
+  std::string_view value = lookUp(language_file, language, kLanguageFile, document, key);
   if (host::is_empty(value)) {
-    if (host::IniFile* defaults = getDefaultFile(language)) value = defaults->get(document, key);
+    FileView defaults = lookupFile(language, kDefaultFile);
+    value = lookUp(defaults, language, kDefaultFile, document, key);
   }
   if (!host::is_empty(value)) return from_stored(value, suffix);
 
@@ -69,13 +73,59 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   return from_stored(key, suffix);
 }
 
+namespace {
+
+// Inside a batch, new phrases are written this many at a time.
+constexpr std::size_t kPhrasesPerWrite = 64;
+
+// The engine whose unwritten phrases the end of the process writes.
+TxtEngine* live_engine = nullptr;
+
+void write_phrases_at_exit() {
+  if (live_engine) live_engine->flushStructure();
+}
+
+}  // namespace
+
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
   useStoreRoot();
   if (document == "ui") return;
-  if (!host::is_empty(oStructure.get(document, phrase))) return;
-  oStructure.update(document, phrase, "?");
+  if (structureHas(document, phrase)) return;
+  (structure_loaded_ ? oStructure : structure_news_).update(document, phrase, "?");
   unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
-  saveStructure();
+  if (!in_batch_ || unsaved_structure_.size() >= kPhrasesPerWrite) {
+    saveStructure();
+    return;
+  }
+  if (live_engine != this) {
+    static const bool registered = std::atexit(write_phrases_at_exit) == 0;
+    (void)registered;
+    live_engine = this;
+  }
+}
+
+void TxtEngine::writeUnsavedStructure() {
+  if (!unsaved_structure_.empty()) saveStructure();
+}
+
+// Each root's phrases go to its own structure file, under its own lock,
+// whatever store KatalogOsnowy names now (a root left while its phrases
+// could not be written keeps them).
+void TxtEngine::flushStructure() {
+  writeUnsavedStructure();
+  for (auto& [root, objects] : other_roots_) {
+    if (objects.unsaved_structure.empty()) continue;
+    std::string current = std::exchange(root_, root);
+    swapRootObjects(objects);
+    writeUnsavedStructure();
+    swapRootObjects(objects);
+    root_ = std::move(current);
+  }
+}
+
+TxtEngine::~TxtEngine() {
+  flushStructure();
+  if (live_engine == this) live_engine = nullptr;
 }
 
 namespace {
@@ -91,39 +141,44 @@ constexpr auto kRecordingPause = std::chrono::minutes(1);
 
 }  // namespace
 
-// A new phrase costs a few appended lines, whatever the size of the file.
-// The first phrase of a process saves the file whole (reading it first, so
-// that every process's lines stay); from then on, while the file is as this
-// process left it, a phrase of the last section or of a new one is appended
-// exactly as the whole save would write it, so the bytes stay the same. A
-// phrase of an earlier section is appended under its section line again (a
-// section that comes again gets the keys of both, so every reader sees the
-// same keys), and when such repeats make up a quarter of the file, the next
-// phrase saves it whole, which compacts it: so a phrase costs O(1) on
-// average. When another process has written the file meanwhile, the next
-// phrase saves it whole. A crash may lose the lines being appended, never the
-// file. The structure file only lists phrases met without a translation, so
-// it is not flushed; a failed write keeps the phrases for the next one.
+// New phrases cost a few appended lines, whatever the size of the file:
+// one at a time outside a batch, up to kPhrasesPerWrite at a time inside one
+// (and the rest at its end, or when the process ends). The first write of a
+// process opens the file for appending; while the file is the one this
+// process opened and ends with a whole line, the phrases are appended, also
+// when other processes have appended meanwhile. A phrase of the section that
+// this process's last line was in is appended under it, exactly as a whole
+// save would write it, so the bytes stay the same; any other phrase is
+// appended under its section line (a section that comes again gets the keys
+// of both, so every reader sees the same keys), and when such repeats make
+// up a quarter of the file, the next write saves it whole, which compacts
+// it: so a phrase costs O(1) on average. A file replaced by another process,
+// or one that ends in a torn line, is saved whole, merged with what is on
+// disk. A crash may lose the phrases not yet written, never the file. The
+// structure file only lists phrases met without a translation, which the
+// next printout records again, so it is not flushed; a failed write keeps
+// the phrases for the next one.
 void TxtEngine::saveStructure() {
   if (recording_failed_at_ &&
       std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause) {
     return;
   }
-  StoreLock lock;
+  StoreLock lock(root_);
   if (!lock) {
     reportRecordingFailure(lock.status());
     return;
   }
   StructureOnDisk& disk = structure_disk_;
-  const std::string path = structure_path();
+  const std::string path = structure_path(root_);
+  if (!disk.appender || disk.path != path) openStructureAppender(path);
   const bool compact = disk.repeated_bytes >= kCompactAfter && disk.repeated_bytes * 4 >= disk.size;
-  if (disk.appender && disk.path == path && !compact && appendStructure()) {
+  if (disk.appender && !compact && appendStructure()) {
     unsaved_structure_.clear();
     recording_failed_at_.reset();
     return;
   }
   host::IniFile merged;
-  const SaveOutcome saved = save_merged(path, oStructure, unsaved_structure_, {}, {.sync = false},
+  const SaveOutcome saved = save_merged(path, structure(), unsaved_structure_, {}, {.sync = false},
                                         WhenMissing::create, &merged);
   if (!saved) {
     reportRecordingFailure(saved.status);
@@ -152,19 +207,53 @@ void TxtEngine::reportRecordingFailure(const host::Status& failure) {
                       host::host_text_or_bytes(failure.cause()));
 }
 
+// Opens the file as it is, with the sections that this process knows of (of
+// the object, or of the index and the tail). When the file is still the one
+// read, its last section line is the one read; else it is not known. Where
+// the file system keeps no stamps, none is opened, and the first write saves
+// the file whole; so does a file whose bytes read cannot be read whole
+// (IniFile::unreadable_cause), which that save refuses.
+void TxtEngine::openStructureAppender(const std::string& path) {
+  StructureOnDisk& disk = structure_disk_;
+  disk = StructureOnDisk();
+  host::FileSystem& fs = host::file_system();
+  // What this process knows of the file: the loaded object, or the index
+  // and the lines after what it covers.
+  const bool indexed = !structure_loaded_ && structure_index_;
+  const host::IniFile& known = indexed ? structure_news_ : structure();
+  host::FileStamp now;
+  if (!host::IniFile::unreadable_cause(known.loaded_bytes()).empty() ||
+      !fs.stamp_file(path, now) || !fs.open_appender(path, disk.appender)) {
+    disk.appender.reset();
+    return;
+  }
+  disk.path = path;
+  disk.file_id = disk.appender->file_id();
+  disk.size = disk.appender->opened_size();
+  const std::vector<std::string> sections = known.sections();
+  disk.sections.insert(sections.begin(), sections.end());
+  if (indexed) disk.sections.insert(structure_index_->sections().begin(), structure_index_->sections().end());
+  const bool as_loaded = structure_stamped_ && now.same_file_as(structure_stamp_) && disk.size == now.size;
+  disk.last_section = as_loaded ? known.last_loaded_section() : std::nullopt;
+  disk.unknown_end = !disk.last_section;
+}
+
 // Appends unsaved_structure_; false, with nothing written, when the file is
-// no longer as this process left it or cannot be appended to.
+// no longer the one opened, is shorter than this process left it, does not
+// end with a whole line, or cannot be appended to.
 bool TxtEngine::appendStructure() {
   StructureOnDisk& disk = structure_disk_;
   std::uint64_t size_after = 0;
   std::vector<std::string> new_sections;
-  std::string last_section = disk.last_section;
+  std::optional<std::string> last_section = disk.last_section;
   std::uint64_t repeated_bytes = disk.repeated_bytes;
   bool unchanged = false;
   auto lines = [&](const host::AppendPoint& at) {
     std::string out;
-    unchanged = at.file_id == disk.file_id && at.size == disk.size && at.at_line_start;
+    unchanged = at.file_id == disk.file_id && at.size >= disk.size && at.at_line_start;
     if (!unchanged) return out;
+    // Lines of other processes may end the file: its last section is unknown.
+    if (at.size != disk.size || disk.unknown_end) last_section.reset();
     for (const KeyChange& change : unsaved_structure_) {
       const bool same_section = change.section == last_section;
       if (!same_section) {
@@ -190,6 +279,7 @@ bool TxtEngine::appendStructure() {
   disk.size = size_after;
   for (std::string& section : new_sections) disk.sections.insert(std::move(section));
   disk.last_section = std::move(last_section);
+  disk.unknown_end = !disk.last_section;
   disk.repeated_bytes = repeated_bytes;
   return true;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -43,9 +44,20 @@ class MissingPhrases {
   void add(std::string_view phrase);
 
  private:
+  // Finds a phrase's index in phrases_: an open-addressed table of the
+  // phrases' hashes and indexes (+ 1; 0 for an empty slot).
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t index = 0;
+  };
+  static std::uint32_t hash_of(std::string_view phrase);
+  // The slot of the phrase, or the empty slot where it would go.
+  Slot& slot_of(std::string_view phrase, std::uint32_t hash);
+  void grow();
+
   bool set_ = false;
   std::vector<std::string> phrases_;
-  std::unordered_set<std::string> seen_;
+  std::vector<Slot> slots_;
 };
 
 class TxtEngine : public host::ClassObject {
@@ -60,9 +72,10 @@ class TxtEngine : public host::ClassObject {
   // Phrases missed since the list was last emptied.
   MissingPhrases aNotTranslated;
 
-  // Creates the store directory and loads the structure file. Run once, by
-  // the class function.
+  // Creates the store directory. Run once, by the class function.
   void initClass() override;
+  // Writes the phrases recorded and not yet written (see saveStructure).
+  ~TxtEngine() override;
 
   // The text in the language: the language file's translation, else the
   // default file's, else the text itself, which is then recorded as missing
@@ -93,7 +106,9 @@ class TxtEngine : public host::ClassObject {
   Coverage coverage(std::string_view language, std::string_view document);
 
   // Records the phrase under the document in the structure file and saves it,
-  // unless the document is "ui" or the phrase is already there. When the
+  // unless the document is "ui" or the phrase is already there. Inside a
+  // batch the phrases are written a few dozen at a time, and the rest by
+  // endTranslation (or flushStructure, or the end of the process). When the
   // save fails (the store lock not had in time, a structure file that cannot
   // be read whole, a full disk), a failure message says that the missing
   // phrases were not recorded, once until a recording works or a batch
@@ -101,6 +116,9 @@ class TxtEngine : public host::ClassObject {
   // phrase waits for the lock again) until a batch begins or a minute has
   // passed; then the next recording saves them all.
   void addStructure(std::string_view document, std::string_view phrase);
+  // Writes the recorded phrases not yet written, those of every store root
+  // that this process used.
+  void flushStructure();
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language
@@ -150,8 +168,9 @@ class TxtEngine : public host::ClassObject {
 
   // Starts a batch: empties the missing-phrase list.
   void beginTranslation();
-  // Ends a batch: when the current language and the list are not empty, shows
-  // one notice listing the missing phrases, then empties the list.
+  // Ends a batch: writes the new phrases not yet written; when the current
+  // language and the list are not empty, shows one notice listing the
+  // missing phrases, then empties the list.
   void endTranslation();
 
   // For tools that report on the store: the objects of the language's
@@ -167,9 +186,10 @@ class TxtEngine : public host::ClassObject {
     useStoreRoot();
     return getDefaultFile(language);
   }
+  // Loads the structure file when it is not loaded yet.
   const host::IniFile& structureFile() {
     useStoreRoot();
-    return oStructure;
+    return structure();
   }
 
   // The number of rows of the file cache (for tests and diagnostics).
@@ -194,10 +214,59 @@ class TxtEngine : public host::ClassObject {
   // recordings are not tried for a while (see saveStructure).
   std::optional<std::chrono::steady_clock::time_point> recording_failed_at_;
   void reportRecordingFailure(const host::Status& failure);
-  host::IniFile* cachedFile(std::string_view language,
-                            std::unique_ptr<host::IniFile> CacheRow::*slot,
-                            std::string (*path_of)(std::string_view));
+  // Which file of a language: the slots of its cache row and its path.
+  struct FileKind {
+    std::unique_ptr<host::IniFile> CacheRow::*file;
+    std::unique_ptr<host::IniIndex> CacheRow::*index;
+    std::string (*path_of)(std::string_view);
+  };
+  static const FileKind kLanguageFile;
+  static const FileKind kDefaultFile;
+  // The file's object, loaded on first use; when for_lookups, a large file
+  // also gets an index in the user's cache for later processes.
+  host::IniFile* cachedFile(std::string_view language, const FileKind& kind,
+                            bool for_lookups = false);
+  // cachedFile's load of the file at path (which pathToLook gave), row
+  // being the language's row or null.
+  host::IniFile* loadFile(CacheRow* row, std::string_view language, const FileKind& kind,
+                          const std::string& path, bool for_lookups);
+  // The path of the file, or "" when the name may not reach it or it is
+  // known to be missing still.
+  std::string pathToLook(std::string_view language, const FileKind& kind);
+  // A file as lookups read it: its object when loaded, else its index when
+  // one is valid, else the object loaded now; neither when there is none.
+  struct FileView {
+    host::IniFile* file = nullptr;
+    const host::IniIndex* index = nullptr;
+    explicit operator bool() const { return file || index; }
+  };
+  FileView lookupFile(std::string_view language, const FileKind& kind);
+  // The value of the key in the view's file; a damaged index is dropped and
+  // the file loaded instead.
+  std::string_view lookUp(FileView& view, std::string_view language, const FileKind& kind,
+                          std::string_view document, std::string_view key);
+  void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
 
+  // The structure file's object, loaded on first use, with this process's
+  // phrases not yet written; when for_lookups, a large file also gets an
+  // index in the user's cache.
+  host::IniFile& structure(bool for_lookups = false);
+  bool structure_loaded_ = false;
+  // True when the structure file holds the phrase (with a value that is not
+  // blank): through the object when loaded, else through the file's index
+  // and the phrases after what it covers (structure_news_: the file's tail
+  // and the phrases this process recorded), else the object loaded now.
+  bool structureHas(std::string_view document, std::string_view phrase);
+  // Opens the index of the structure file when it covers the file but for
+  // a short tail appended since, and reads that tail.
+  void openStructureIndex();
+  std::unique_ptr<host::IniIndex> structure_index_;
+  host::IniFile structure_news_;
+  bool structure_index_tried_ = false;
+  // The stamp of the file that the object (or the index and the tail) was
+  // read from, when known.
+  host::FileStamp structure_stamp_;
+  bool structure_stamped_ = false;
   host::IniFile oStructure;
   FileCache aINIFiles;
   // Store files found missing, by path, with what tells cheaply that they
@@ -209,17 +278,20 @@ class TxtEngine : public host::ClassObject {
   // Writes unsaved_structure_ to the structure file: appended, or now and
   // then by a whole save that also compacts the file.
   void saveStructure();
+  void openStructureAppender(const std::string& path);
+  bool in_batch_ = false;
   // The structure file as this process last wrote it (unknown while there is
   // no appender): its path, identity and size, its sections and last section
-  // line, and how many bytes of repeated sections appends have put into it
-  // since it was last saved whole.
+  // line (none when not known), and how many bytes of repeated sections
+  // appends have put into it since it was last saved whole.
   struct StructureOnDisk {
     std::unique_ptr<host::FileAppender> appender;
     std::string path;
     std::uint64_t file_id = 0;
     std::uint64_t size = 0;
     std::unordered_set<std::string> sections;
-    std::string last_section;
+    std::optional<std::string> last_section;
+    bool unknown_end = false;  // lines of other processes may end the file
     std::uint64_t repeated_bytes = 0;
   };
   StructureOnDisk structure_disk_;
@@ -227,11 +299,19 @@ class TxtEngine : public host::ClassObject {
   std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
 
   // The objects above belong to one store root, the one that KatalogOsnowy
-  // gave when they were made. When it names another, every operation goes
-  // to that root's objects (made and loaded as at start when new), and the
-  // old root's objects are kept for it, as they were.
+  // gave when they were made (root_; the structure file's paths and lock are
+  // those of root_). When it names another, every operation goes to that
+  // root's objects (made as at start when new), and the old root's objects
+  // are kept for it, as they were, once its phrases not yet written are
+  // written to its own structure file.
   struct RootObjects {
     host::IniFile structure;
+    bool structure_loaded = false;
+    std::unique_ptr<host::IniIndex> structure_index;
+    host::IniFile structure_news;
+    bool structure_index_tried = false;
+    host::FileStamp structure_stamp;
+    bool structure_stamped = false;
     FileCache cache;
     host::TextMap<host::Absence> absent_files;
     std::vector<KeyChange> unsaved_structure;
@@ -246,6 +326,8 @@ class TxtEngine : public host::ClassObject {
   void useStoreRoot();
   void swapRootObjects(RootObjects& other);
   void openStoreRoot();
+  // Saves the current root's phrases not yet written, if any.
+  void writeUnsavedStructure();
 };
 
 // The engine's class function: creates and initialises the engine on the

@@ -117,6 +117,22 @@ bool FileSystem::same_name(std::string_view a, std::string_view b) {
   return fold_case(a) == fold_case(b);
 }
 
+Status FileSystem::read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                              std::string& content) {
+  Status read = read_file(path, content);
+  if (!read) return read;
+  content = offset < content.size() ? content.substr(offset, size) : std::string();
+  return {};
+}
+
+bool FileSystem::stamp_file(std::string_view, FileStamp&) { return false; }
+
+std::unique_ptr<CacheBytes> FileSystem::read_cache(std::string_view) { return nullptr; }
+
+Status FileSystem::write_cache(std::string_view, std::string_view) {
+  return Status::Error("no cache");
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
   return glob_matches(code_points(fold_case(mask)), code_points(fold_case(name)));
 }

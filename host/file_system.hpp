@@ -54,6 +54,31 @@ struct Absence {
   std::array<std::uint64_t, 4> stamp{};
 };
 
+// What tells whether a file is still the one that something was made from:
+// its identity, size and last modification, as the machine has them.
+struct FileStamp {
+  std::string native_path;  // the file as the machine names it
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;  // the last change of the file's status
+  // Last modified more than two seconds ago: a change within the same tick
+  // of the clock would not have changed modified_ns.
+  bool settled = false;
+  bool same_file_as(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified_ns == other.modified_ns && changed_ns == other.changed_ns;
+  }
+};
+
+// The bytes of a file of the user's cache, mapped into memory or read.
+class CacheBytes {
+ public:
+  virtual ~CacheBytes() = default;
+  virtual std::string_view bytes() const = 0;
+};
+
 // A regular file kept open for appending.
 class FileAppender {
  public:
@@ -109,6 +134,10 @@ class FileSystem {
   // The whole content of the file.
   // Fails, without waiting, for anything but a regular file.
   virtual Status read_file(std::string_view path, std::string& content) = 0;
+  // The bytes of the regular file from offset on, at most size of them
+  // (fewer where the file ends). The default reads the whole file.
+  virtual Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                            std::string& content);
   // Replaces the file atomically: afterwards it holds either its old content
   // or data, whole, also after a crash or a full disk; no temporary file is
   // left behind. A symbolic link is followed and its target replaced (unless
@@ -148,6 +177,17 @@ class FileSystem {
   // no separators) for the same name. The default compares them under
   // Unicode full case folding, as the host's file system does.
   virtual bool same_name(std::string_view a, std::string_view b);
+
+  // The stamp of the regular file at path; false when there is none, or no
+  // stamps are kept (the default).
+  virtual bool stamp_file(std::string_view path, FileStamp& stamp);
+  // The user's cache: files of this machine's user that the library may
+  // make again at any time, outside the store. The file of that name (a
+  // plain file name), or null when there is none, or no cache (the default).
+  virtual std::unique_ptr<CacheBytes> read_cache(std::string_view name);
+  // Replaces the cache's file atomically, making the cache's directory when
+  // missing; fails when there is no cache (the default).
+  virtual Status write_cache(std::string_view name, std::string_view data);
 };
 
 // The file system in use. Thread-safe to call; replacing it is not.

@@ -27,6 +27,11 @@ Status FileSystemWrapper::read_file(std::string_view path, std::string& content)
   return target_->read_file(path, content);
 }
 
+Status FileSystemWrapper::read_range(std::string_view path, std::uint64_t offset,
+                                     std::uint64_t size, std::string& content) {
+  return target_->read_range(path, offset, size, content);
+}
+
 Status FileSystemWrapper::write_file(std::string_view path, std::string_view data,
                                      WriteOptions options) {
   return target_->write_file(path, data, options);
@@ -51,6 +56,18 @@ Status FileSystemWrapper::lock_file(std::string_view path, std::unique_ptr<FileL
 
 bool FileSystemWrapper::same_name(std::string_view a, std::string_view b) {
   return target_->same_name(a, b);
+}
+
+bool FileSystemWrapper::stamp_file(std::string_view path, FileStamp& stamp) {
+  return target_->stamp_file(path, stamp);
+}
+
+std::unique_ptr<CacheBytes> FileSystemWrapper::read_cache(std::string_view name) {
+  return target_->read_cache(name);
+}
+
+Status FileSystemWrapper::write_cache(std::string_view name, std::string_view data) {
+  return target_->write_cache(name, data);
 }
 
 }  // namespace tlumacz::host

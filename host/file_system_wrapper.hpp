@@ -30,6 +30,8 @@ class FileSystemWrapper : public FileSystem {
   bool path_exists(std::string_view path) override;
   std::vector<std::string> list_files(std::string_view path_mask) override;
   Status read_file(std::string_view path, std::string& content) override;
+  Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                    std::string& content) override;
   Status write_file(std::string_view path, std::string_view data,
                     WriteOptions options = {}) override;
   Status append_file(std::string_view path, const AppendMaker& make,
@@ -39,6 +41,9 @@ class FileSystemWrapper : public FileSystem {
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
+  bool stamp_file(std::string_view path, FileStamp& stamp) override;
+  std::unique_ptr<CacheBytes> read_cache(std::string_view name) override;
+  Status write_cache(std::string_view name, std::string_view data) override;
 
  private:
   std::unique_ptr<FileSystem> owned_;

@@ -133,6 +133,7 @@ class Parser {
     table_.finish_puts();
     return first_bad;
   }
+  std::uint32_t last_section() const { return section_; }
 
  private:
   // False for a bad line.
@@ -219,6 +220,7 @@ struct IniFile::Data {
   bool byte_order_mark = false;
   // The number of the first line that the last load skipped as bad, or 0.
   std::size_t first_bad_line = 0;
+  std::uint32_t last_loaded_section = IniTable::kNone;
 };
 
 namespace {
@@ -260,13 +262,15 @@ bool IniFile::parse(std::string bytes) {
   const std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
   data_->byte_order_mark = false;
   data_->first_bad_line = 0;
+  data_->last_loaded_section = IniTable::kNone;
   if (!data_->table.reset(std::move(bytes), lines + 1)) {
     data_->table.reset(std::string(), 0);
     return false;
   }
   data_->byte_order_mark = data_->table.bytes().starts_with(kByteOrderMark);
-  data_->first_bad_line =
-      Parser(data_->table, trim).parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
+  Parser parser(data_->table, trim);
+  data_->first_bad_line = parser.parse(data_->byte_order_mark ? kByteOrderMark.size() : 0);
+  data_->last_loaded_section = parser.last_section();
   return true;
 }
 
@@ -300,15 +304,25 @@ std::string IniFile::save_to_string() const {
 
 void IniFile::append_entry(std::string& out, std::string_view section, std::string_view key,
                            std::string_view value, bool with_section_line) {
-  if (with_section_line) {
-    out += '[';
-    append_field(out, section, section_needs_quotes(section));
-    out += "]\r\n";
-  }
+  if (with_section_line) append_section_line(out, section);
   append_field(out, key, key_needs_quotes(key));
   out += '=';
   append_field(out, value, value_needs_quotes(value));
   out += "\r\n";
+}
+
+void IniFile::append_section_line(std::string& out, std::string_view section) {
+  out += '[';
+  append_field(out, section, section_needs_quotes(section));
+  out += "]\r\n";
+}
+
+std::string_view IniFile::loaded_bytes() const { return data_->table.bytes(); }
+
+std::optional<std::string> IniFile::last_loaded_section() const {
+  const std::uint32_t index = data_->last_loaded_section;
+  if (index == IniTable::kNone) return std::nullopt;
+  return data_->table.sections()[index].name;
 }
 
 std::string_view IniFile::get(std::string_view section, std::string_view key) const {

@@ -40,6 +40,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,8 @@ class IniFile {
   // as given, whatever the trim setting.
   static void append_entry(std::string& out, std::string_view section, std::string_view key,
                            std::string_view value, bool with_section_line);
+  // Appends the section line of the section, as a save writes it.
+  static void append_section_line(std::string& out, std::string_view section);
 
   // The value, or an empty view when the section or the key is missing. The
   // view stays valid until the object is next changed.
@@ -109,6 +112,12 @@ class IniFile {
 
   // Section names in the order in which they were first added.
   std::vector<std::string> sections() const;
+  // The section of the last section line of the loaded bytes (the section
+  // that a key line appended to them would go to); none when they have no
+  // section line. Later changes of the object do not move it.
+  std::optional<std::string> last_loaded_section() const;
+  // The bytes last loaded, as they were read.
+  std::string_view loaded_bytes() const;
   // Number of keys of the section (0 when missing).
   std::size_t size(std::string_view section) const;
 

@@ -6,34 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/tests/counting_file_system.hpp"
 #include "engine/tests/store_fixture.hpp"
-#include "host/posix/file_system.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::engine {
 namespace {
 
+using testing::CountingFileSystem;
 using testing::StoreTest;
-
-// The native file system, counting the full tests and the cheap ones.
-class CountingFileSystem : public host::PosixFileSystem {
- public:
-  CountingFileSystem() : previous_(host::set_file_system(this)) {}
-  ~CountingFileSystem() override { host::set_file_system(previous_); }
-  bool probe_file(std::string_view path, host::Absence& absence) override {
-    ++probes;
-    return PosixFileSystem::probe_file(path, absence);
-  }
-  bool still_absent(const host::Absence& absence) override {
-    ++cheap_tests;
-    return PosixFileSystem::still_absent(absence);
-  }
-  int probes = 0;
-  int cheap_tests = 0;
-
- private:
-  host::FileSystem* previous_;
-};
 
 class MissingFilesTest : public StoreTest {
  protected:

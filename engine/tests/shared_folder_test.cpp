@@ -102,14 +102,17 @@ TEST_F(SharedFolderTest, FileThatCannotBeReadWholeIsNeverReplaced) {
       EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), before_razem) << file.name;
     }
   }
-  // The structure file too: a phrase that cannot be recorded is reported.
-  const std::string structure = utf16("[Faktura]\r\nStary=?\r\n", false);
-  write_store("Struktura.ini", structure);
-  host::ClassRegistry::process().reset_for_testing();
-  messages.failures.clear();
-  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
-  EXPECT_EQ(read_store("Struktura.ini"), structure);
-  EXPECT_TRUE(failure_says("Nie zapisano")) << ::testing::PrintToString(messages.failures);
+  // The structure file too, also where an append would go on after a whole
+  // line: a phrase that cannot be recorded is reported.
+  for (bool big_endian : {false, true}) {
+    const std::string structure = utf16("[Faktura]\r\nStary=?\r\n", big_endian);
+    write_store("Struktura.ini", structure);
+    host::ClassRegistry::process().reset_for_testing();
+    messages.failures.clear();
+    EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
+    EXPECT_EQ(read_store("Struktura.ini"), structure) << big_endian;
+    EXPECT_TRUE(failure_says("Nie zapisano")) << ::testing::PrintToString(messages.failures);
+  }
 }
 
 TEST_F(SharedFolderTest, LanguageDeletedByAnotherProcessIsNotMadeAgain) {
@@ -150,6 +153,31 @@ TEST_F(SharedFolderTest, EachStoreRootHasItsOwnObjects) {
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total") << "loaded once";
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Uwagi"), "Uwagi");
   EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\nUwagi=?\r\n");
+  EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
+}
+
+// Inside a batch new phrases wait to be written; when KatalogOsnowy names
+// another store meanwhile, they still go to the structure file of the store
+// they were met in.
+TEST_F(SharedFolderTest, WaitingPhrasesGoToTheStoreTheyWereMetIn) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  host::testing::TempDir other_dir;
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  engine().beginTranslation();
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak"), "Brak");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\n") << "waits in the batch";
+
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\n");
+  EXPECT_FALSE(host::testing::native_exists(other_structure)) << "Nowy waits in the batch";
+
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak2"), "Brak2");
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nNowy=?\r\n");
+  engine().endTranslation();
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\nBrak2=?\r\n");
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nNowy=?\r\n");
   EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
 }
 
@@ -215,11 +243,14 @@ TEST_F(SharedFolderTest, LockThatIsNotLetGoFailsEverySaveAfterTheWait) {
     EXPECT_EQ(read_store("angielski.ini"), kEnglish);
     EXPECT_FALSE(store_has("Struktura.ini"));
   }
-  // Once it is let go, the next batch's recording carries what waited.
+  // Once it is let go, the next batch's write of new phrases carries what
+  // waited.
   engine().translate("angielski", "Faktura", "Brak3");
   EXPECT_FALSE(store_has("Struktura.ini")) << "no new try within the batch";
   engine().beginTranslation();
   engine().translate("angielski", "Faktura", "Brak4");
+  engine().endTranslation();
+  EXPECT_EQ(messages.failures.size(), 1u) << ::testing::PrintToString(messages.failures);
   host::IniFile structure;
   ASSERT_TRUE(structure.load(structure_path()));
   EXPECT_EQ(structure.browse("Faktura"), (std::vector<std::string>{"Brak", "Brak2", "Brak3", "Brak4"}));

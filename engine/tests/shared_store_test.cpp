@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,15 +105,13 @@ TEST_F(SharedStoreTest, SaveThatCannotTakeTheLockChangesNothingOnDisk) {
 }
 
 #if !defined(_WIN32)  // Windows has its own, with processes it starts
-// Four processes, each adding its own translations one at a time to the same
-// language at the same time, lose none of them.
-TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
-  constexpr int kWriters = 4;
-  constexpr int kEach = 100;
+// Runs body(0) ... body(count - 1) in as many forked processes, each with a
+// fresh engine, started at once; each must return true.
+void run_at_once(int count, const std::function<bool(int)>& body) {
   int start[2];
   ASSERT_EQ(pipe(start), 0);
   std::vector<pid_t> children;
-  for (int writer = 0; writer < kWriters; ++writer) {
+  for (int i = 0; i < count; ++i) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
@@ -120,11 +119,7 @@ TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
       char go;
       (void)!read(start[0], &go, 1);  // returns when the parent closes its end
       host::ClassRegistry::process().reset_for_testing();
-      for (int i = 0; i < kEach; ++i) {
-        const std::string phrase = "w" + std::to_string(writer) + "-" + std::to_string(i);
-        TXTENGINE().addTranslation("angielski", "Faktura", phrase, "t" + phrase);
-      }
-      _exit(messages.failures.empty() ? 0 : 1);
+      _exit(body(i) ? 0 : 1);
     }
     children.push_back(pid);
   }
@@ -133,8 +128,22 @@ TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
   for (pid_t pid : children) {
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer " << pid;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "process " << pid;
   }
+}
+
+// Four processes, each adding its own translations one at a time to the same
+// language at the same time, lose none of them.
+TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
+  constexpr int kWriters = 4;
+  constexpr int kEach = 100;
+  run_at_once(kWriters, [&](int writer) {
+    for (int i = 0; i < kEach; ++i) {
+      const std::string phrase = "w" + std::to_string(writer) + "-" + std::to_string(i);
+      TXTENGINE().addTranslation("angielski", "Faktura", phrase, "t" + phrase);
+    }
+    return messages.failures.empty();
+  });
   const host::IniFile file = on_disk("angielski.ini");
   int found = 0;
   for (int writer = 0; writer < kWriters; ++writer) {
@@ -145,6 +154,36 @@ TEST_F(SharedStoreTest, FourWriterProcessesLoseNoTranslation) {
   }
   EXPECT_EQ(found, kWriters * kEach);
   EXPECT_EQ(file.get("Faktura", "Razem"), "Total");
+}
+
+// Four printouts at once, each missing its own phrases and some that all of
+// them miss, in the document of all and in one of its own: the structure
+// file ends with every phrase, each once, after the phrases it had.
+TEST_F(SharedStoreTest, FourPrintingProcessesLoseNoNewPhrase) {
+  constexpr int kPrinters = 4;
+  constexpr int kEach = 300;
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  run_at_once(kPrinters, [&](int printer) {
+    TxtEngine& engine = TXTENGINE();
+    engine.beginTranslation();
+    for (int i = 0; i < kEach; ++i) {
+      const std::string own = "p" + std::to_string(printer) + "-" + std::to_string(i);
+      (void)engine.translate("angielski", "Faktura", own);
+      (void)engine.translate("angielski", "Wlasny" + std::to_string(printer), own);
+      (void)engine.translate("angielski", "Faktura", "wspolna " + std::to_string(i));
+    }
+    engine.endTranslation();
+    return true;
+  });
+  const host::IniFile file = on_disk("Struktura.ini");
+  EXPECT_EQ(file.browse("Faktura").front(), "Stary");
+  EXPECT_EQ(file.size("Faktura"), 1u + kPrinters * kEach + kEach);
+  for (int printer = 0; printer < kPrinters; ++printer) {
+    EXPECT_EQ(file.size("Wlasny" + std::to_string(printer)), std::size_t{kEach});
+    for (int i = 0; i < kEach; ++i) {
+      EXPECT_EQ(file.get("Faktura", "p" + std::to_string(printer) + "-" + std::to_string(i)), "?");
+    }
+  }
 }
 #endif
 

@@ -81,16 +81,19 @@ TEST_F(StructureAppendTest, RepeatedSectionsAreCompactedByAWholeSave) {
                                                             engine().translate("angielski", "B").size());
 }
 
-// Another process's phrases stay: when the file is not as this process left
-// it, the next phrase saves it whole, merged.
-TEST_F(StructureAppendTest, FileChangedByAnotherProcessIsMergedNotAppendedBlindly) {
+// Another process's phrases stay: when it has appended to the file since,
+// the next phrase goes after its lines, under its own section line, and the
+// file is not read again.
+TEST_F(StructureAppendTest, FileAppendedToByAnotherProcessGetsTheSectionLineAgain) {
   write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
   miss("Faktura", "Pierwszy");
   host::testing::write_native(store_file("Struktura.ini"),
                               read_store("Struktura.ini") + "\r\n[Obcy]\r\nZ innego=?\r\n");
   miss("Faktura", "Drugi");
   EXPECT_EQ(read_store("Struktura.ini"),
-            "[Faktura]\r\nStary=?\r\nPierwszy=?\r\nDrugi=?\r\n\r\n[Obcy]\r\nZ innego=?\r\n");
+            "[Faktura]\r\nStary=?\r\nPierwszy=?\r\n\r\n[Obcy]\r\nZ innego=?\r\n"
+            "\r\n[Faktura]\r\nDrugi=?\r\n");
+  EXPECT_EQ(on_disk().browse("Faktura"), (std::vector<std::string>{"Stary", "Pierwszy", "Drugi"}));
 }
 
 // A crash in the middle of an append leaves a line that no reader takes for
@@ -114,6 +117,31 @@ TEST_F(StructureAppendTest, ReplacedFileIsSavedWholeAgain) {
   std::filesystem::rename(store_file("Nowa.tmp"), store_file("Struktura.ini"));  // also over a file on Windows
   miss("Faktura", "Drugi");
   EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nInn=?\r\nDrugi=?\r\n\r\n[B]\r\n");
+}
+
+// Inside a batch the phrases are written a few dozen at a time, every one
+// by the end of the batch, in the order met; the end of the engine (as of
+// the process) writes those of a batch that was not ended.
+TEST_F(StructureAppendTest, PhrasesOfABatchAreWrittenByItsEnd) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  engine().beginTranslation();
+  std::vector<std::string> expected = {"Stary"};
+  for (int i = 0; i < 100; ++i) {
+    expected.push_back("Fraza " + std::to_string(i));
+    miss("Faktura", expected.back());
+  }
+  const std::size_t written = on_disk().size("Faktura");
+  EXPECT_GE(written, 1u + 100 - 64) << "at most 64 phrases wait";
+  EXPECT_LT(written, 1u + 100) << "phrases are not written one by one";
+  engine().endTranslation();
+  EXPECT_EQ(on_disk().browse("Faktura"), expected);
+  EXPECT_EQ(read_store("Struktura.ini"), saved_whole());
+
+  engine().beginTranslation();
+  miss("Paragon", "Niezapisana");
+  EXPECT_EQ(on_disk().size("Paragon"), 0u);
+  host::ClassRegistry::process().reset_for_testing();
+  EXPECT_EQ(on_disk().get("Paragon", "Niezapisana"), "?");
 }
 
 }  // namespace

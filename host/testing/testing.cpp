@@ -141,6 +141,12 @@ Status FaultyFileSystem::read_file(std::string_view path, std::string& content) 
   return FileSystemWrapper::read_file(path, content);
 }
 
+Status FaultyFileSystem::read_range(std::string_view path, std::uint64_t offset,
+                                    std::uint64_t size, std::string& content) {
+  if (fail_reads) return Status::Error("injected: cannot read");
+  return FileSystemWrapper::read_range(path, offset, size, content);
+}
+
 Status FaultyFileSystem::write_file(std::string_view path, std::string_view data,
                                     WriteOptions options) {
   ++writes;

@@ -90,7 +90,7 @@ class FaultyFileSystem : public FileSystemWrapper {
   bool fail_writes = false;  // whole writes and appends, as a full disk fails them
   bool fail_deletes = false;
   bool fail_create_directory = false;
-  bool fail_reads = false;
+  bool fail_reads = false;  // whole reads, ranges and appenders' opening
   bool fail_locks = false;
   int writes = 0;   // write_file calls, failed or not
   int appends = 0;  // appends (append_file, or through an appender), failed or not
@@ -100,6 +100,8 @@ class FaultyFileSystem : public FileSystemWrapper {
 
   Status create_directory(std::string_view path) override;
   Status read_file(std::string_view path, std::string& content) override;
+  Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                    std::string& content) override;
   Status write_file(std::string_view path, std::string_view data, WriteOptions options) override;
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after) override;

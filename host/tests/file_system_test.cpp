@@ -40,6 +40,9 @@ class NamedCalls : public FileSystem {
     return {};
   }
   Status read_file(std::string_view, std::string&) override { return noted("read_file"); }
+  Status read_range(std::string_view, std::uint64_t, std::uint64_t, std::string&) override {
+    return noted("read_range");
+  }
   Status write_file(std::string_view, std::string_view, WriteOptions) override {
     return noted("write_file");
   }
@@ -54,6 +57,12 @@ class NamedCalls : public FileSystem {
     return noted("lock_file");
   }
   bool same_name(std::string_view, std::string_view) override { return note("same_name"); }
+  bool stamp_file(std::string_view, FileStamp&) override { return note("stamp_file"); }
+  std::unique_ptr<CacheBytes> read_cache(std::string_view) override {
+    note("read_cache");
+    return nullptr;
+  }
+  Status write_cache(std::string_view, std::string_view) override { return noted("write_cache"); }
 
  private:
   bool note(const char* name) {
@@ -83,17 +92,23 @@ TEST(FileSystemWrapper, PassesEveryCallOn) {
   (void)fs.path_exists("f");
   (void)fs.list_files("*.ini");
   (void)fs.read_file("f", content);
+  (void)fs.read_range("f", 0, 1, content);
   (void)fs.write_file("f", "x");
   (void)fs.append_file("f", nothing);
   (void)fs.open_appender("f", appender);
   (void)fs.delete_file("f");
   (void)fs.lock_file("f", lock, std::chrono::steady_clock::now());
   (void)fs.same_name("a", "b");
-  EXPECT_EQ(target.calls, (std::set<std::string>{
-                              "create_directory", "file_exists", "probe_file", "still_absent",
-                              "path_exists", "list_files", "read_file", "write_file",
-                              "append_file", "open_appender", "delete_file", "lock_file",
-                              "same_name"}));
+  FileStamp stamp;
+  (void)fs.stamp_file("f", stamp);
+  (void)fs.read_cache("c");
+  (void)fs.write_cache("c", "x");
+  EXPECT_EQ(target.calls,
+            (std::set<std::string>{"create_directory", "file_exists", "probe_file",
+                                   "still_absent", "path_exists", "list_files", "read_file",
+                                   "read_range", "write_file", "append_file", "open_appender",
+                                   "delete_file", "lock_file", "same_name", "stamp_file",
+                                   "read_cache", "write_cache"}));
 }
 
 // The native file system with the interface's own absence notes and appends,

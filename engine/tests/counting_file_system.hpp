@@ -1,0 +1,42 @@
+// The native POSIX file system, put in place for its lifetime, counting the
+// calls that tests of the engine's file access look at.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/posix/file_system.hpp"
+
+namespace tlumacz::engine::testing {
+
+class CountingFileSystem : public host::PosixFileSystem {
+ public:
+  CountingFileSystem() : previous_(host::set_file_system(this)) {}
+  ~CountingFileSystem() override { host::set_file_system(previous_); }
+  CountingFileSystem(const CountingFileSystem&) = delete;
+  CountingFileSystem& operator=(const CountingFileSystem&) = delete;
+
+  bool probe_file(std::string_view path, host::Absence& absence) override {
+    ++probes;
+    return PosixFileSystem::probe_file(path, absence);
+  }
+  bool still_absent(const host::Absence& absence) override {
+    ++cheap_tests;
+    return PosixFileSystem::still_absent(absence);
+  }
+  host::Status read_file(std::string_view path, std::string& content) override {
+    ++reads;
+    if (path.find("Struktura") != std::string_view::npos) ++structure_reads;
+    return PosixFileSystem::read_file(path, content);
+  }
+
+  int probes = 0;       // full tests whether a file exists
+  int cheap_tests = 0;  // tests that a noted absence still holds
+  int reads = 0;        // whole reads of files
+  int structure_reads = 0;  // of them, of the structure file
+
+ private:
+  host::FileSystem* previous_;
+};
+
+}  // namespace tlumacz::engine::testing

@@ -1,0 +1,166 @@
+// Lookups in a large store file through its index in the user's cache: made
+// by the process that loads the file, used by later ones without loading it,
+// and never when the file has changed since or the index is damaged.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/tests/counting_file_system.hpp"
+#include "engine/tests/store_fixture.hpp"
+#include "host/testing/testing.hpp"
+
+namespace tlumacz::engine {
+namespace {
+
+using testing::CountingFileSystem;
+using testing::StoreTest;
+
+class StoreIndexTest : public StoreTest {
+ protected:
+  StoreIndexTest() { host::testing::set_environment("XDG_CACHE_HOME", &cache_dir_path); }
+  ~StoreIndexTest() override { host::testing::set_environment("XDG_CACHE_HOME", nullptr); }
+
+  // A language file large enough to get an index, last changed an hour ago.
+  void write_language(std::string_view total) {
+    std::string text = "[Ustawienia]\r\nJezyk=angielski\r\n[Faktura]\r\n";
+    for (int i = 0; i < 10'000; ++i) text += "Pozycja numer " + std::to_string(i) + "=Line " + std::to_string(i) + "\r\n";
+    text += "Razem=" + std::string(total) + "\r\n";
+    write_store("angielski.ini", text);
+    std::filesystem::last_write_time(store_file("angielski.ini"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+  // A new engine, as a new process has: translates in the language.
+  std::string translate_anew(std::string_view text) {
+    host::ClassRegistry::process().reset_for_testing();
+    return engine().translate("angielski", "Faktura", text);
+  }
+  std::vector<std::string> cache_files() const { return host::testing::native_names(cache_dir.path()); }
+
+  host::testing::TempDir cache_dir;
+  std::string cache_dir_path = cache_dir.path();
+};
+
+TEST_F(StoreIndexTest, LaterProcessesLookUpWithoutLoadingTheFile) {
+  write_language("Total");
+  CountingFileSystem fs;
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  EXPECT_EQ(fs.reads, 1);
+  ASSERT_EQ(cache_files().size(), 1u) << "the index was made";
+  fs.reads = 0;
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  EXPECT_EQ(translate_anew("Pozycja numer 9999"), "Line 9999");
+  EXPECT_EQ(fs.reads, 0);
+  // A phrase that the index lacks is recorded as missing, as ever.
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowa"), "Nowa");
+  EXPECT_EQ(engine().aNotTranslated.phrases(), std::vector<std::string>{"Nowa"});
+}
+
+TEST_F(StoreIndexTest, ChangesOfTheProcessAreSeenByItsLookups) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  engine().addTranslation("angielski", "Faktura", "Razem", "Sum");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Sum");
+  EXPECT_EQ(translate_anew("Razem"), "Sum") << "the saved file is newer than the index";
+}
+
+TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  write_language("Grand total");
+  EXPECT_EQ(translate_anew("Razem"), "Grand total");
+  ASSERT_EQ(cache_files().size(), 1u);
+
+  // Every byte of the index's entries zeroed: the lookup loads the file.
+  const std::string index_path = cache_dir.file(cache_files()[0]);
+  std::string bytes = host::testing::read_native(index_path);
+  for (std::size_t at = bytes.size() / 2; at < bytes.size(); ++at) bytes[at] = 'x';
+  host::testing::write_native(index_path, bytes);
+  EXPECT_EQ(translate_anew("Razem"), "Grand total");
+  EXPECT_EQ(translate_anew("Pozycja numer 9998"), "Line 9998") << "the index was made again";
+}
+
+// A large structure file: the first process that records a phrase loads it
+// and indexes it; later ones check their phrases against the index and the
+// lines appended since, and append, without reading the file whole.
+class StructureIndexTest : public StoreIndexTest {
+ protected:
+  StructureIndexTest() {
+    write_store("angielski.ini", "[Ustawienia]\r\nJezyk=angielski\r\n");
+    std::string text = "[Stary]\r\n";
+    for (int i = 0; i < 10'000; ++i) text += "Stara fraza numer " + std::to_string(i) + "=?\r\n";
+    text += "\r\n[Faktura]\r\nRazem=?\r\n";
+    write_store("Struktura.ini", text);
+  }
+  // A new engine, as a new process has, prints the phrases in a batch.
+  void print_anew(const std::vector<std::string>& phrases, std::string_view document = "Faktura") {
+    host::ClassRegistry::process().reset_for_testing();
+    engine().beginTranslation();
+    for (const std::string& phrase : phrases) (void)engine().translate("angielski", document, phrase);
+    engine().endTranslation();
+  }
+  host::IniFile on_disk() {
+    host::IniFile file;
+    file.trim = false;
+    (void)file.load(store_file("Struktura.ini"));
+    return file;
+  }
+};
+
+TEST_F(StructureIndexTest, LaterProcessesRecordWithoutReadingTheFileWhole) {
+  print_anew({"Pierwsza"});
+  ASSERT_EQ(cache_files().size(), 1u) << "the index was made";
+  CountingFileSystem fs;
+  print_anew({"Druga", "Razem", "Pierwsza"});
+  print_anew({"Trzecia", "Druga", "Stara fraza numer 7"}, "Stary");
+  print_anew({"Trzecia", "Stara fraza numer 7", "Nowa"}, "Stary");
+  EXPECT_EQ(fs.structure_reads, 0);
+  const host::IniFile file = on_disk();
+  EXPECT_EQ(file.browse("Faktura"), (std::vector<std::string>{"Razem", "Pierwsza", "Druga"}));
+  EXPECT_EQ(file.size("Stary"), 10'003u);
+  EXPECT_EQ(file.get("Stary", "Nowa"), "?");
+  const std::string bytes = read_store("Struktura.ini");
+  // The file's 10,004 lines, then "Pierwsza" and "Druga" under the last
+  // section line, "[Stary]" again for "Trzecia" and "Druga", and "Nowa",
+  // whose section the file's tail ends with.
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 10'004 + 2 + 4 + 1);
+}
+
+TEST_F(StructureIndexTest, AFileReplacedOrChangedBeforeItsEndIsReadWhole) {
+  print_anew({"Pierwsza"});
+  // Replaced: another file at the path, which lacks "Pierwsza".
+  std::string text = read_store("Struktura.ini");
+  const std::size_t at = text.find("Pierwsza=?\r\n");
+  ASSERT_NE(at, std::string::npos);
+  text.erase(at, 12);
+  write_store("Nowa.tmp", text);
+  std::filesystem::rename(store_file("Nowa.tmp"), store_file("Struktura.ini"));
+  print_anew({"Pierwsza"});
+  EXPECT_EQ(on_disk().get("Faktura", "Pierwsza"), "?");
+
+  // Changed in place where the indexed file ended ("Razem" is no longer
+  // there), and grown: the index is not trusted.
+  print_anew({"Druga"});
+  {
+    std::fstream file(store_file("Struktura.ini"), std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes = read_store("Struktura.ini");
+    file.seekp(static_cast<std::streamoff>(bytes.find("Razem=?")));
+    file.write("Rxzem", 5);
+    file.seekp(0, std::ios::end);
+    file.write("Dalsza=?\r\n", 10);
+  }
+  CountingFileSystem fs;
+  print_anew({"Razem", "Dalsza"});
+  EXPECT_EQ(fs.structure_reads, 1) << "read whole";
+  const host::IniFile file = on_disk();
+  EXPECT_EQ(file.browse("Faktura"),
+            (std::vector<std::string>{"Rxzem", "Pierwsza", "Druga", "Dalsza", "Razem"}));
+}
+
+}  // namespace
+}  // namespace tlumacz::engine

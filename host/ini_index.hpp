@@ -1,0 +1,88 @@
+// IniIndex: the lookup table of a loaded IniFile, kept in a file of the
+// user's cache, so that a later process answers lookups in a large store file
+// without loading it: the index file is mapped and each lookup reads the few
+// bytes it needs.
+//
+// An index records the stamp of the file it was made from (identity, size,
+// modification and status-change times). open() takes it only for a file
+// with that stamp; open_grown() also for the same file grown since, when
+// the caller finds with covers_end() that the bytes with which the indexed
+// file ended are still in place. When to make one is the caller's choice
+// (the engine makes one of a language file only when the file was last
+// changed more than two seconds before, since a change within the same tick
+// of the file system's clock could keep the stamp). Every part of the index
+// that a lookup reads is checked before it is trusted: the header, the
+// section names and the checksums of the hash table's pages when it is
+// opened, each page of the hash table when a lookup first reads it, each
+// entry when a lookup reads it. A part that fails its check makes the index
+// damaged: the lookup says so and the caller loads the file instead.
+//
+// Layout (machine words of the machine that wrote it; another machine's, or
+// another version's, fails the check of the header): the header, the
+// checksums of the pages of slots, the section table and names, the slots
+// (a 32-bit tag of the key's hash and the offset of its entry), the entries
+// (section number, key and value sizes, checksum, key and value bytes).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/file_system.hpp"
+#include "host/helpers.hpp"
+#include "host/ini_file.hpp"
+
+namespace tlumacz::host {
+
+class IniIndex {
+ public:
+  // The name of the index file of a store file in the user's cache.
+  static std::string cache_name(const FileStamp& stamp);
+  // The bytes of the index of file, as loaded from the file of stamp (which
+  // must be settled); empty when the file is too large to index.
+  static std::string build(const IniFile& file, const FileStamp& stamp);
+
+  // Takes the bytes of an index file; false when they are not a whole index
+  // made for the file of stamp, or the header or a checked table fails its
+  // check.
+  bool open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  // The same for a file that may have grown since: only appended to, if the
+  // caller finds with covers_end that the bytes where the indexed file ended
+  // are still there. The index must have been made of a file that ended
+  // with a whole line; lookups then answer for the first covered_size()
+  // bytes of the file.
+  bool open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  std::uint64_t covered_size() const { return covered_size_; }
+  // How many bytes before covered_size() covers_end checks.
+  std::uint64_t end_window() const;
+  bool covers_end(std::string_view end_bytes) const;
+  // The section of the indexed bytes' last section line, if any; the
+  // sections in their order.
+  const std::optional<std::string>& last_section() const { return last_section_; }
+  const std::vector<std::string>& sections() const { return section_names_; }
+
+  enum class Found { value, none, damaged };
+  // The value of the key in the section as the file's object gives it
+  // (texts compared byte for byte, as IniFile with trim false). The view
+  // lives as long as the index.
+  Found find(std::string_view section, std::string_view key, std::string_view& value) const;
+
+ private:
+  bool open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown);
+
+  std::unique_ptr<CacheBytes> bytes_;
+  std::uint64_t covered_size_ = 0;
+  std::uint64_t end_check_ = 0;
+  std::optional<std::string> last_section_;
+  std::vector<std::string> section_names_;
+  std::string_view slots_, entries_;
+  std::string_view page_checks_;
+  std::uint64_t slot_mask_ = 0;
+  TextMap<std::uint32_t> sections_;
+  mutable std::vector<bool> page_checked_;
+};
+
+}  // namespace tlumacz::host

@@ -1,4 +1,4 @@
-// Rounding, readable texts, hints, type-ahead and leaving, at an on-screen
+// Rounding, readable texts, hints, browser tooltips, type-ahead and leaving, at an on-screen
 // backend's edge.
 #include "host/ui/screen_edge.hpp"
 
@@ -55,6 +55,29 @@ std::string button_hint(const PrzyciskZIkona& button) {
   const std::string key = key_name(button.shortcut());
   if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
   return hint;
+}
+
+std::string cell_text(std::string_view host_text) {
+  std::string line;
+  for (std::size_t i = 0; i < host_text.size(); ++i) {
+    const char c = host_text[i];
+    if (c == '\n' && i > 0 && host_text[i - 1] == '\r') continue;
+    line.push_back(c == '\r' || c == '\n' ? ' ' : c);
+  }
+  return readable_utf8(line);
+}
+
+std::string row_tip(const std::vector<std::string>& cells, const std::vector<int>& room,
+                    const std::function<int(const std::string&)>& text_width) {
+  bool cut = false;
+  std::string whole;
+  for (std::size_t c = 0; c < cells.size(); ++c) {
+    const std::string& text = cells[c];
+    cut = cut || (!text.empty() && (c >= room.size() || text_width(text) > room[c]));
+    if (c > 0) whole += '\n';
+    whole += text;
+  }
+  return cut ? whole : std::string();
 }
 
 bool TypeAhead::type(Przegladarka& browser, std::string_view host_text) {

@@ -1,13 +1,15 @@
 // What every on-screen backend does the same way at its edge: the model's
 // y-up positions with fractions become whole pixels of a y-down window, host
-// texts become readable UTF-8, a button's hint is written, typing into a
-// browser is gathered, and a loop that no input can reach any more
+// texts become readable UTF-8, a button's hint is written, a browser row's
+// tooltip is composed, typing into a browser is gathered, and a loop that no input can reach any more
 // closes the window on top as a person leaving would. Each on-screen backend
 // builds screen_edge.cpp into itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/ui/geometry.hpp"
 
@@ -46,6 +48,18 @@ std::string readable_utf8(std::string_view host_text);
 // A button's hint in UTF-8: its help text, if it is one, and the name of its
 // shortcut key in brackets ("Naciśnij ... (F5)"); "" for neither.
 std::string button_hint(const PrzyciskZIkona& button);
+
+// A browser cell's host text as the cell shows it, in UTF-8 on one line:
+// each carriage return, line feed or CR LF pair is a space.
+std::string cell_text(std::string_view host_text);
+
+// The tooltip of a browser row, in UTF-8: the row's cell texts (as
+// cell_text gives them) whole, one to a line, when some cell is too narrow
+// for its text; "" when every text fits. room[c] is the width a text has in
+// column c and text_width measures a text in the same units; a column
+// without room cuts every text but "".
+std::string row_tip(const std::vector<std::string>& cells, const std::vector<int>& room,
+                    const std::function<int(const std::string&)>& text_width);
 
 // What a person types into a browser, gathered while the keys come within a
 // second of each other, for Przegladarka::typeAhead.

@@ -112,7 +112,7 @@ const std::string& BrowserTable::cell(int row, int col) {
     std::vector<std::string> line;
     for (const auto& column : browser->columns()) {
       const Value value = column.value();
-      line.push_back(value.is_text() ? utf8_of(value.text()) : std::string());
+      line.push_back(value.is_text() ? cell_text(value.text()) : std::string());
     }
     browser->wiersz = kept;
     rows_[r] = std::move(line);
@@ -185,15 +185,14 @@ void BrowserTable::show_tip() {
   ResizeFlag flag = RESIZE_NONE;
   if (cursor2rowcol(row, col, flag) != CONTEXT_CELL) return;
   fl_font(FL_HELVETICA, kTextSize);
-  bool cut = false;
-  std::string whole;
+  std::vector<std::string> texts;
+  std::vector<int> room;
   for (int c = 0; c < cols(); ++c) {
-    const std::string& text = cell(row, c);
-    cut = cut || fl_width(text.c_str()) > col_width(c) - 8;
-    if (!whole.empty()) whole += '\n';
-    whole += text;
+    texts.push_back(cell(row, c));
+    room.push_back(col_width(c) - 8);
   }
-  if (!cut) whole.clear();
+  const std::string whole =
+      row_tip(texts, room, [](const std::string& text) { return static_cast<int>(std::ceil(fl_width(text.c_str()))); });
   if (whole != tip_) {
     tip_ = whole;
     copy_tooltip(tip_.empty() ? nullptr : tip_.c_str());

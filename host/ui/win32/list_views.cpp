@@ -1,4 +1,5 @@
-// The browser as a list view in report mode, and the picker field: a
+// The browser as a list view in report mode (a row whose cell is cut shows
+// its texts whole as an info tip), and the picker field: a
 // read-only value and a button; the list window that the button (or Enter or
 // Down in the field) opens shows the records of the field's table in the
 // field's list browser. A double click, Enter or "Wybierz" picks the entry;
@@ -20,6 +21,8 @@ namespace tlumacz::ui::win32 {
 namespace {
 
 constexpr const wchar_t* kBrowserProperty = L"TlumaczBrowser";
+// The room a list view's cell leaves round its text: a margin on each side.
+constexpr int kCellMargins = 12;
 
 BrowserList* browser_of(HWND hwnd) { return static_cast<BrowserList*>(GetPropW(hwnd, kBrowserProperty)); }
 
@@ -42,8 +45,13 @@ BrowserList::BrowserList(Przegladarka& model, HWND parent, Views& views)
                               LVS_SHOWSELALWAYS,
                           0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES,
-               LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  constexpr DWORD kListStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP;
+  SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, kListStyle, kListStyle);
+  // A tip of several lines (a row's texts, one to a line) needs a width to
+  // wrap at.
+  if (HWND tips = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETTOOLTIPS, 0, 0))) {
+    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 600);
+  }
   header_ = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
   // The list view draws the headings (it is the header's parent), and the
   // header makes room for two lines where a heading has them.
@@ -212,8 +220,52 @@ void BrowserList::fit_columns() {
   }
 }
 
+std::string BrowserList::tip_of(std::size_t row) const {
+  if (row >= rows_.size()) return {};
+  std::vector<std::string> texts;
+  std::vector<int> room;
+  for (std::size_t c = 0; c < rows_[row].size(); ++c) {
+    texts.push_back(cell_text(rows_[row][c]));
+    room.push_back(static_cast<int>(SendMessageW(list_, LVM_GETCOLUMNWIDTH, c, 0)) - kCellMargins);
+  }
+  HDC dc = GetDC(list_);
+  HGDIOBJ kept = SelectObject(dc, font_);
+  const std::string tip = ui::row_tip(texts, room, [dc](const std::string& text) {
+    const std::wstring wide = wide_of_utf8(text);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+    return static_cast<int>(size.cx);
+  });
+  SelectObject(dc, kept);
+  ReleaseDC(list_, dc);
+  return tip;
+}
+
+void BrowserList::fill_tip(const NMHDR& header) const {
+  // The list view gives its own buffer for the tip's text.
+  auto& request = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
+  if (request.iItem < 0 || !request.pszText || request.cchTextMax <= 0) return;
+  const std::string tip = tip_of(static_cast<std::size_t>(request.iItem));
+  // Where every text fits, the list view's own tip (if any) stays.
+  if (tip.empty()) return;
+  std::wstring wide;
+  for (wchar_t c : wide_of_utf8(tip)) {
+    if (c == L'\n') wide.push_back(L'\r');
+    wide.push_back(c);
+  }
+  const auto room = static_cast<std::size_t>(request.cchTextMax) - 1;
+  const std::size_t n = std::min(wide.size(), room);
+  std::copy_n(wide.begin(), n, request.pszText);
+  request.pszText[n] = L'\0';
+}
+
 void BrowserList::notify(const NMHDR& header) {
-  if (applying_ || header.hwndFrom != list_) return;
+  if (header.hwndFrom != list_) return;
+  if (header.code == LVN_GETINFOTIPW) {
+    fill_tip(header);
+    return;
+  }
+  if (applying_) return;
   if (header.code == LVN_ITEMCHANGED) {
     const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
     if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED) && change.iItem >= 0) {

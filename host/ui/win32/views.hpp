@@ -189,7 +189,8 @@ class BrowserList {
   BrowserList& operator=(const BrowserList&) = delete;
   // Shows the model browser's columns, rows and current row.
   void show_model();
-  // A notification of the list view: a row moved to or picked.
+  // A notification of the list view: a row moved to or picked, or the info
+  // tip of a row asked for.
   void notify(const NMHDR& header);
   // Run with a 1-based row when a person moves to it and when a person
   // picks it; by default the model browser's select and pick.
@@ -204,6 +205,10 @@ class BrowserList {
   void draw_heading(const DRAWITEMSTRUCT& item) const;
   void typed(wchar_t character);
   void fit_columns();
+  // The tooltip of a 0-based row (UTF-8), "" where its texts fit.
+  std::string tip_of(std::size_t row) const;
+  // Answers LVN_GETINFOTIPW with the row's tooltip.
+  void fill_tip(const NMHDR& header) const;
   Ref<Przegladarka> model_;
   Views& views_;
   TypeAhead type_ahead_;

@@ -1,0 +1,42 @@
+// What both on-screen backends share at their edge and that needs no
+// display: the tooltip of a browser row. Built into each backend's tests.
+#include <gtest/gtest.h>
+
+#include "host/charset.hpp"
+#include "host/ui/screen_edge.hpp"
+
+namespace tlumacz::ui {
+namespace {
+
+TEST(ScreenEdge, CellsShowTheirTextOnOneLine) {
+  host::set_host_charset(host::Charset::cp852);
+  EXPECT_EQ(cell_text(host::literal("Domyślne\rtłumaczenie")), "Domyślne tłumaczenie");
+  EXPECT_EQ(cell_text("a\r\nb\nc\n\rd"), "a b c  d");
+  // The stored form's "^" for a carriage return is shown as it is.
+  EXPECT_EQ(cell_text("Dwie^linie"), "Dwie^linie");
+}
+
+TEST(ScreenEdge, ARowShowsItsTextsWholeOnlyWhereACellIsCut) {
+  // Every character is 10 wide; each of the three columns has room for 50.
+  const auto width = [](const std::string& text) { return static_cast<int>(text.size()) * 10; };
+  const std::vector<int> room{50, 50, 50};
+  const struct {
+    std::vector<std::string> cells;
+    std::string tip;
+  } cases[] = {
+      {{"kot", "cat", ""}, ""},
+      {{"abcde", "vwxyz", "fghij"}, ""},  // exactly filling their cells
+      {{"abcdef", "cat", "kot"}, "abcdef\ncat\nkot"},
+      {{"kot", "a long one", "kot"}, "kot\na long one\nkot"},
+      {{"kot", "", "default"}, "kot\n\ndefault"},  // an empty translation keeps its line
+      {{"", "cat", "a^b^c^d"}, "\ncat\na^b^c^d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(row_tip(c.cells, room, width), c.tip) << c.cells[0] << "|" << c.cells[1];
+
+  // A column with no room cuts every text but an empty one.
+  EXPECT_EQ(row_tip({"a", "", "b"}, {50, -12, 50}, width), "");
+  EXPECT_EQ(row_tip({"a", "b"}, {50}, width), "a\nb");
+}
+
+}  // namespace
+}  // namespace tlumacz::ui

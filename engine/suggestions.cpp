@@ -4,7 +4,9 @@
 #include "engine/suggestions.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
@@ -65,22 +67,7 @@ class SourceIndex {
     sources_.reserve(keys);
     if (language_file) add_file(*language_file, nullptr);
     if (defaults) add_file(*defaults, language_file);
-    // The folded stems are all made before the hash is: its slots view them.
-    std::size_t size = 16;
-    while (size < 2 * sources_.size()) size *= 2;
-    slots_.assign(size, Slot{});
-    for (std::uint32_t i = 0; i < sources_.size(); ++i) {
-      const std::string_view key = folded_key(sources_[i]);
-      const std::size_t hash = std::hash<std::string_view>{}(key);
-      Slot& slot = slot_of(key, hash);
-      if (slot.first == kNone) {
-        slot.first = i;
-        slot.hash = hash;
-      } else {
-        sources_[slot.last].next = i;
-      }
-      slot.last = i;
-    }
+    chain_sources();
   }
 
   // The number of the document among the sources' documents; kNone when
@@ -98,7 +85,7 @@ class SourceIndex {
   void find(std::uint32_t document, std::string_view stem, Visit&& visit) {
     scratch_.clear();
     host::append_fold_for_search(scratch_, stem);
-    const Slot& slot = slot_of(scratch_, std::hash<std::string_view>{}(scratch_));
+    const Slot& slot = slot_of(scratch_, hash_of(scratch_));
     for (std::uint32_t i = slot.first; i != kNone; i = sources_[i].next) {
       const Source& source = sources_[i];
       if (source.document != document) visit(source, source.stem == stem);
@@ -106,6 +93,48 @@ class SourceIndex {
   }
 
  private:
+  // A slot of the hash (open addressing, at most half full): the first
+  // source of a chain and the hash of its key.
+  struct Slot {
+    std::uint32_t first = kNone;
+    std::uint32_t hash = 0;
+  };
+
+  // Hashes the folded stems, all made by now: the slots view them. Sources
+  // are put in front of their chains from the last one on, so that each
+  // chain keeps the files' order. The hash grows with the number of keys,
+  // far fewer than the sources where documents share their phrases, so that
+  // its slots stay few and near in memory.
+  void chain_sources() {
+    slots_.assign(1024, Slot{});
+    std::size_t keys = 0;
+    for (auto i = static_cast<std::uint32_t>(sources_.size()); i-- > 0;) {
+      const std::string_view key = folded_key(sources_[i]);
+      const std::uint32_t hash = hash_of(key);
+      Slot* slot = &slot_of(key, hash);
+      if (slot->first == kNone) {
+        if (2 * ++keys > slots_.size()) slot = &grow_for(key, hash);
+        slot->hash = hash;
+      }
+      sources_[i].next = slot->first;
+      slot->first = i;
+    }
+  }
+
+  // Doubles the hash, its chains kept, and gives the empty slot of the key.
+  Slot& grow_for(std::string_view key, std::uint32_t hash) {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.first == kNone) continue;
+      std::size_t i = slot.hash & mask;
+      while (slots_[i].first != kNone) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+    return slot_of(key, hash);
+  }
+
   // The keys of the file's documents with a translation that is not blank;
   // a default translation only where the language file (before) has none.
   void add_file(const host::IniFile& file, const host::IniFile* before) {
@@ -141,22 +170,30 @@ class SourceIndex {
     return std::string_view(folded_.data() + source.folded_at, source.folded_size);
   }
 
-  // A slot of the hash (open addressing, at most half full): the first and
-  // the last source of a chain, which keeps the files' order, and the hash of
-  // their key.
-  struct Slot {
-    std::uint32_t first = kNone;
-    std::uint32_t last = kNone;
-    std::size_t hash = 0;
-  };
   // The slot of the key, or the empty slot where it would go.
-  Slot& slot_of(std::string_view key, std::size_t hash) {
+  Slot& slot_of(std::string_view key, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.first == kNone) return slot;
       if (slot.hash == hash && folded_key(sources_[slot.first]) == key) return slot;
     }
+  }
+
+  // A hash of a folded stem, eight bytes at a time, well mixed in its low
+  // bits, which choose the slot.
+  static std::uint32_t hash_of(std::string_view key) {
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = key.size();
+    std::uint64_t word = 0;
+    for (; key.size() >= sizeof word; key.remove_prefix(sizeof word)) {
+      std::memcpy(&word, key.data(), sizeof word);
+      hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
+    }
+    word = 0;
+    std::memcpy(&word, key.data(), key.size());
+    hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
+    return static_cast<std::uint32_t>(hash >> 32);
   }
 
   std::vector<std::string> names_;
@@ -196,12 +233,7 @@ class Gathered {
       if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
       order_.push_back(i);
     }
-    // Groups are made in the order met, so equal ones keep it.
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-      const Group &first = groups_[a], &second = groups_[b];
-      if (first.exact != second.exact) return first.exact;
-      return first.documents.size() > second.documents.size();
-    });
+    rank();
     std::vector<Suggestion> out(order_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
       const Group& group = groups_[order_[i]];
@@ -218,6 +250,23 @@ class Gathered {
   }
 
  private:
+  // Orders the groups exact first, then by their documents, most first.
+  // Groups are made in the order met, and equal ones keep it: an insertion
+  // sort, stable and without a buffer, for the few groups of a phrase.
+  void rank() {
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const Group &first = groups_[a], &second = groups_[b];
+      if (first.exact != second.exact) return first.exact;
+      return first.documents.size() > second.documents.size();
+    };
+    for (std::size_t i = 1; i < order_.size(); ++i) {
+      const std::size_t group = order_[i];
+      std::size_t at = i;
+      for (; at > 0 && before(group, order_[at - 1]); --at) order_[at] = order_[at - 1];
+      order_[at] = group;
+    }
+  }
+
   bool offered_exactly(std::string_view translation) const {
     for (std::size_t i = 0; i < used_; ++i) {
       if (groups_[i].exact && groups_[i].translation == translation) return true;

@@ -1,6 +1,7 @@
-// Suggestions from the store's own translations: an index of every
-// translated phrase of a language by its normalised form, and the lookup of
-// untranslated phrases in it.
+// Suggestions from the store's own translations: an index of the
+// untranslated phrases of a language by their normalised form, one pass over
+// the language's files that finds their translations in it, and the ranking
+// of what each phrase was given.
 #include "engine/suggestions.hpp"
 
 #include <algorithm>
@@ -41,133 +42,166 @@ bool is_document(std::string_view section) {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// One translation that the store holds, chained to the next one whose stem
-// folds to the same key.
-struct Source {
-  std::uint32_t document = 0;  // the index's number of its document
-  std::string_view stem;
-  std::string_view translation;
-  std::uint32_t folded_at = 0;  // the folded stem in the index's keys
+// An untranslated phrase that suggestions are sought for: its stem and
+// ending as places in the phrase, its folded stem as a place in the index's
+// keys, and the next phrase whose stem folds the same.
+struct Query {
+  std::string phrase;
+  std::uint32_t listed = 0;          // the number of its document in the listing
+  std::uint32_t document = kNone;    // the index's number of its document
+  std::uint32_t stem_at = 0;
+  std::uint32_t stem_end = 0;
+  std::uint32_t folded_at = 0;
   std::uint32_t folded_size = 0;
   std::uint32_t next = kNone;
+
+  std::string_view stem() const { return std::string_view(phrase).substr(stem_at, stem_end - stem_at); }
+  std::string_view ending() const { return std::string_view(phrase).substr(stem_end); }
 };
 
-// Every translated phrase of the language's files, hashed by its folded
-// stem; exact matches are the ones whose stems are equal too. Views point
-// into the engine's file objects, which nothing changes while the index is
-// used, and into the index's own folded stems.
-class SourceIndex {
+// A translation that the store holds for a query's phrase, from a document
+// other than the query's.
+struct Match {
+  std::uint32_t query = 0;
+  std::uint32_t document = 0;
+  std::string_view translation;
+  bool exact = true;
+};
+
+// The untranslated phrases, hashed by their folded stems, and the
+// translations of the language's files found for them by one pass over the
+// files: exact matches are the ones whose stems are equal too. A language's
+// untranslated phrases are fewer than its translated ones, so the hash stays
+// small and near in memory while the files are read in their order. Views
+// point into the engine's file objects, which nothing changes meanwhile.
+class QueryIndex {
  public:
-  SourceIndex(const host::IniFile* language_file, const host::IniFile* defaults) {
-    std::size_t keys = 0;
+  QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults)
+      : language_file_(language_file), defaults_(defaults) {
     for (const host::IniFile* file : {language_file, defaults}) {
-      if (!file) continue;
-      for (const std::string& section : file->sections()) keys += file->size(section);
+      if (file) add_names(*file);
     }
-    sources_.reserve(keys);
-    if (language_file) add_file(*language_file, nullptr);
-    if (defaults) add_file(*defaults, language_file);
-    chain_sources();
   }
 
-  // The number of the document among the sources' documents; kNone when
-  // none of them is the document.
+  // The number of the document among the files' documents; kNone when none
+  // of them is the document.
   std::uint32_t document_number(std::string_view document) const {
     const auto it = std::find(names_.begin(), names_.end(), document);
     return it == names_.end() ? kNone : static_cast<std::uint32_t>(it - names_.begin());
   }
   const std::string& document_name(std::uint32_t number) const { return names_[number]; }
 
-  // Calls visit(source, exact) for each source whose stem folds as the
-  // stem does, in the files' order, leaving out those of the document (its
-  // number).
-  template <class Visit>
-  void find(std::uint32_t document, std::string_view stem, Visit&& visit) {
-    scratch_.clear();
-    host::append_fold_for_search(scratch_, stem);
-    const Slot& slot = slot_of(scratch_, hash_of(scratch_));
-    for (std::uint32_t i = slot.first; i != kNone; i = sources_[i].next) {
-      const Source& source = sources_[i];
-      if (source.document != document) visit(source, source.stem == stem);
-    }
+  // Adds the phrase of the document (its number in the listing and in the
+  // index); a phrase without a stem has no suggestions.
+  void add(std::uint32_t listed, std::uint32_t document, std::string_view phrase) {
+    const SplitPhrase split = split_phrase(phrase);
+    if (split.stem.empty()) return;
+    Query query{std::string(phrase), listed, document};
+    query.stem_at = static_cast<std::uint32_t>(split.stem.data() - phrase.data());
+    query.stem_end = static_cast<std::uint32_t>(query.stem_at + split.stem.size());
+    query.folded_at = static_cast<std::uint32_t>(folded_.size());
+    host::append_fold_for_search(folded_, split.stem);
+    query.folded_size = static_cast<std::uint32_t>(folded_.size() - query.folded_at);
+    queries_.push_back(std::move(query));
+  }
+
+  std::vector<Query>& queries() { return queries_; }
+
+  // The matches of every query, those of each query together, in the
+  // order of the queries, and each query's in the files' order.
+  std::vector<Match> matches() {
+    chain_queries();
+    std::vector<Match> found;
+    if (language_file_) read_file(*language_file_, nullptr, found);
+    if (defaults_) read_file(*defaults_, language_file_, found);
+    return by_query(found);
   }
 
  private:
   // A slot of the hash (open addressing, at most half full): the first
-  // source of a chain and the hash of its key.
+  // query of a chain and the hash of its key.
   struct Slot {
     std::uint32_t first = kNone;
     std::uint32_t hash = 0;
   };
 
-  // Hashes the folded stems, all made by now: the slots view them. Sources
-  // are put in front of their chains from the last one on, so that each
-  // chain keeps the files' order. The hash grows with the number of keys,
-  // far fewer than the sources where documents share their phrases, so that
-  // its slots stay few and near in memory.
-  void chain_sources() {
-    slots_.assign(1024, Slot{});
-    std::size_t keys = 0;
-    for (auto i = static_cast<std::uint32_t>(sources_.size()); i-- > 0;) {
-      const std::string_view key = folded_key(sources_[i]);
+  // The matches of each query together (a counting sort, which keeps their
+  // order).
+  std::vector<Match> by_query(const std::vector<Match>& found) const {
+    std::vector<std::uint32_t> at(queries_.size() + 1, 0);
+    for (const Match& match : found) ++at[match.query + 1];
+    for (std::size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+    std::vector<Match> sorted(found.size());
+    for (const Match& match : found) sorted[at[match.query]++] = match;
+    return sorted;
+  }
+
+  void add_names(const host::IniFile& file) {
+    for (const std::string& section : file.sections()) {
+      if (is_document(section) && document_number(section) == kNone) names_.push_back(section);
+    }
+  }
+
+  // Hashes the folded stems. Queries are put in front of their chains from
+  // the last one on, so that each chain keeps their order.
+  void chain_queries() {
+    std::size_t size = 16;
+    while (size < 2 * queries_.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (auto i = static_cast<std::uint32_t>(queries_.size()); i-- > 0;) {
+      const std::string_view key = folded_key(queries_[i]);
       const std::uint32_t hash = hash_of(key);
-      Slot* slot = &slot_of(key, hash);
-      if (slot->first == kNone) {
-        if (2 * ++keys > slots_.size()) slot = &grow_for(key, hash);
-        slot->hash = hash;
-      }
-      sources_[i].next = slot->first;
-      slot->first = i;
+      Slot& slot = slot_of(key, hash);
+      slot.hash = hash;
+      queries_[i].next = slot.first;
+      slot.first = i;
     }
   }
 
-  // Doubles the hash, its chains kept, and gives the empty slot of the key.
-  Slot& grow_for(std::string_view key, std::uint32_t hash) {
-    std::vector<Slot> old(2 * slots_.size());
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.first == kNone) continue;
-      std::size_t i = slot.hash & mask;
-      while (slots_[i].first != kNone) i = (i + 1) & mask;
-      slots_[i] = slot;
-    }
-    return slot_of(key, hash);
-  }
-
-  // The keys of the file's documents with a translation that is not blank;
-  // a default translation only where the language file (before) has none.
-  void add_file(const host::IniFile& file, const host::IniFile* before) {
+  // The translations of the file's documents that are not blank; a default
+  // translation only where the language file (before) has none.
+  void read_file(const host::IniFile& file, const host::IniFile* before, std::vector<Match>& found) {
     for (const std::string& section : file.sections()) {
       if (!is_document(section)) continue;
-      std::uint32_t document = document_number(section);
-      if (document == kNone) {
-        document = static_cast<std::uint32_t>(names_.size());
-        names_.push_back(section);
-      }
+      const Section source{section, document_number(section), before};
       file.for_each(section, [&](std::string_view key, std::string_view value) {
-        if (host::is_empty(value)) return;
-        if (before && !host::is_empty(before->get(section, key))) return;
-        add(document, key, value);
+        if (!host::is_empty(value)) match(source, key, value, found);
       });
     }
   }
 
-  void add(std::uint32_t document, std::string_view key, std::string_view translation) {
+  // A section of a file that translations are read from, and the file
+  // whose translations come before them.
+  struct Section {
+    const std::string& name;
+    std::uint32_t document;
+    const host::IniFile* before;
+  };
+
+  void match(const Section& source, std::string_view key, std::string_view translation,
+             std::vector<Match>& found) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
     // A label's translation is offered without its own ending, which the
     // phrase it is made for supplies.
     if (!phrase.ending.empty()) translation = translation.substr(0, label_suffix_start(translation));
     if (host::is_empty(translation)) return;
-    const auto at = static_cast<std::uint32_t>(folded_.size());
-    host::append_fold_for_search(folded_, phrase.stem);
-    sources_.push_back(Source{document, phrase.stem, translation, at,
-                              static_cast<std::uint32_t>(folded_.size() - at)});
+    scratch_.clear();
+    host::append_fold_for_search(scratch_, phrase.stem);
+    const Slot& slot = slot_of(scratch_, hash_of(scratch_));
+    if (slot.first == kNone) return;
+    // Looked up only for a key that some query wants.
+    if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
+    const std::uint32_t document = source.document;
+    for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
+      const Query& query = queries_[i];
+      if (query.document == document) continue;
+      found.push_back(Match{i, document, translation, query.stem() == phrase.stem});
+    }
   }
 
-  std::string_view folded_key(const Source& source) const {
-    return std::string_view(folded_.data() + source.folded_at, source.folded_size);
+  std::string_view folded_key(const Query& query) const {
+    return std::string_view(folded_.data() + query.folded_at, query.folded_size);
   }
 
   // The slot of the key, or the empty slot where it would go.
@@ -176,12 +210,12 @@ class SourceIndex {
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.first == kNone) return slot;
-      if (slot.hash == hash && folded_key(sources_[slot.first]) == key) return slot;
+      if (slot.hash == hash && folded_key(queries_[slot.first]) == key) return slot;
     }
   }
 
-  // A hash of a folded stem, eight bytes at a time, well mixed in its low
-  // bits, which choose the slot.
+  // A hash of a folded stem, eight bytes at a time, well mixed in its high
+  // bits, which are the ones kept.
   static std::uint32_t hash_of(std::string_view key) {
     constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
     std::uint64_t hash = key.size();
@@ -191,13 +225,15 @@ class SourceIndex {
       hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
     }
     word = 0;
-    std::memcpy(&word, key.data(), key.size());
+    if (!key.empty()) std::memcpy(&word, key.data(), key.size());
     hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
     return static_cast<std::uint32_t>(hash >> 32);
   }
 
+  const host::IniFile* language_file_;
+  const host::IniFile* defaults_;
   std::vector<std::string> names_;
-  std::vector<Source> sources_;
+  std::vector<Query> queries_;
   std::string folded_;
   std::vector<Slot> slots_;
   std::string scratch_;
@@ -208,26 +244,26 @@ class SourceIndex {
 // its buffers are kept for the next.
 class Gathered {
  public:
-  void add(const Source& source, bool exact) {
+  void add(const Match& match) {
     const auto begin = groups_.begin(), end = begin + static_cast<std::ptrdiff_t>(used_);
     auto it = std::find_if(begin, end, [&](const Group& group) {
-      return group.exact == exact && group.translation == source.translation;
+      return group.exact == match.exact && group.translation == match.translation;
     });
     if (it == end) {
       if (used_ == groups_.size()) groups_.emplace_back();
       it = groups_.begin() + static_cast<std::ptrdiff_t>(used_++);
-      it->translation = source.translation;
-      it->exact = exact;
+      it->translation = match.translation;
+      it->exact = match.exact;
       it->documents.clear();
     }
-    if (std::find(it->documents.begin(), it->documents.end(), source.document) ==
+    if (std::find(it->documents.begin(), it->documents.end(), match.document) ==
         it->documents.end()) {
-      it->documents.push_back(source.document);
+      it->documents.push_back(match.document);
     }
   }
 
   // The suggestions, best first, each with the ending; then starts afresh.
-  std::vector<Suggestion> take(std::string_view ending, const SourceIndex& index) {
+  std::vector<Suggestion> take(std::string_view ending, const QueryIndex& index) {
     order_.clear();
     for (std::size_t i = 0; i < used_; ++i) {
       if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
@@ -284,13 +320,23 @@ class Gathered {
   std::vector<std::size_t> order_;
 };
 
-std::vector<Suggestion> suggestions_of(SourceIndex& index, Gathered& gathered,
-                                       std::uint32_t document, std::string_view phrase) {
-  const SplitPhrase split = split_phrase(phrase);
-  if (split.stem.empty()) return {};
-  index.find(document, split.stem,
-             [&](const Source& source, bool exact) { gathered.add(source, exact); });
-  return gathered.take(split.ending, index);
+// The queries that have suggestions, in their order, with them; the names
+// are those of the documents of the queries.
+std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
+                                              const std::vector<std::string>& documents) {
+  const std::vector<Match> matches = index.matches();
+  std::vector<Query>& queries = index.queries();
+  std::vector<PhraseSuggestions> found;
+  found.reserve(queries.size());
+  Gathered gathered;
+  auto match = matches.begin();
+  for (std::uint32_t i = 0; i < queries.size(); ++i) {
+    for (; match != matches.end() && match->query == i; ++match) gathered.add(*match);
+    std::vector<Suggestion> offered = gathered.take(queries[i].ending(), index);
+    if (offered.empty()) continue;
+    found.push_back({documents[queries[i].listed], std::move(queries[i].phrase), std::move(offered)});
+  }
+  return found;
 }
 
 // The documents of the language: the trimmed section names of its files,
@@ -332,27 +378,24 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   TxtEngine& engine = TXTENGINE();
   const LanguageFiles files = files_of(engine, language);
   if (!files.language_file) return {};
-  SourceIndex index(files.language_file, files.defaults);
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
     documents = documents_of(engine, language);
   } else {
     documents.emplace_back(document);
   }
-  std::vector<PhraseSuggestions> found;
-  Gathered gathered;
-  for (const std::string& name : documents) {
-    const std::uint32_t number = index.document_number(name);
-    engine.listPhrases(language, name, [&](std::span<const ListedPhrase> rows) {
+  QueryIndex index(files.language_file, files.defaults);
+  for (std::uint32_t listed = 0; listed < documents.size(); ++listed) {
+    const std::uint32_t number = index.document_number(documents[listed]);
+    engine.listPhrases(language, documents[listed], [&](std::span<const ListedPhrase> rows) {
       for (const ListedPhrase& row : rows) {
         if (!host::is_empty(row.translation)) continue;
         if (!row.structure_only && !host::is_empty(row.default_translation)) continue;
-        std::vector<Suggestion> offered = suggestions_of(index, gathered, number, row.phrase);
-        if (!offered.empty()) found.push_back({name, std::string(row.phrase), std::move(offered)});
+        index.add(listed, number, row.phrase);
       }
     });
   }
-  return found;
+  return suggestions_of(index, documents);
 }
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,
@@ -362,9 +405,10 @@ std::vector<Suggestion> suggestions(std::string_view language, std::string_view 
   if (!files.language_file) return {};
   if (!host::is_empty(files.language_file->get(document, phrase))) return {};
   if (files.defaults && !host::is_empty(files.defaults->get(document, phrase))) return {};
-  SourceIndex index(files.language_file, files.defaults);
-  Gathered gathered;
-  return suggestions_of(index, gathered, index.document_number(document), phrase);
+  QueryIndex index(files.language_file, files.defaults);
+  index.add(0, index.document_number(document), phrase);
+  std::vector<PhraseSuggestions> found = suggestions_of(index, {std::string(document)});
+  return found.empty() ? std::vector<Suggestion>{} : std::move(found.front().suggestions);
 }
 
 }  // namespace tlumacz::engine

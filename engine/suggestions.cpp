@@ -42,21 +42,19 @@ bool is_document(std::string_view section) {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// An untranslated phrase that suggestions are sought for: its stem and
-// ending as places in the phrase, its folded stem as a place in the index's
-// keys, and the next phrase whose stem folds the same.
+// An untranslated phrase that suggestions are sought for, kept in the
+// index's keys: its folded stem, then the phrase itself (its stem and ending
+// as places in it), so that a key and its phrase are met together; and the
+// next phrase whose stem folds the same.
 struct Query {
-  std::string phrase;
-  std::uint32_t listed = 0;          // the number of its document in the listing
-  std::uint32_t document = kNone;    // the index's number of its document
-  std::uint32_t stem_at = 0;
-  std::uint32_t stem_end = 0;
+  std::uint32_t listed = 0;        // the number of its document in the listing
+  std::uint32_t document = kNone;  // the index's number of its document
   std::uint32_t folded_at = 0;
   std::uint32_t folded_size = 0;
+  std::uint32_t phrase_size = 0;
+  std::uint32_t stem_at = 0;
+  std::uint32_t stem_end = 0;
   std::uint32_t next = kNone;
-
-  std::string_view stem() const { return std::string_view(phrase).substr(stem_at, stem_end - stem_at); }
-  std::string_view ending() const { return std::string_view(phrase).substr(stem_end); }
 };
 
 // A translation that the store holds for a query's phrase, from a document
@@ -96,16 +94,24 @@ class QueryIndex {
   void add(std::uint32_t listed, std::uint32_t document, std::string_view phrase) {
     const SplitPhrase split = split_phrase(phrase);
     if (split.stem.empty()) return;
-    Query query{std::string(phrase), listed, document};
+    Query query{listed, document, static_cast<std::uint32_t>(keys_.size())};
+    host::append_fold_for_search(keys_, split.stem);
+    query.folded_size = static_cast<std::uint32_t>(keys_.size() - query.folded_at);
+    query.phrase_size = static_cast<std::uint32_t>(phrase.size());
     query.stem_at = static_cast<std::uint32_t>(split.stem.data() - phrase.data());
     query.stem_end = static_cast<std::uint32_t>(query.stem_at + split.stem.size());
-    query.folded_at = static_cast<std::uint32_t>(folded_.size());
-    host::append_fold_for_search(folded_, split.stem);
-    query.folded_size = static_cast<std::uint32_t>(folded_.size() - query.folded_at);
-    queries_.push_back(std::move(query));
+    keys_.append(phrase);
+    queries_.push_back(query);
   }
 
-  std::vector<Query>& queries() { return queries_; }
+  const std::vector<Query>& queries() const { return queries_; }
+  std::string_view phrase(const Query& query) const {
+    return std::string_view(keys_).substr(query.folded_at + query.folded_size, query.phrase_size);
+  }
+  std::string_view stem(const Query& query) const {
+    return phrase(query).substr(query.stem_at, query.stem_end - query.stem_at);
+  }
+  std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -196,12 +202,12 @@ class QueryIndex {
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
       const Query& query = queries_[i];
       if (query.document == document) continue;
-      found.push_back(Match{i, document, translation, query.stem() == phrase.stem});
+      found.push_back(Match{i, document, translation, stem(query) == phrase.stem});
     }
   }
 
   std::string_view folded_key(const Query& query) const {
-    return std::string_view(folded_.data() + query.folded_at, query.folded_size);
+    return std::string_view(keys_.data() + query.folded_at, query.folded_size);
   }
 
   // The slot of the key, or the empty slot where it would go.
@@ -234,7 +240,7 @@ class QueryIndex {
   const host::IniFile* defaults_;
   std::vector<std::string> names_;
   std::vector<Query> queries_;
-  std::string folded_;
+  std::string keys_;
   std::vector<Slot> slots_;
   std::string scratch_;
 };
@@ -325,16 +331,17 @@ class Gathered {
 std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
                                               const std::vector<std::string>& documents) {
   const std::vector<Match> matches = index.matches();
-  std::vector<Query>& queries = index.queries();
+  const std::vector<Query>& queries = index.queries();
   std::vector<PhraseSuggestions> found;
   found.reserve(queries.size());
   Gathered gathered;
   auto match = matches.begin();
   for (std::uint32_t i = 0; i < queries.size(); ++i) {
     for (; match != matches.end() && match->query == i; ++match) gathered.add(*match);
-    std::vector<Suggestion> offered = gathered.take(queries[i].ending(), index);
+    std::vector<Suggestion> offered = gathered.take(index.ending(queries[i]), index);
     if (offered.empty()) continue;
-    found.push_back({documents[queries[i].listed], std::move(queries[i].phrase), std::move(offered)});
+    found.push_back({documents[queries[i].listed], std::string(index.phrase(queries[i])),
+                     std::move(offered)});
   }
   return found;
 }

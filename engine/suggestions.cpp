@@ -5,14 +5,13 @@
 #include "engine/suggestions.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "engine/label.hpp"
+#include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
 #include "host/helpers.hpp"
@@ -58,11 +57,12 @@ struct Query {
 };
 
 // A translation that the store holds for a query's phrase, from a document
-// other than the query's.
+// other than the query's; the translation is a place in the index's copies.
 struct Match {
   std::uint32_t query = 0;
   std::uint32_t document = 0;
-  std::string_view translation;
+  std::uint32_t translation_at = 0;
+  std::uint32_t translation_size = 0;
   bool exact = true;
 };
 
@@ -70,8 +70,9 @@ struct Match {
 // translations of the language's files found for them by one pass over the
 // files: exact matches are the ones whose stems are equal too. A language's
 // untranslated phrases are fewer than its translated ones, so the hash stays
-// small and near in memory while the files are read in their order. Views
-// point into the engine's file objects, which nothing changes meanwhile.
+// small and near in memory while the files are read in their order; the
+// translations found are copied together. The files' keys are read where
+// they lie in the engine's file objects, which nothing changes meanwhile.
 class QueryIndex {
  public:
   QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults)
@@ -112,6 +113,9 @@ class QueryIndex {
     return phrase(query).substr(query.stem_at, query.stem_end - query.stem_at);
   }
   std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
+  std::string_view translation(const Match& match) const {
+    return std::string_view(translations_).substr(match.translation_at, match.translation_size);
+  }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -156,7 +160,7 @@ class QueryIndex {
     slots_.assign(size, Slot{});
     for (auto i = static_cast<std::uint32_t>(queries_.size()); i-- > 0;) {
       const std::string_view key = folded_key(queries_[i]);
-      const std::uint32_t hash = hash_of(key);
+      const std::uint32_t hash = hash_text(key);
       Slot& slot = slot_of(key, hash);
       slot.hash = hash;
       queries_[i].next = slot.first;
@@ -194,16 +198,24 @@ class QueryIndex {
     if (host::is_empty(translation)) return;
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
-    const Slot& slot = slot_of(scratch_, hash_of(scratch_));
+    const Slot& slot = slot_of(scratch_, hash_text(scratch_));
     if (slot.first == kNone) return;
     // Looked up only for a key that some query wants.
     if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
     const std::uint32_t document = source.document;
+    const auto at = static_cast<std::uint32_t>(translations_.size());
+    const auto size = static_cast<std::uint32_t>(translation.size());
+    bool kept = false;
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
       const Query& query = queries_[i];
       if (query.document == document) continue;
-      found.push_back(Match{i, document, translation, stem(query) == phrase.stem});
+      found.push_back(Match{i, document, at, size, stem(query) == phrase.stem});
+      kept = true;
     }
+    // Copied while the file's bytes are at hand: the matches are ranked in
+    // the queries' order, far from the files' order, and the copies lie
+    // close together.
+    if (kept) translations_.append(translation);
   }
 
   std::string_view folded_key(const Query& query) const {
@@ -220,22 +232,6 @@ class QueryIndex {
     }
   }
 
-  // A hash of a folded stem, eight bytes at a time, well mixed in its high
-  // bits, which are the ones kept.
-  static std::uint32_t hash_of(std::string_view key) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t hash = key.size();
-    std::uint64_t word = 0;
-    for (; key.size() >= sizeof word; key.remove_prefix(sizeof word)) {
-      std::memcpy(&word, key.data(), sizeof word);
-      hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
-    }
-    word = 0;
-    if (!key.empty()) std::memcpy(&word, key.data(), key.size());
-    hash = (std::rotl(hash, 23) ^ word) * kMultiplier;
-    return static_cast<std::uint32_t>(hash >> 32);
-  }
-
   const host::IniFile* language_file_;
   const host::IniFile* defaults_;
   std::vector<std::string> names_;
@@ -243,6 +239,7 @@ class QueryIndex {
   std::string keys_;
   std::vector<Slot> slots_;
   std::string scratch_;
+  std::string translations_;
 };
 
 // The suggestions of one phrase as they are gathered: one per translation
@@ -250,15 +247,15 @@ class QueryIndex {
 // its buffers are kept for the next.
 class Gathered {
  public:
-  void add(const Match& match) {
+  void add(const Match& match, std::string_view translation) {
     const auto begin = groups_.begin(), end = begin + static_cast<std::ptrdiff_t>(used_);
     auto it = std::find_if(begin, end, [&](const Group& group) {
-      return group.exact == match.exact && group.translation == match.translation;
+      return group.exact == match.exact && group.translation == translation;
     });
     if (it == end) {
       if (used_ == groups_.size()) groups_.emplace_back();
       it = groups_.begin() + static_cast<std::ptrdiff_t>(used_++);
-      it->translation = match.translation;
+      it->translation = translation;
       it->exact = match.exact;
       it->documents.clear();
     }
@@ -337,7 +334,9 @@ std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
   Gathered gathered;
   auto match = matches.begin();
   for (std::uint32_t i = 0; i < queries.size(); ++i) {
-    for (; match != matches.end() && match->query == i; ++match) gathered.add(*match);
+    for (; match != matches.end() && match->query == i; ++match) {
+      gathered.add(*match, index.translation(*match));
+    }
     std::vector<Suggestion> offered = gathered.take(index.ending(queries[i]), index);
     if (offered.empty()) continue;
     found.push_back({documents[queries[i].listed], std::string(index.phrase(queries[i])),

@@ -22,7 +22,8 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Each iteration starts a fresh engine, loads the files (load_ms), then makes
+// Each iteration starts a fresh engine, loads the language's files and the
+// structure file (load_ms), then makes
 // the language's suggestions (suggest_ms, the time shown); load_ratio is the
 // one over the other.
 void BM_SuggestionsOfALanguageNextToItsLoad(benchmark::State& state) {
@@ -35,6 +36,7 @@ void BM_SuggestionsOfALanguageNextToItsLoad(benchmark::State& state) {
     engine::TxtEngine& engine = engine::TXTENGINE();
     benchmark::DoNotOptimize(engine.translationFile("angielski"));
     benchmark::DoNotOptimize(engine.defaultFile("angielski"));
+    benchmark::DoNotOptimize(&engine.structureFile());
     load += seconds_since(start);
     start = Clock::now();
     const std::vector<PhraseSuggestions> found = engine::suggestions("angielski", "");

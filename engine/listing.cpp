@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/helpers.hpp"
 #include "host/value.hpp"
@@ -31,7 +32,7 @@ class Rows {
   // The first row whose trimmed phrase equals the trimmed key, or null.
   ListedPhrase* match(std::string_view key) {
     key = host::trim(key);
-    const std::uint32_t hash = hash_of(key);
+    const std::uint32_t hash = hash_text(key);
     for (std::size_t at = hash & mask(); slots_[at].row != 0; at = (at + 1) & mask()) {
       const Slot& slot = slots_[at];
       if (slot.hash == hash && host::trim(rows[slot.row - 1].phrase) == key) return &rows[slot.row - 1];
@@ -49,15 +50,11 @@ class Rows {
     std::uint32_t hash = 0;
     std::uint32_t row = 0;  // index + 1; 0 when empty
   };
-  static std::uint32_t hash_of(std::string_view key) {
-    const std::uint64_t hash = std::hash<std::string_view>{}(key);
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
-  }
   std::size_t mask() const { return slots_.size() - 1; }
   // Puts the row in the table unless an earlier row has its phrase.
   void insert(std::size_t index) {
     const std::string_view key = host::trim(rows[index].phrase);
-    const std::uint32_t hash = hash_of(key);
+    const std::uint32_t hash = hash_text(key);
     std::size_t at = hash & mask();
     for (; slots_[at].row != 0; at = (at + 1) & mask()) {
       const Slot& slot = slots_[at];

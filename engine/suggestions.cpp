@@ -1,6 +1,7 @@
-// Suggestions from the store's own translations: an index of every
-// translated phrase of a language by its normalised form, and the lookup of
-// untranslated phrases in it.
+// Suggestions from the store's own translations: an index of the
+// untranslated phrases of a language by their normalised form, one pass over
+// the language's files that finds their translations in it, and the ranking
+// of what each phrase was given.
 #include "engine/suggestions.hpp"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "engine/label.hpp"
+#include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
 #include "host/helpers.hpp"
@@ -39,131 +41,205 @@ bool is_document(std::string_view section) {
 
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-// One translation that the store holds, chained to the next one whose stem
-// folds to the same key.
-struct Source {
-  std::uint32_t document = 0;  // the index's number of its document
-  std::string_view stem;
-  std::string_view translation;
-  std::uint32_t folded_at = 0;  // the folded stem in the index's keys
+// An untranslated phrase that suggestions are sought for, kept in the
+// index's keys: its folded stem, then the phrase itself (its stem and ending
+// as places in it), so that a key and its phrase are met together; and the
+// next phrase whose stem folds the same.
+struct Query {
+  std::uint32_t listed = 0;        // the number of its document in the listing
+  std::uint32_t document = kNone;  // the index's number of its document
+  std::uint32_t folded_at = 0;
   std::uint32_t folded_size = 0;
+  std::uint32_t phrase_size = 0;
+  std::uint32_t stem_at = 0;
+  std::uint32_t stem_end = 0;
   std::uint32_t next = kNone;
 };
 
-// Every translated phrase of the language's files, hashed by its folded
-// stem; exact matches are the ones whose stems are equal too. Views point
-// into the engine's file objects, which nothing changes while the index is
-// used, and into the index's own folded stems.
-class SourceIndex {
+// A translation that the store holds for a query's phrase, from a document
+// other than the query's; the translation is a place in the index's copies.
+struct Match {
+  std::uint32_t query = 0;
+  std::uint32_t document = 0;
+  std::uint32_t translation_at = 0;
+  std::uint32_t translation_size = 0;
+  bool exact = true;
+};
+
+// The untranslated phrases, hashed by their folded stems, and the
+// translations of the language's files found for them by one pass over the
+// files: exact matches are the ones whose stems are equal too. A language's
+// untranslated phrases are fewer than its translated ones, so the hash stays
+// small and near in memory while the files are read in their order; the
+// translations found are copied together. The files' keys are read where
+// they lie in the engine's file objects, which nothing changes meanwhile.
+class QueryIndex {
  public:
-  SourceIndex(const host::IniFile* language_file, const host::IniFile* defaults) {
-    std::size_t keys = 0;
+  QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults)
+      : language_file_(language_file), defaults_(defaults) {
     for (const host::IniFile* file : {language_file, defaults}) {
-      if (!file) continue;
-      for (const std::string& section : file->sections()) keys += file->size(section);
-    }
-    sources_.reserve(keys);
-    if (language_file) add_file(*language_file, nullptr);
-    if (defaults) add_file(*defaults, language_file);
-    // The folded stems are all made before the hash is: its slots view them.
-    std::size_t size = 16;
-    while (size < 2 * sources_.size()) size *= 2;
-    slots_.assign(size, Slot{});
-    for (std::uint32_t i = 0; i < sources_.size(); ++i) {
-      const std::string_view key = folded_key(sources_[i]);
-      const std::size_t hash = std::hash<std::string_view>{}(key);
-      Slot& slot = slot_of(key, hash);
-      if (slot.first == kNone) {
-        slot.first = i;
-        slot.hash = hash;
-      } else {
-        sources_[slot.last].next = i;
-      }
-      slot.last = i;
+      if (file) add_names(*file);
     }
   }
 
-  // The number of the document among the sources' documents; kNone when
-  // none of them is the document.
+  // The number of the document among the files' documents; kNone when none
+  // of them is the document.
   std::uint32_t document_number(std::string_view document) const {
     const auto it = std::find(names_.begin(), names_.end(), document);
     return it == names_.end() ? kNone : static_cast<std::uint32_t>(it - names_.begin());
   }
   const std::string& document_name(std::uint32_t number) const { return names_[number]; }
 
-  // Calls visit(source, exact) for each source whose stem folds as the
-  // stem does, in the files' order, leaving out those of the document (its
-  // number).
-  template <class Visit>
-  void find(std::uint32_t document, std::string_view stem, Visit&& visit) {
-    scratch_.clear();
-    host::append_fold_for_search(scratch_, stem);
-    const Slot& slot = slot_of(scratch_, std::hash<std::string_view>{}(scratch_));
-    for (std::uint32_t i = slot.first; i != kNone; i = sources_[i].next) {
-      const Source& source = sources_[i];
-      if (source.document != document) visit(source, source.stem == stem);
-    }
+  // Adds the phrase of the document (its number in the listing and in the
+  // index); a phrase without a stem has no suggestions.
+  void add(std::uint32_t listed, std::uint32_t document, std::string_view phrase) {
+    const SplitPhrase split = split_phrase(phrase);
+    if (split.stem.empty()) return;
+    Query query{listed, document, static_cast<std::uint32_t>(keys_.size())};
+    host::append_fold_for_search(keys_, split.stem);
+    query.folded_size = static_cast<std::uint32_t>(keys_.size() - query.folded_at);
+    query.phrase_size = static_cast<std::uint32_t>(phrase.size());
+    query.stem_at = static_cast<std::uint32_t>(split.stem.data() - phrase.data());
+    query.stem_end = static_cast<std::uint32_t>(query.stem_at + split.stem.size());
+    keys_.append(phrase);
+    queries_.push_back(query);
+  }
+
+  const std::vector<Query>& queries() const { return queries_; }
+  std::string_view phrase(const Query& query) const {
+    return std::string_view(keys_).substr(query.folded_at + query.folded_size, query.phrase_size);
+  }
+  std::string_view stem(const Query& query) const {
+    return phrase(query).substr(query.stem_at, query.stem_end - query.stem_at);
+  }
+  std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
+  std::string_view translation(const Match& match) const {
+    return std::string_view(translations_).substr(match.translation_at, match.translation_size);
+  }
+
+  // The matches of every query, those of each query together, in the
+  // order of the queries, and each query's in the files' order.
+  std::vector<Match> matches() {
+    chain_queries();
+    std::vector<Match> found;
+    if (language_file_) read_file(*language_file_, nullptr, found);
+    if (defaults_) read_file(*defaults_, language_file_, found);
+    return by_query(found);
   }
 
  private:
-  // The keys of the file's documents with a translation that is not blank;
-  // a default translation only where the language file (before) has none.
-  void add_file(const host::IniFile& file, const host::IniFile* before) {
+  // A slot of the hash (open addressing, at most half full): the first
+  // query of a chain and the hash of its key.
+  struct Slot {
+    std::uint32_t first = kNone;
+    std::uint32_t hash = 0;
+  };
+
+  // The matches of each query together (a counting sort, which keeps their
+  // order).
+  std::vector<Match> by_query(const std::vector<Match>& found) const {
+    std::vector<std::uint32_t> at(queries_.size() + 1, 0);
+    for (const Match& match : found) ++at[match.query + 1];
+    for (std::size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+    std::vector<Match> sorted(found.size());
+    for (const Match& match : found) sorted[at[match.query]++] = match;
+    return sorted;
+  }
+
+  void add_names(const host::IniFile& file) {
+    for (const std::string& section : file.sections()) {
+      if (is_document(section) && document_number(section) == kNone) names_.push_back(section);
+    }
+  }
+
+  // Hashes the folded stems. Queries are put in front of their chains from
+  // the last one on, so that each chain keeps their order.
+  void chain_queries() {
+    std::size_t size = 16;
+    while (size < 2 * queries_.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (auto i = static_cast<std::uint32_t>(queries_.size()); i-- > 0;) {
+      const std::string_view key = folded_key(queries_[i]);
+      const std::uint32_t hash = hash_text(key);
+      Slot& slot = slot_of(key, hash);
+      slot.hash = hash;
+      queries_[i].next = slot.first;
+      slot.first = i;
+    }
+  }
+
+  // The translations of the file's documents that are not blank; a default
+  // translation only where the language file (before) has none.
+  void read_file(const host::IniFile& file, const host::IniFile* before, std::vector<Match>& found) {
     for (const std::string& section : file.sections()) {
       if (!is_document(section)) continue;
-      std::uint32_t document = document_number(section);
-      if (document == kNone) {
-        document = static_cast<std::uint32_t>(names_.size());
-        names_.push_back(section);
-      }
+      const Section source{section, document_number(section), before};
       file.for_each(section, [&](std::string_view key, std::string_view value) {
-        if (host::is_empty(value)) return;
-        if (before && !host::is_empty(before->get(section, key))) return;
-        add(document, key, value);
+        if (!host::is_empty(value)) match(source, key, value, found);
       });
     }
   }
 
-  void add(std::uint32_t document, std::string_view key, std::string_view translation) {
+  // A section of a file that translations are read from, and the file
+  // whose translations come before them.
+  struct Section {
+    const std::string& name;
+    std::uint32_t document;
+    const host::IniFile* before;
+  };
+
+  void match(const Section& source, std::string_view key, std::string_view translation,
+             std::vector<Match>& found) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
     // A label's translation is offered without its own ending, which the
     // phrase it is made for supplies.
     if (!phrase.ending.empty()) translation = translation.substr(0, label_suffix_start(translation));
     if (host::is_empty(translation)) return;
-    const auto at = static_cast<std::uint32_t>(folded_.size());
-    host::append_fold_for_search(folded_, phrase.stem);
-    sources_.push_back(Source{document, phrase.stem, translation, at,
-                              static_cast<std::uint32_t>(folded_.size() - at)});
+    scratch_.clear();
+    host::append_fold_for_search(scratch_, phrase.stem);
+    const Slot& slot = slot_of(scratch_, hash_text(scratch_));
+    if (slot.first == kNone) return;
+    // Looked up only for a key that some query wants.
+    if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
+    const std::uint32_t document = source.document;
+    const auto at = static_cast<std::uint32_t>(translations_.size());
+    const auto size = static_cast<std::uint32_t>(translation.size());
+    bool kept = false;
+    for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
+      const Query& query = queries_[i];
+      if (query.document == document) continue;
+      found.push_back(Match{i, document, at, size, stem(query) == phrase.stem});
+      kept = true;
+    }
+    // Copied while the file's bytes are at hand: the matches are ranked in
+    // the queries' order, far from the files' order, and the copies lie
+    // close together.
+    if (kept) translations_.append(translation);
   }
 
-  std::string_view folded_key(const Source& source) const {
-    return std::string_view(folded_.data() + source.folded_at, source.folded_size);
+  std::string_view folded_key(const Query& query) const {
+    return std::string_view(keys_.data() + query.folded_at, query.folded_size);
   }
 
-  // A slot of the hash (open addressing, at most half full): the first and
-  // the last source of a chain, which keeps the files' order, and the hash of
-  // their key.
-  struct Slot {
-    std::uint32_t first = kNone;
-    std::uint32_t last = kNone;
-    std::size_t hash = 0;
-  };
   // The slot of the key, or the empty slot where it would go.
-  Slot& slot_of(std::string_view key, std::size_t hash) {
+  Slot& slot_of(std::string_view key, std::uint32_t hash) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       Slot& slot = slots_[i];
       if (slot.first == kNone) return slot;
-      if (slot.hash == hash && folded_key(sources_[slot.first]) == key) return slot;
+      if (slot.hash == hash && folded_key(queries_[slot.first]) == key) return slot;
     }
   }
 
+  const host::IniFile* language_file_;
+  const host::IniFile* defaults_;
   std::vector<std::string> names_;
-  std::vector<Source> sources_;
-  std::string folded_;
+  std::vector<Query> queries_;
+  std::string keys_;
   std::vector<Slot> slots_;
   std::string scratch_;
+  std::string translations_;
 };
 
 // The suggestions of one phrase as they are gathered: one per translation
@@ -171,37 +247,32 @@ class SourceIndex {
 // its buffers are kept for the next.
 class Gathered {
  public:
-  void add(const Source& source, bool exact) {
+  void add(const Match& match, std::string_view translation) {
     const auto begin = groups_.begin(), end = begin + static_cast<std::ptrdiff_t>(used_);
     auto it = std::find_if(begin, end, [&](const Group& group) {
-      return group.exact == exact && group.translation == source.translation;
+      return group.exact == match.exact && group.translation == translation;
     });
     if (it == end) {
       if (used_ == groups_.size()) groups_.emplace_back();
       it = groups_.begin() + static_cast<std::ptrdiff_t>(used_++);
-      it->translation = source.translation;
-      it->exact = exact;
+      it->translation = translation;
+      it->exact = match.exact;
       it->documents.clear();
     }
-    if (std::find(it->documents.begin(), it->documents.end(), source.document) ==
+    if (std::find(it->documents.begin(), it->documents.end(), match.document) ==
         it->documents.end()) {
-      it->documents.push_back(source.document);
+      it->documents.push_back(match.document);
     }
   }
 
   // The suggestions, best first, each with the ending; then starts afresh.
-  std::vector<Suggestion> take(std::string_view ending, const SourceIndex& index) {
+  std::vector<Suggestion> take(std::string_view ending, const QueryIndex& index) {
     order_.clear();
     for (std::size_t i = 0; i < used_; ++i) {
       if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
       order_.push_back(i);
     }
-    // Groups are made in the order met, so equal ones keep it.
-    std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
-      const Group &first = groups_[a], &second = groups_[b];
-      if (first.exact != second.exact) return first.exact;
-      return first.documents.size() > second.documents.size();
-    });
+    rank();
     std::vector<Suggestion> out(order_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
       const Group& group = groups_[order_[i]];
@@ -218,6 +289,23 @@ class Gathered {
   }
 
  private:
+  // Orders the groups exact first, then by their documents, most first.
+  // Groups are made in the order met, and equal ones keep it: an insertion
+  // sort, stable and without a buffer, for the few groups of a phrase.
+  void rank() {
+    const auto before = [&](std::size_t a, std::size_t b) {
+      const Group &first = groups_[a], &second = groups_[b];
+      if (first.exact != second.exact) return first.exact;
+      return first.documents.size() > second.documents.size();
+    };
+    for (std::size_t i = 1; i < order_.size(); ++i) {
+      const std::size_t group = order_[i];
+      std::size_t at = i;
+      for (; at > 0 && before(group, order_[at - 1]); --at) order_[at] = order_[at - 1];
+      order_[at] = group;
+    }
+  }
+
   bool offered_exactly(std::string_view translation) const {
     for (std::size_t i = 0; i < used_; ++i) {
       if (groups_[i].exact && groups_[i].translation == translation) return true;
@@ -235,13 +323,26 @@ class Gathered {
   std::vector<std::size_t> order_;
 };
 
-std::vector<Suggestion> suggestions_of(SourceIndex& index, Gathered& gathered,
-                                       std::uint32_t document, std::string_view phrase) {
-  const SplitPhrase split = split_phrase(phrase);
-  if (split.stem.empty()) return {};
-  index.find(document, split.stem,
-             [&](const Source& source, bool exact) { gathered.add(source, exact); });
-  return gathered.take(split.ending, index);
+// The queries that have suggestions, in their order, with them; the names
+// are those of the documents of the queries.
+std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
+                                              const std::vector<std::string>& documents) {
+  const std::vector<Match> matches = index.matches();
+  const std::vector<Query>& queries = index.queries();
+  std::vector<PhraseSuggestions> found;
+  found.reserve(queries.size());
+  Gathered gathered;
+  auto match = matches.begin();
+  for (std::uint32_t i = 0; i < queries.size(); ++i) {
+    for (; match != matches.end() && match->query == i; ++match) {
+      gathered.add(*match, index.translation(*match));
+    }
+    std::vector<Suggestion> offered = gathered.take(index.ending(queries[i]), index);
+    if (offered.empty()) continue;
+    found.push_back({documents[queries[i].listed], std::string(index.phrase(queries[i])),
+                     std::move(offered)});
+  }
+  return found;
 }
 
 // The documents of the language: the trimmed section names of its files,
@@ -283,27 +384,24 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   TxtEngine& engine = TXTENGINE();
   const LanguageFiles files = files_of(engine, language);
   if (!files.language_file) return {};
-  SourceIndex index(files.language_file, files.defaults);
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
     documents = documents_of(engine, language);
   } else {
     documents.emplace_back(document);
   }
-  std::vector<PhraseSuggestions> found;
-  Gathered gathered;
-  for (const std::string& name : documents) {
-    const std::uint32_t number = index.document_number(name);
-    engine.listPhrases(language, name, [&](std::span<const ListedPhrase> rows) {
+  QueryIndex index(files.language_file, files.defaults);
+  for (std::uint32_t listed = 0; listed < documents.size(); ++listed) {
+    const std::uint32_t number = index.document_number(documents[listed]);
+    engine.listPhrases(language, documents[listed], [&](std::span<const ListedPhrase> rows) {
       for (const ListedPhrase& row : rows) {
         if (!host::is_empty(row.translation)) continue;
         if (!row.structure_only && !host::is_empty(row.default_translation)) continue;
-        std::vector<Suggestion> offered = suggestions_of(index, gathered, number, row.phrase);
-        if (!offered.empty()) found.push_back({name, std::string(row.phrase), std::move(offered)});
+        index.add(listed, number, row.phrase);
       }
     });
   }
-  return found;
+  return suggestions_of(index, documents);
 }
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,
@@ -313,9 +411,10 @@ std::vector<Suggestion> suggestions(std::string_view language, std::string_view 
   if (!files.language_file) return {};
   if (!host::is_empty(files.language_file->get(document, phrase))) return {};
   if (files.defaults && !host::is_empty(files.defaults->get(document, phrase))) return {};
-  SourceIndex index(files.language_file, files.defaults);
-  Gathered gathered;
-  return suggestions_of(index, gathered, index.document_number(document), phrase);
+  QueryIndex index(files.language_file, files.defaults);
+  index.add(0, index.document_number(document), phrase);
+  std::vector<PhraseSuggestions> found = suggestions_of(index, {std::string(document)});
+  return found.empty() ? std::vector<Suggestion>{} : std::move(found.front().suggestions);
 }
 
 }  // namespace tlumacz::engine

@@ -18,8 +18,9 @@
 // left out.
 //
 // The language's files are read through the engine's file cache (once per
-// process). A whole language costs time linear in its files: each phrase is
-// looked up in a hash of the normalised phrases. Nothing is changed or
+// process). A whole language costs time linear in its files: each
+// translation is looked up in a hash of the untranslated phrases' normalised
+// forms. Nothing is changed or
 // created: a language without a language file has no suggestions. Used from
 // one thread at a time; the engine is created first if it does not exist.
 #pragma once

@@ -4,19 +4,28 @@
 namespace tlumacz::host {
 namespace {
 
-constexpr std::string_view kWhiteSpace = " \t\r\n";
+// The white space of the empty text and of trim_white_space.
+bool is_white_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_space(char c) { return c == ' '; }
 
-std::string_view trim_these(std::string_view text, std::string_view these) {
-  const auto first = text.find_first_not_of(these);
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(these);
-  return text.substr(first, last - first + 1);
+// The text without the leading and trailing characters that drop says to
+// drop. A loop of its own: the texts are short and most have nothing to
+// drop, where find_first_not_of would call memchr for every character.
+template <class Drop>
+std::string_view trim_these(std::string_view text, Drop drop) {
+  std::size_t first = 0, end = text.size();
+  while (first < end && drop(text[first])) ++first;
+  while (end > first && drop(text[end - 1])) --end;
+  return text.substr(first, end - first);
 }
 
 }  // namespace
 
 bool is_empty(std::string_view text) {
-  return text.find_first_not_of(kWhiteSpace) == std::string_view::npos;
+  for (char c : text) {
+    if (!is_white_space(c)) return false;
+  }
+  return true;
 }
 
 bool is_empty(const Value& value) {
@@ -27,8 +36,8 @@ bool is_empty(const Value& value) {
   return value.array().empty();
 }
 
-std::string_view trim(std::string_view text) { return trim_these(text, " "); }
+std::string_view trim(std::string_view text) { return trim_these(text, is_space); }
 
-std::string_view trim_white_space(std::string_view text) { return trim_these(text, kWhiteSpace); }
+std::string_view trim_white_space(std::string_view text) { return trim_these(text, is_white_space); }
 
 }  // namespace tlumacz::host

@@ -304,6 +304,7 @@ class EditorWorkTest : public EditorCommandTest {
     EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
   }
   static constexpr const char* kEditor = "Tłumaczenie słownika \"Faktura\" na język angielski";
+  static constexpr const char* kParagon = "Tłumaczenie słownika \"Paragon\" na język angielski";
 };
 
 // The rows of angielski/Faktura in the engine's order: Razem, Nabywca, Ilość,
@@ -337,6 +338,27 @@ TEST_F(EditorWorkTest, EveryCommandActsOnThePhraseShownSelected) {
   EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find("Do zap\x88" "aty=Notes\r\n"), std::string::npos) << file;
   EXPECT_EQ(file.find("Nabywca="), std::string::npos) << file;
+}
+
+// Deleting a phrase that keeps its default translation leaves it selected;
+// deleting the last row selects the row before it; a fresh pick of a
+// dictionary starts on row 1.
+TEST_F(EditorWorkTest, SelectionAfterDeletingAndPicking) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "\r\n[Paragon]\r\nGot\xA2wka=Cash\r\nReszta=Change\r\n");
+  const std::string paragon =
+      R"({"do": "pick", "target": {"kind": "PoleSlownikaTlumaczenia"}, "value": "Paragon"})";
+  walk({
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Razem"},
+      {key("End"), "Uwagi"},
+      {paragon, "Gotówka", "", kParagon},
+      // The picker keeps the focus; type-ahead in the rows goes to the last.
+      {R"({"do": "type", "target": {browser}, "text": "r"})", "Reszta"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Gotówka", "1 fraz, 0 bez tłumaczenia"},
+  });
+  const std::string file = read_store("angielski.ini");
+  EXPECT_EQ(file.find("Razem="), std::string::npos) << file;
+  EXPECT_EQ(file.find("Reszta="), std::string::npos) << file;
 }
 
 TEST_F(EditorWorkTest, FindAndNextUntranslatedWalkTheRows) {

@@ -8,7 +8,10 @@
  *   wine_screen_host editor CORE   opens the editor, which returns at once,
  *                                  and runs the host's own message loop (no
  *                                  call of the library's loop) until no
- *                                  window of the program is left on screen.
+ *                                  window of the program is left on screen;
+ *                                  prints the smallest client area that the
+ *                                  first window shown can be given
+ *                                  ("minimum W H"), as the platform asks it.
  *
  * CORE is the core directory (KatalogOsnowy). Prints "ready" once the call
  * is made and what it returned; exits 0 when the library answered. */
@@ -35,9 +38,24 @@ static void (*find(const char* name))(void) {
   return function;
 }
 
+static HWND first_shown = NULL;
 static BOOL CALLBACK count_shown(HWND window, LPARAM count) {
-  if (IsWindowVisible(window)) ++*(int*)count;
+  if (!IsWindowVisible(window)) return TRUE;
+  if (!first_shown) first_shown = window;
+  ++*(int*)count;
   return TRUE;
+}
+
+/* The client area of the smallest size the window's procedure allows. */
+static void print_minimum(HWND window) {
+  MINMAXINFO info;
+  RECT frame = {0, 0, 0, 0};
+  memset(&info, 0, sizeof info);
+  SendMessageW(window, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+  AdjustWindowRectEx(&frame, (DWORD)GetWindowLongPtrW(window, GWL_STYLE), FALSE, 0);
+  printf("minimum %ld %ld\n", info.ptMinTrackSize.x - (frame.right - frame.left),
+         info.ptMinTrackSize.y - (frame.bottom - frame.top));
+  fflush(stdout);
 }
 
 /* The host's loop ends once the windows it saw are all gone. */
@@ -46,6 +64,7 @@ static void CALLBACK look(HWND window, UINT message, UINT_PTR id, DWORD time) {
   int shown = 0;
   (void)window, (void)message, (void)id, (void)time;
   EnumThreadWindows(GetCurrentThreadId(), count_shown, (LPARAM)&shown);
+  if (shown && !seen) print_minimum(first_shown);
   if (shown) seen = 1;
   if (seen && !shown) PostQuitMessage(0);
 }

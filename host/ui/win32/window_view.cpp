@@ -19,7 +19,8 @@ constexpr const wchar_t* kViewProperty = L"TlumaczView";
 
 int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
 
-// The smallest size a person can shrink a layout-plan window to.
+// The smallest size a person can shrink a layout-plan window to where the
+// window sets no minimum of its own.
 constexpr int kMinimumWidth = 300;
 constexpr int kMinimumHeight = 200;
 
@@ -305,8 +306,15 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_GETMINMAXINFO:
       if (window && !window->modal()) {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
-        info->ptMinTrackSize.x = std::min(kMinimumWidth, pixels(window->size().width));
-        info->ptMinTrackSize.y = std::min(kMinimumHeight, pixels(window->size().height));
+        // The window's own minimum where it has one (its client area, framed
+        // as the platform frames it); otherwise a floor no larger than its size.
+        const Size minimum = window->minimumSize();
+        RECT r{0, 0, pixels(minimum.width), pixels(minimum.height)};
+        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE, 0);
+        info->ptMinTrackSize.x = minimum.width > 0 ? r.right - r.left
+                                                   : std::min(kMinimumWidth, pixels(window->size().width));
+        info->ptMinTrackSize.y = minimum.height > 0 ? r.bottom - r.top
+                                                    : std::min(kMinimumHeight, pixels(window->size().height));
       }
       return 0;
     case WM_SIZE:

@@ -9,15 +9,36 @@
 
 #include "host/file_system.hpp"
 #include "host/ini_file.hpp"
+#ifdef _WIN32
+#include "host/windows/native.hpp"
+#endif
 
 namespace tlumacz::host {
 namespace {
+
+// The path in UTF-8 as the standard library's path (on Windows its narrow
+// strings are of the ANSI code page).
+std::filesystem::path fs_path(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+#ifdef _WIN32
+// The user's own application data folder (%LOCALAPPDATA%, else %APPDATA%),
+// in UTF-8; empty when neither is set to an absolute path.
+std::string windows_state_home() {
+  for (const wchar_t* name : {L"LOCALAPPDATA", L"APPDATA"}) {
+    const wchar_t* value = _wgetenv(name);
+    if (value && std::filesystem::path(value).is_absolute()) return windows::utf8_of(value);
+  }
+  return {};
+}
+#endif
 
 // True when something other than a regular file (a FIFO, a device, a
 // directory; a link followed) is at path; says so on standard error, once.
 bool is_not_a_regular_file(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(fs_path(path), error);
   if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
     return false;
   }
@@ -43,11 +64,11 @@ IniFile load_state() {
 // symbolic link followed to its target); anything but a regular file there
 // is left alone. Failures are silent.
 void save_state(const IniFile& ini) {
-  const std::filesystem::path path = state_file_path();
-  if (path.empty() || is_not_a_regular_file(path.string())) return;
+  const std::string path = state_file_path();
+  if (path.empty() || is_not_a_regular_file(path)) return;
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  (void)write_native_file(path.string(), ini.save_to_string(), {.regular_only = true});
+  std::filesystem::create_directories(fs_path(path).parent_path(), error);
+  (void)write_native_file(path, ini.save_to_string(), {.regular_only = true});
 }
 
 }  // namespace
@@ -57,6 +78,12 @@ std::string state_file_path() {
   if (state_home && std::filesystem::path(state_home).is_absolute()) {
     return std::string(state_home) + "/tlumacz/state.ini";
   }
+#ifdef _WIN32
+  // A Windows program has neither XDG_STATE_HOME nor, as a rule, HOME.
+  if (const std::string local = windows_state_home(); !local.empty()) {
+    return local + "\\tlumacz\\state.ini";
+  }
+#endif
   const char* home = std::getenv("HOME");
   if (home && std::filesystem::path(home).is_absolute()) {
     return std::string(home) + "/.local/state/tlumacz/state.ini";

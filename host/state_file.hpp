@@ -9,8 +9,10 @@
 
 namespace tlumacz::host {
 
-// The native path of the state file; "" when neither XDG_STATE_HOME nor
-// HOME is an absolute path (then there is no state).
+// The native path of the state file: in $XDG_STATE_HOME/tlumacz, else (on
+// Windows) in %LOCALAPPDATA%\tlumacz or %APPDATA%\tlumacz, else in
+// $HOME/.local/state/tlumacz; "" when none of them is an absolute path (then
+// there is no state).
 std::string state_file_path();
 // The value under section and key (UTF-8); "" when there is none.
 std::string state_value(std::string_view section, std::string_view key);

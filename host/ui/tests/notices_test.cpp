@@ -6,9 +6,11 @@
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,29 @@ TEST_F(MessagesTest, HiddenNoticeIsRememberedPerHeadingInTheStateFile) {
   EXPECT_TRUE(notice_hidden("Brak tłumaczeń"));
   EXPECT_FALSE(notice_hidden("Inny"));
 }
+
+#ifdef _WIN32
+// A Windows program has neither XDG_STATE_HOME nor, as a rule, HOME: the
+// hidden notice is kept in the user's local application data.
+TEST_F(MessagesTest, OnWindowsTheStateIsInTheLocalApplicationData) {
+  std::optional<std::string> kept[2];
+  const char* names[2] = {"HOME", "LOCALAPPDATA"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* old = std::getenv(names[i])) kept[i] = old;
+  }
+  host::testing::set_environment("XDG_STATE_HOME", nullptr);
+  host::testing::set_environment("HOME", nullptr);
+  host::testing::set_environment("LOCALAPPDATA", &state_.path());
+  EXPECT_EQ(host::state_file_path(), state_.path() + "\\tlumacz\\state.ini");
+  driver_.backend().hide_notices = true;
+  host::PowiadomienieZMozliwosciaUkrycia("Brak tłumaczeń", "a");
+  driver_.backend().hide_notices = false;
+  host::PowiadomienieZMozliwosciaUkrycia("Brak tłumaczeń", "b");
+  EXPECT_EQ(driver_.take_messages().size(), 1u);
+  EXPECT_TRUE(host::testing::native_exists(state_.file("tlumacz/state.ini")));
+  for (int i = 0; i < 2; ++i) host::testing::set_environment(names[i], kept[i] ? &*kept[i] : nullptr);
+}
+#endif
 
 TEST_F(MessagesTest, StateValuesSurviveAndKeepTheirSpaces) {
   host::set_state_value("s", " klucz = ", " wartość ");

@@ -5,6 +5,13 @@
  *   wine_screen_host choose CORE   calls TXTSELECTLANGUAGE, which blocks
  *                                  until the dialog closes; prints the result
  *                                  and DrukarkaJezykWydruku.
+ *   wine_screen_host headless CORE the same after asking for the headless
+ *                                  backend; prints "backend 0" first.
+ *   wine_screen_host print CORE    chooses the window backend first
+ *                                  ("backend 1": on screen), then prints a
+ *                                  document with a phrase that has no
+ *                                  translation; TXTEND shows the notice and
+ *                                  returns when it is closed ("printed").
  *   wine_screen_host editor CORE   opens the editor, which returns at once,
  *                                  and runs the host's own message loop (no
  *                                  call of the library's loop) until no
@@ -25,6 +32,9 @@
 typedef void (*set_variable_function)(const char*, const char*);
 typedef char* (*variable_function)(const char*);
 typedef int (*int_function)(void);
+typedef int (*int_int_function)(int);
+typedef void (*void_function)(void);
+typedef char* (*translate_function)(const char*, int, const char*, const char*);
 typedef void (*free_function)(void*);
 
 static HMODULE library;
@@ -84,9 +94,10 @@ static int run_editor(void) {
   return 0;
 }
 
-static int run_choose(void) {
+static int run_choose(int headless) {
   char* chosen;
   int result;
+  if (headless) printf("backend %d\n", ((int_int_function)find("tlumacz_select_window_backend"))(1));
   printf("ready\n");
   fflush(stdout);
   result = ((int_function)find("TXTSELECTLANGUAGE"))();
@@ -96,9 +107,22 @@ static int run_choose(void) {
   return 0;
 }
 
+static int run_print(void) {
+  free_function free_text = (free_function)find("tlumacz_free");
+  printf("backend %d\n", ((int_int_function)find("tlumacz_select_window_backend"))(0));
+  fflush(stdout);
+  free_text(((variable_function)find("TXTLANGUAGE"))("angielski"));
+  free_text(((variable_function)find("TXTDOCUMENT"))("Faktura"));
+  ((void_function)find("TXTBEGIN"))();
+  free_text(((translate_function)find("TXTTRANSLATE"))("Nowa fraza", TLUMACZ_SWITCH_ABSENT, NULL, NULL));
+  ((void_function)find("TXTEND"))();
+  printf("printed\n");
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
-    printf("usage: wine_screen_host choose|editor CORE\n");
+    printf("usage: wine_screen_host choose|headless|print|editor CORE\n");
     return 2;
   }
   library = LoadLibraryA("tlumacz.dll");
@@ -107,7 +131,9 @@ int main(int argc, char** argv) {
     return 3;
   }
   ((set_variable_function)find("tlumacz_set_public_variable"))("KatalogOsnowy", argv[2]);
-  if (strcmp(argv[1], "choose") == 0) return run_choose();
+  if (strcmp(argv[1], "choose") == 0) return run_choose(0);
+  if (strcmp(argv[1], "headless") == 0) return run_choose(1);
+  if (strcmp(argv[1], "print") == 0) return run_print();
   if (strcmp(argv[1], "editor") == 0) return run_editor();
   printf("unknown mode %s\n", argv[1]);
   return 2;

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/documents.hpp"
 #include "engine/label.hpp"
 #include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
@@ -345,23 +346,6 @@ std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
   return found;
 }
 
-// The documents of the language: the trimmed section names of its files,
-// each once.
-std::vector<std::string> documents_of(TxtEngine& engine, std::string_view language) {
-  std::vector<std::string> documents;
-  for (const host::IniFile* file :
-       {engine.translationFile(language), engine.defaultFile(language), &engine.structureFile()}) {
-    if (!file) continue;
-    for (const std::string& section : file->sections()) {
-      const std::string name(host::trim(section));
-      if (is_document(name) && std::find(documents.begin(), documents.end(), name) == documents.end()) {
-        documents.push_back(name);
-      }
-    }
-  }
-  return documents;
-}
-
 // The language's language file and default file (either may be null);
 // suggestions are made only where there is a language file.
 struct LanguageFiles {
@@ -386,7 +370,7 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   if (!files.language_file) return {};
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
-    documents = documents_of(engine, language);
+    documents = languageDocuments(language);
   } else {
     documents.emplace_back(document);
   }

@@ -87,6 +87,23 @@ TEST_F(SharedStoreTest, SavedChangeIsNotWrittenAgainOverAnotherProcessesSameKey)
   EXPECT_EQ(file.get("Faktura", "Nowy"), "New");
 }
 
+// The change of a failed save goes with the next save, and only with it.
+TEST_F(SharedStoreTest, ChangeOfAFailedSaveIsNotWrittenAgainOnceSaved) {
+  engine().translate("angielski", "Faktura", "Razem");
+  {
+    host::testing::FaultyFileSystem fs;
+    fs.fail_writes = true;
+    engine().addTranslation("angielski", "Faktura", "Razem", "Mine");
+  }
+  engine().addTranslation("angielski", "Faktura", "Pierwszy", "First");
+  EXPECT_EQ(on_disk("angielski.ini").get("Faktura", "Razem"), "Mine");
+  other_process_sets("Faktura", "Razem", "Theirs");
+  engine().addTranslation("angielski", "Faktura", "Drugi", "Second");
+  const host::IniFile file = on_disk("angielski.ini");
+  EXPECT_EQ(file.get("Faktura", "Razem"), "Theirs");
+  EXPECT_EQ(file.get("Faktura", "Drugi"), "Second");
+}
+
 TEST_F(SharedStoreTest, StructureFileKeepsThePhrasesOfOtherProcesses) {
   write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
   engine();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/documents.hpp"
 #include "engine/tests/store_fixture.hpp"
 
 namespace tlumacz::engine {
@@ -77,6 +80,18 @@ TEST_F(SuggestionsTest, EveryUntranslatedPhraseWithASuggestion) {
   }
   EXPECT_EQ(where, (std::vector<std::string>{"Faktura/Puste", "Korekta/Data", "Korekta/Razem",
                                              "Korekta/ILO\x97\x8F"}));
+}
+
+// The documents are those the rest of the engine lists for the language: a
+// section of the structure file is one whatever its name, the language
+// file's settings are not.
+TEST_F(SuggestionsTest, DocumentsAreTheLanguagesDocuments) {
+  write_store("Struktura.ini", "[Ustawienia]\r\nNabywca=?\r\n");
+  std::vector<std::string> where;
+  for (const PhraseSuggestions& found : suggestions("angielski", "")) where.push_back(found.document);
+  EXPECT_EQ(std::count(where.begin(), where.end(), "Ustawienia"), 1) << ::testing::PrintToString(where);
+  const std::vector<std::string> listed = languageDocuments("angielski");
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Ustawienia"), 1);
 }
 
 TEST_F(SuggestionsTest, NothingWithoutALanguageFileAndNothingCreated) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/po/file.hpp"
 #include "cli/po/text.hpp"
@@ -23,6 +25,24 @@ const std::string& input_path() {
 }
 
 }  // namespace
+
+// libgettextpo keeps memory that it never gives back (the texts of the
+// problems it reports, which it expects a fatal error to end with): over a
+// long run the fuzzer's process grows past libFuzzer's default limit of
+// 2 GB (after about 400 s, 3 M runs) with no input at fault. Unless the run
+// names a limit of its own, it gets 4 GB, which a 10-minute run stays within.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  for (int i = 1; i < *argc; ++i) {
+    if (std::string_view((*argv)[i]).starts_with("-rss_limit_mb=")) return 0;
+  }
+  static std::vector<char*> arguments((*argv), (*argv) + *argc);
+  static char limit[] = "-rss_limit_mb=4096";
+  arguments.push_back(limit);
+  arguments.push_back(nullptr);
+  *argc = static_cast<int>(arguments.size()) - 1;
+  *argv = arguments.data();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tlumacz;

@@ -9,17 +9,20 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/charset.hpp"
+#include "host/file_system.hpp"
 #include "host/ini_file.hpp"
 #include "host/testing/testing.hpp"
 
@@ -364,6 +367,62 @@ void BM_PrintNewPhrases_Process(benchmark::State& state) {
 BENCHMARK(BM_PrintNewPhrases_Process)
     ->Arg(1'000)->Arg(4'000)->Arg(16'000)->Arg(64'000)
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+constexpr const char* kStrace = "/usr/bin/strace";
+
+// The system calls of the process and its children, as strace counts them:
+// the fourth field of its summary's last line, "100.00 seconds usecs/call
+// calls [errors] total".
+long system_calls(const std::vector<std::string>& args, const std::string& summary) {
+  std::vector<std::string> traced = {kStrace, "-f", "-c", "-o", summary, "--"};
+  traced.insert(traced.end(), args.begin(), args.end());
+  finish(start(traced), kStrace);
+  std::string bytes;
+  (void)host::read_native_file(summary, bytes);
+  std::istringstream lines(bytes);
+  std::string line, last;
+  while (std::getline(lines, line)) {
+    if (line.ends_with(" total")) last = line;
+  }
+  std::istringstream fields(last);
+  std::string skipped;
+  long calls = -1;
+  fields >> skipped >> skipped >> skipped >> calls;
+  if (calls < 0) throw std::runtime_error("strace gave no total in " + summary);
+  return calls;
+}
+
+// The system calls that recording new phrases costs: a printout of n
+// phrases new to the store, less the same printout again, when every phrase
+// is known (the command's start-up, reading and printing), per new phrase
+// (calls_per_phrase). Counted by strace; skipped where it is not installed.
+void BM_SystemCallsPerNewPhrase_Process(benchmark::State& state) {
+  if (access(kStrace, X_OK) != 0) {
+    state.SkipWithError("strace is not installed");
+    return;
+  }
+  const int n = static_cast<int>(state.range(0));
+  const Store store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"),
+                    documents(1'000, "Uwaga numer %07d", "Note %07d"),
+                    documents(10'000, "Stara fraza numer %07d", "?"));
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
+  const std::string printout = store.file("printout.txt");
+  write_native(printout, lines_of(texts));
+  const std::string summary = store.file("strace.txt");
+  long recording = 0, known = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    const std::string document = "Nowy" + std::to_string(runs++);
+    recording = system_calls(store.print(document, printout), summary);
+    known = system_calls(store.print(document, printout), summary);
+  }
+  state.counters["calls_recording"] = static_cast<double>(recording);
+  state.counters["calls_known"] = static_cast<double>(known);
+  state.counters["calls_per_phrase"] = static_cast<double>(recording - known) / n;
+  state.counters["phrases"] = n;
+}
+BENCHMARK(BM_SystemCallsPerNewPhrase_Process)->Arg(16'000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Four printouts at once, each of 2,000 phrases new to a structure file of
 // about 630 KB (each process its own document), next to one of them alone;

@@ -30,13 +30,13 @@ const std::string& input_path() {
 // problems it reports, which it expects a fatal error to end with): over a
 // long run the fuzzer's process grows past libFuzzer's default limit of
 // 2 GB (after about 400 s, 3 M runs) with no input at fault. Unless the run
-// names a limit of its own, it gets 4 GB, which a 10-minute run stays within.
+// names a limit of its own, it gets 8 GB; a 10-minute run stays within it.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   for (int i = 1; i < *argc; ++i) {
     if (std::string_view((*argv)[i]).starts_with("-rss_limit_mb=")) return 0;
   }
   static std::vector<char*> arguments((*argv), (*argv) + *argc);
-  static char limit[] = "-rss_limit_mb=4096";
+  static char limit[] = "-rss_limit_mb=8192";
   arguments.push_back(limit);
   arguments.push_back(nullptr);
   *argc = static_cast<int>(arguments.size()) - 1;

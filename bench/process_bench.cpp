@@ -339,6 +339,23 @@ BENCHMARK(BM_CommandStartup_Process)
 
 // --- Printouts of new phrases ---------------------------------------------------
 
+// A language of 10,000 translations (and 1,000 default ones) over a
+// structure file of 10,000 phrases, and a printout of n phrases that the
+// store has never met.
+struct NewPhrases {
+  explicit NewPhrases(int n)
+      : store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"),
+              documents(1'000, "Uwaga numer %07d", "Note %07d"),
+              documents(10'000, "Stara fraza numer %07d", "?")),
+        printout(store.file("printout.txt")) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
+    write_native(printout, lines_of(texts));
+  }
+  const Store store;
+  const std::string printout;
+};
+
 // The first printout of a document with n phrases that the store has never
 // met (every iteration prints a document new to the structure file, which
 // grows from run to run), in a language of 10,000 translations: each phrase
@@ -346,13 +363,9 @@ BENCHMARK(BM_CommandStartup_Process)
 // them misses in both its catalogs, and lists them.
 void BM_PrintNewPhrases_Process(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  const Store store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"),
-                    documents(1'000, "Uwaga numer %07d", "Note %07d"),
-                    documents(10'000, "Stara fraza numer %07d", "?"));
-  std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
-  const std::string printout = store.file("printout.txt");
-  write_native(printout, lines_of(texts));
+  const NewPhrases fixture(n);
+  const Store& store = fixture.store;
+  const std::string& printout = fixture.printout;
   Pairs pairs;
   int runs = 0;
   for (auto _ : state) {
@@ -402,13 +415,9 @@ void BM_SystemCallsPerNewPhrase_Process(benchmark::State& state) {
     return;
   }
   const int n = static_cast<int>(state.range(0));
-  const Store store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"),
-                    documents(1'000, "Uwaga numer %07d", "Note %07d"),
-                    documents(10'000, "Stara fraza numer %07d", "?"));
-  std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
-  const std::string printout = store.file("printout.txt");
-  write_native(printout, lines_of(texts));
+  const NewPhrases fixture(n);
+  const Store& store = fixture.store;
+  const std::string& printout = fixture.printout;
   const std::string summary = store.file("strace.txt");
   long recording = 0, known = 0;
   int runs = 0;

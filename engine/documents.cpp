@@ -21,7 +21,7 @@ class Documents {
     for (const std::string& section : file.sections()) {
       std::string name(host::trim(section));
       if (host::is_empty(name)) continue;
-      if (kind == Kind::language_file && name == "Ustawienia") continue;
+      if (kind == Kind::language_file && !namesDocument(name)) continue;
       if (seen_.insert(name).second) names_.push_back(std::move(name));
     }
   }
@@ -41,6 +41,11 @@ host::IniFile read_afresh(const std::string& path) {
 }
 
 }  // namespace
+
+bool namesDocument(std::string_view section) {
+  const std::string_view name = host::trim(section);
+  return !host::is_empty(name) && name != "Ustawienia";
+}
 
 std::vector<std::string> storeDocuments() {
   Documents documents;

@@ -13,6 +13,10 @@
 
 namespace tlumacz::engine {
 
+// True when a section of a language file or default file names a document:
+// its trimmed name is neither blank nor "Ustawienia", the file's settings.
+bool namesDocument(std::string_view section);
+
 // The documents of the structure file and of every language file, in Polish
 // alphabetical order. Read from disk, so it shows what other processes have
 // saved too; files that are missing or cannot be read add nothing. The engine

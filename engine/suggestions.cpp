@@ -36,10 +36,6 @@ SplitPhrase split_phrase(std::string_view phrase) {
   return {stem, phrase.substr(end)};
 }
 
-bool is_document(std::string_view section) {
-  return section != "Ustawienia" && !host::is_empty(section);
-}
-
 constexpr std::uint32_t kNone = UINT32_MAX;
 
 // An untranslated phrase that suggestions are sought for, kept in the
@@ -149,7 +145,7 @@ class QueryIndex {
 
   void add_names(const host::IniFile& file) {
     for (const std::string& section : file.sections()) {
-      if (is_document(section) && document_number(section) == kNone) names_.push_back(section);
+      if (namesDocument(section) && document_number(section) == kNone) names_.push_back(section);
     }
   }
 
@@ -173,7 +169,7 @@ class QueryIndex {
   // translation only where the language file (before) has none.
   void read_file(const host::IniFile& file, const host::IniFile* before, std::vector<Match>& found) {
     for (const std::string& section : file.sections()) {
-      if (!is_document(section)) continue;
+      if (!namesDocument(section)) continue;
       const Section source{section, document_number(section), before};
       file.for_each(section, [&](std::string_view key, std::string_view value) {
         if (!host::is_empty(value)) match(source, key, value, found);

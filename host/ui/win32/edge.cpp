@@ -21,20 +21,15 @@ std::wstring wide_of_utf8(std::string_view utf8) {
 }
 
 std::wstring wide_of(std::string_view host_text, bool multiline) {
-  const std::string utf8 = readable_utf8(host_text);
+  // On one line, each line break is a space, as a browser's cell shows it.
+  if (!multiline) return wide_of_utf8(cell_text(host_text));
   std::wstring wide;
   bool after_return = false;
-  for (wchar_t c : wide_of_utf8(utf8)) {
-    if (c == L'\r') {
-      wide += multiline ? L"\r\n" : L" ";
-    } else if (c == L'\n') {
-      // A line feed after a carriage return ends the same line.
-      if (!multiline) {
-        if (!after_return) wide.push_back(L' ');
-      } else if (!after_return) {
-        wide += L"\r\n";
-      }
-    } else {
+  for (wchar_t c : wide_of_utf8(readable_utf8(host_text))) {
+    // A line feed after a carriage return ends the same line.
+    if (c == L'\r' || (c == L'\n' && !after_return)) {
+      wide += L"\r\n";
+    } else if (c != L'\n') {
       wide.push_back(c);
     }
     after_return = c == L'\r';

@@ -19,6 +19,14 @@ constexpr const wchar_t* kViewProperty = L"TlumaczView";
 
 int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
 
+// The size of a window of the style whose client area is width x height.
+SIZE framed(int width, int height, DWORD style) {
+  RECT r{0, 0, width, height};
+  AdjustWindowRectEx(&r, style, FALSE, 0);
+  return {r.right - r.left, r.bottom - r.top};
+}
+DWORD style_of(HWND hwnd) { return static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)); }
+
 // The smallest size a person can shrink a layout-plan window to where the
 // window sets no minimum of its own.
 constexpr int kMinimumWidth = 300;
@@ -50,10 +58,9 @@ bool NativeWindow::register_class() {
 }
 
 void NativeWindow::create(const wchar_t* title, DWORD style, int width, int height, HWND owner) {
-  RECT r{0, 0, width, height};
-  AdjustWindowRectEx(&r, style, FALSE, 0);
-  hwnd_ = CreateWindowExW(0, kWindowClass, title, style, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                          r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  const SIZE size = framed(width, height, style);
+  hwnd_ = CreateWindowExW(0, kWindowClass, title, style, CW_USEDEFAULT, CW_USEDEFAULT, size.cx, size.cy,
+                          owner, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (hwnd_) SetPropW(hwnd_, kViewProperty, this);
 }
 
@@ -168,10 +175,8 @@ void WindowView::sync() {
   if (title != window_text(hwnd())) SetWindowTextW(hwnd(), title.c_str());
   if (window->size() != applied_size_) {
     applied_size_ = window->size();
-    RECT r{0, 0, pixels(applied_size_.width), pixels(applied_size_.height)};
-    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE, 0);
-    SetWindowPos(hwnd(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE size = framed(pixels(applied_size_.width), pixels(applied_size_.height), style_of(hwnd()));
+    SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   for (const auto& control : window->controls()) {
     ControlView* view = view_of(*control);
@@ -309,12 +314,10 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         // The window's own minimum where it has one (its client area, framed
         // as the platform frames it); otherwise a floor no larger than its size.
         const Size minimum = window->minimumSize();
-        RECT r{0, 0, pixels(minimum.width), pixels(minimum.height)};
-        AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE)), FALSE, 0);
-        info->ptMinTrackSize.x = minimum.width > 0 ? r.right - r.left
-                                                   : std::min(kMinimumWidth, pixels(window->size().width));
-        info->ptMinTrackSize.y = minimum.height > 0 ? r.bottom - r.top
-                                                    : std::min(kMinimumHeight, pixels(window->size().height));
+        const SIZE least = framed(pixels(minimum.width), pixels(minimum.height), style_of(hwnd()));
+        const Size size = window->size();
+        info->ptMinTrackSize.x = minimum.width > 0 ? least.cx : std::min(kMinimumWidth, pixels(size.width));
+        info->ptMinTrackSize.y = minimum.height > 0 ? least.cy : std::min(kMinimumHeight, pixels(size.height));
       }
       return 0;
     case WM_SIZE:

@@ -10,6 +10,7 @@
 #include "engine/store_paths.hpp"
 #include "host/environment.hpp"
 #include "host/file_system.hpp"
+#include "host/user_cache.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
@@ -94,7 +95,7 @@ host::IniFile& TxtEngine::structure(bool for_lookups) {
   if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom &&
       host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty()) {
     const std::string bytes = host::IniIndex::build(oStructure, structure_stamp_);
-    if (!bytes.empty()) (void)fs.write_cache(host::IniIndex::cache_name(structure_stamp_), bytes);
+    if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(structure_stamp_), bytes);
   }
   apply_changes(oStructure, unsaved_structure_);
   structure_index_.reset();
@@ -115,7 +116,7 @@ void TxtEngine::openStructureIndex() {
   host::FileStamp before, after;
   if (!fs.stamp_file(path, before) || before.size < kIndexFrom) return;
   auto index = std::make_unique<host::IniIndex>();
-  if (!index->open_grown(fs.read_cache(host::IniIndex::cache_name(before)), before)) return;
+  if (!index->open_grown(host::user_cache().read(host::IniIndex::cache_name(before)), before)) return;
   const std::uint64_t covered = index->covered_size();
   if (before.size - covered > covered) return;
   const std::uint64_t from = covered - index->end_window();
@@ -226,7 +227,7 @@ void TxtEngine::writeIndex(const host::IniFile& file, const host::FileStamp& loa
     return;
   }
   const std::string bytes = host::IniIndex::build(file, loaded);
-  if (!bytes.empty()) (void)fs.write_cache(host::IniIndex::cache_name(loaded), bytes);
+  if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(loaded), bytes);
 }
 
 TxtEngine::FileView TxtEngine::lookupFile(std::string_view language, const FileKind& kind) {
@@ -239,7 +240,7 @@ TxtEngine::FileView TxtEngine::lookupFile(std::string_view language, const FileK
   host::FileStamp stamp;
   if (fs.stamp_file(path, stamp) && stamp.size >= kIndexFrom) {
     auto index = std::make_unique<host::IniIndex>();
-    if (index->open(fs.read_cache(host::IniIndex::cache_name(stamp)), stamp)) {
+    if (index->open(host::user_cache().read(host::IniIndex::cache_name(stamp)), stamp)) {
       if (!row) row = &aINIFiles.add(language);
       row->*kind.index = std::move(index);
       return {nullptr, (row->*kind.index).get()};

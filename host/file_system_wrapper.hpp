@@ -42,8 +42,6 @@ class FileSystemWrapper : public FileSystem {
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
-  std::unique_ptr<CacheBytes> read_cache(std::string_view name) override;
-  Status write_cache(std::string_view name, std::string_view data) override;
 
  private:
   std::unique_ptr<FileSystem> owned_;

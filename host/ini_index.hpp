@@ -34,6 +34,7 @@
 #include "host/file_system.hpp"
 #include "host/helpers.hpp"
 #include "host/ini_file.hpp"
+#include "host/user_cache.hpp"
 
 namespace tlumacz::host {
 

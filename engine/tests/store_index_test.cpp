@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,30 @@ TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted
   EXPECT_EQ(translate_anew("Razem"), "Grand total");
   EXPECT_EQ(translate_anew("Pozycja numer 9998"), "Line 9998") << "the index was made again";
 }
+
+#ifdef _WIN32
+// A Windows program has neither XDG_CACHE_HOME nor, as a rule, HOME: the
+// index is kept in the user's local application data.
+TEST_F(StoreIndexTest, OnWindowsTheIndexIsInTheLocalApplicationData) {
+  std::optional<std::string> kept[2];
+  const char* names[2] = {"HOME", "LOCALAPPDATA"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* old = std::getenv(names[i])) kept[i] = old;
+  }
+  host::testing::set_environment("XDG_CACHE_HOME", nullptr);
+  host::testing::set_environment("HOME", nullptr);
+  host::testing::set_environment("LOCALAPPDATA", &cache_dir_path);
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  {
+    CountingFileSystem fs;
+    EXPECT_EQ(translate_anew("Pozycja numer 9999"), "Line 9999");
+    EXPECT_EQ(fs.reads, 0) << "looked up in the index";
+  }
+  EXPECT_EQ(host::testing::native_names(cache_dir.file("tlumacz/cache")).size(), 1u);
+  for (int i = 0; i < 2; ++i) host::testing::set_environment(names[i], kept[i] ? &*kept[i] : nullptr);
+}
+#endif
 
 // A large structure file: the first process that records a phrase loads it
 // and indexes it; later ones check their phrases against the index and the

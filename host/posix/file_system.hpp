@@ -64,13 +64,10 @@ class PosixFileSystem : public FileSystem {
   Status delete_file(std::string_view path) override;
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
-  // The cache is $XDG_CACHE_HOME/tlumacz, else $HOME/.cache/tlumacz; its
-  // files are mapped.
+  // Stamps and reads of a part: file_stamp.cpp.
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;
-  std::unique_ptr<CacheBytes> read_cache(std::string_view name) override;
-  Status write_cache(std::string_view name, std::string_view data) override;
   // write_file of a native path, used as it is.
   Status write_native(const std::string& native_path, std::string_view data, WriteOptions options);
 

@@ -64,6 +64,10 @@ class WindowsFileSystem : public FileSystem {
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
+  // Stamps and reads of a part: file_stamp.cpp.
+  bool stamp_file(std::string_view path, FileStamp& stamp) override;
+  Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                    std::string& content) override;
 
  protected:
   // The platform calls of write_file. Each behaves like the call it is named

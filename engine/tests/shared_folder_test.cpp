@@ -156,6 +156,44 @@ TEST_F(SharedFolderTest, EachStoreRootHasItsOwnObjects) {
   EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
 }
 
+// A save that fails at any step of its replacing write, also flushed but
+// not renamed, leaves the old file and no temporary file; an unnamed
+// temporary file that cannot be named is written again under a name.
+TEST_F(SharedFolderTest, SaveThatFailsAtAnyStepKeepsTheOldFile) {
+  using Step = host::testing::FailingWriteStep::Step;
+  const std::string before = read_store("angielski.ini");
+  const std::filesystem::path store = std::filesystem::path(store_file("angielski.ini")).parent_path();
+  auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(store)) {
+      count += entry.path().filename().string().starts_with(".tlumacz-");
+    }
+    return count;
+  };
+  for (Step step : {Step::create, Step::write, Step::flush, Step::close, Step::rename}) {
+    messages.failures.clear();
+    {
+      host::testing::FailingWriteStep faults(step);
+      engine().addTranslation("angielski", "Faktura", "Uwagi", "Notes");
+      EXPECT_EQ(faults.ran.back(), step);
+      if (step == Step::rename) {
+        EXPECT_EQ(faults.ran, (std::vector<Step>{Step::create, Step::write, Step::flush, Step::name,
+                                                 Step::close, Step::rename}))
+            << "flushed but not renamed";
+      }
+    }
+    EXPECT_EQ(read_store("angielski.ini"), before) << static_cast<int>(step);
+    EXPECT_EQ(messages.failures.size(), 1u) << static_cast<int>(step);
+    EXPECT_EQ(temporaries(), 0) << static_cast<int>(step);
+  }
+  {
+    host::testing::FailingWriteStep faults(Step::name);
+    engine().addTranslation("angielski", "Faktura", "Uwagi", "Notes");
+  }
+  EXPECT_EQ(read_store("angielski.ini"), std::string(before) + "Uwagi=Notes\r\n");
+  EXPECT_EQ(temporaries(), 0);
+}
+
 // Each piece of a store root's state (the structure object and what it was
 // read from, the file cache, the phrases not yet written, the appender)
 // follows KatalogOsnowy: none of one store's shows in another, and each

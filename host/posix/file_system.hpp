@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "host/file_system.hpp"
+#include "host/posix/native.hpp"
+#include "host/replacing_write.hpp"
 
 namespace tlumacz::host {
 
@@ -73,6 +75,10 @@ class PosixFileSystem : public FileSystem {
 
  private:
   class Appender;
+  // The steps of write_file's replacing write (host/replacing_write.hpp).
+  class ReplacingSteps;
+  // A device, a FIFO or a terminal is written through, never replaced.
+  Status write_device(const std::string& device, std::string_view data);
 
  protected:
   // The system calls of write_file. Each behaves like the call it is named
@@ -86,6 +92,32 @@ class PosixFileSystem : public FileSystem {
   // Whether to try an unnamed temporary file first (tests turn it off to
   // meet the named one).
   virtual bool use_unnamed_temporary() { return true; }
+};
+
+class PosixFileSystem::ReplacingSteps : public ReplacingWrite {
+ public:
+  // sweep: whether target's directory is where the file itself lies (not
+  // the folder of a link's target, which is not this program's to clean).
+  ReplacingSteps(PosixFileSystem& fs, std::string target, bool exists, bool sweep);
+  ~ReplacingSteps() override;
+  Status create_temporary(bool unnamed) override;
+  Status write(std::string_view data) override;
+  Status flush() override;
+  bool name_temporary() override;
+  Status close_temporary() override;
+  Status rename_over() override;
+  Status sync_after_rename() override;
+  void remove_temporary() override;
+
+ private:
+  const std::string& where() const { return path_.empty() ? target_ : path_; }
+
+  PosixFileSystem& fs_;
+  std::string target_, parent_;
+  bool exists_, sweep_;
+  std::string path_;  // empty while the temporary file is unnamed
+  posix::FileDescriptor fd_;
+  bool renamed_ = false;
 };
 
 // The name of write_file's temporary files in a directory begin with this.

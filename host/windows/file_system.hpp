@@ -34,6 +34,8 @@
 #include <vector>
 
 #include "host/file_system.hpp"
+#include "host/replacing_write.hpp"
+#include "host/windows/native.hpp"
 
 namespace tlumacz::host {
 
@@ -80,7 +82,33 @@ class WindowsFileSystem : public FileSystem {
   virtual bool move_file(const std::wstring& from, const std::wstring& to, bool sync);
 
  private:
+  // The steps of write_file's replacing write (host/replacing_write.hpp).
+  class ReplacingSteps;
   Status write_device(const std::wstring& device, std::string_view data, WriteOptions options);
+};
+
+class WindowsFileSystem::ReplacingSteps : public ReplacingWrite {
+ public:
+  // sweep: whether target's directory is where the file itself lies (not
+  // the folder of a link's target, which is not this program's to clean).
+  ReplacingSteps(WindowsFileSystem& fs, std::wstring target, bool exists, bool sweep, bool sync);
+  ~ReplacingSteps() override;
+  // Always named: the platform has no unnamed files.
+  Status create_temporary(bool unnamed) override;
+  Status write(std::string_view data) override;
+  Status flush() override;
+  bool name_temporary() override { return true; }
+  Status close_temporary() override;
+  Status rename_over() override;
+  void remove_temporary() override;
+
+ private:
+  WindowsFileSystem& fs_;
+  std::wstring target_;
+  bool exists_, sweep_, sync_;
+  std::wstring path_;
+  windows::Handle file_;
+  bool moved_ = false;
 };
 
 }  // namespace tlumacz::host

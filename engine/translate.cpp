@@ -9,7 +9,7 @@
 
 #include "engine/store_paths.hpp"
 #include "host/charset.hpp"
-#include "host/helpers.hpp"
+#include "host/text_and_file_helpers.hpp"
 #include "host/messages.hpp"
 #include "host/value.hpp"
 

@@ -21,7 +21,8 @@
 #include "engine/store_writer.hpp"
 #include "host/class_registry.hpp"
 #include "host/ini_file.hpp"
-#include "tlumacz/value.hpp"
+#include "tlumacz/phrase_listing.hpp"
+#include "tlumacz/translation_change.hpp"
 
 namespace tlumacz::engine {
 

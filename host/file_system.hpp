@@ -138,7 +138,7 @@ class FileSystem {
   // written directly, never replaced (unless options.regular_only refuses
   // it); a directory is an error.
   virtual Status write_file(std::string_view path, std::string_view data,
-                            WriteOptions options = {}) = 0;
+                            WriteOptions options) = 0;
   // Appends the bytes that make() returns, told where they go, to the end of
   // the regular file at path, without replacing the file; size_after (when
   // given) gets the file's size afterwards. Anything but an existing regular

@@ -33,7 +33,7 @@ class FileSystemWrapper : public FileSystem {
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;
   Status write_file(std::string_view path, std::string_view data,
-                    WriteOptions options = {}) override;
+                    WriteOptions options) override;
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after = nullptr) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;

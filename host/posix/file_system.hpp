@@ -56,7 +56,7 @@ class PosixFileSystem : public FileSystem {
   // When a file with the name in another case exists, it is the one replaced.
   // A failure leaves the old file as it was and no temporary file behind.
   Status write_file(std::string_view path, std::string_view data,
-                    WriteOptions options = {}) override;
+                    WriteOptions options) override;
   // One write(2) through O_APPEND: other appenders never split it.
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after = nullptr) override;

@@ -88,7 +88,7 @@ TEST(FileSystemWrapper, PassesEveryCallOn) {
   (void)fs.list_files("*.ini");
   (void)fs.read_file("f", content);
   (void)fs.read_range("f", 0, 1, content);
-  (void)fs.write_file("f", "x");
+  (void)fs.write_file("f", "x", {});
   (void)fs.append_file("f", nothing);
   (void)fs.open_appender("f", appender);
   (void)fs.delete_file("f");

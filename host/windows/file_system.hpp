@@ -52,7 +52,7 @@ class WindowsFileSystem : public FileSystem {
   Status read_file(std::string_view path, std::string& content) override;
   // A failure leaves the old file as it was and no temporary file behind.
   Status write_file(std::string_view path, std::string_view data,
-                    WriteOptions options = {}) override;
+                    WriteOptions options) override;
   // Appends without keeping the file open between appends: an open file
   // would stop other processes from replacing it.
   Status append_file(std::string_view path, const AppendMaker& make,

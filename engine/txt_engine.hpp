@@ -1,6 +1,7 @@
 // TxtEngine: the translation engine. One class object per process holds the
-// store's objects and the host's current settings; every part of the system
-// reaches it through TXTENGINE(). It is used from one thread at a time.
+// host's current settings and, per store root, the store's objects
+// (StoreRoot); every part of the system reaches it through TXTENGINE(). It
+// is used from one thread at a time.
 //
 // Texts are byte strings in the host character set. Phrases and translations
 // are kept in stored form: every carriage return replaced by "^".
@@ -9,11 +10,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 

@@ -195,40 +195,48 @@ TEST_F(SharedFolderTest, SaveThatFailsAtAnyStepKeepsTheOldFile) {
 }
 
 // Each piece of a store root's state (the structure object and what it was
-// read from, the file cache, the phrases not yet written, the appender)
-// follows KatalogOsnowy: none of one store's shows in another, and each
-// store finds its own again as it left it.
+// read from, the file cache, the phrases that wait, the appender) follows
+// KatalogOsnowy: none of one store's shows in another, and each store finds
+// its own again as it left it.
 TEST_F(SharedFolderTest, NoStateOfOneStoreRootShowsInAnother) {
   write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
   host::testing::TempDir other_dir;
   host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
   const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
-  host::testing::write_native(other_structure, "[Faktura]\r\nBrak=?\r\n");
+  host::testing::write_native(other_structure, "[Faktura]\r\nTylkoTam=?\r\n");
   host::testing::write_native(other_dir.file("Tlumaczenie/angielski.ini"), "[Faktura]\r\nRazem=Sum\r\n");
-  engine().beginTranslation();
+  {
+    // A phrase that cannot be recorded now waits for this store's file.
+    host::testing::FaultyFileSystem fs;
+    fs.fail_locks = true;
+    EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak"), "Brak");
+  }
+  EXPECT_EQ(messages.failures.size(), 1u);
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total");
-  EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak"), "Brak");
   EXPECT_EQ(engine().cachedLanguages(), 1u);
 
   host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
   EXPECT_EQ(engine().cachedLanguages(), 0u);
   EXPECT_EQ(engine().structureFile().get("Faktura", "Stary"), "");
-  EXPECT_EQ(engine().structureFile().get("Faktura", "Brak"), "?");
+  EXPECT_EQ(engine().structureFile().get("Faktura", "Brak"), "");
+  EXPECT_EQ(engine().structureFile().get("Faktura", "TylkoTam"), "?");
+  engine().beginTranslation();
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Sum");
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Stary"), "Stary");
   engine().endTranslation();
-  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nBrak=?\r\nStary=?\r\n");
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nTylkoTam=?\r\nStary=?\r\n");
   EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\n")
-      << "the phrase that waited went to its own store";
+      << "the end of the batch wrote the phrase that waited to its own store";
 
   host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
   EXPECT_EQ(engine().cachedLanguages(), 1u);
+  EXPECT_EQ(engine().structureFile().get("Faktura", "TylkoTam"), "");
   EXPECT_EQ(engine().structureFile().get("Faktura", "Brak"), "?");
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total");
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
   EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\nNowy=?\r\n");
-  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nBrak=?\r\nStary=?\r\n");
-  EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nTylkoTam=?\r\nStary=?\r\n");
+  EXPECT_EQ(messages.failures.size(), 1u) << ::testing::PrintToString(messages.failures);
 }
 
 // Inside a batch new phrases wait to be written; when KatalogOsnowy names

@@ -41,7 +41,11 @@ class StoreIndexTest : public StoreTest {
     host::ClassRegistry::process().reset_for_testing();
     return engine().translate("angielski", "Faktura", text);
   }
-  std::vector<std::string> cache_files() const { return host::testing::native_names(cache_dir.path()); }
+  // The index files, in the cache's folder "tlumacz".
+  std::vector<std::string> cache_files() const {
+    if (!host::testing::native_exists(cache_dir.file("tlumacz"))) return {};
+    return host::testing::native_names(cache_dir.file("tlumacz"));
+  }
 
   host::testing::TempDir cache_dir;
   std::string cache_dir_path = cache_dir.path();
@@ -79,7 +83,7 @@ TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted
   ASSERT_EQ(cache_files().size(), 1u);
 
   // Every byte of the index's entries zeroed: the lookup loads the file.
-  const std::string index_path = cache_dir.file(cache_files()[0]);
+  const std::string index_path = cache_dir.file("tlumacz/" + cache_files()[0]);
   std::string bytes = host::testing::read_native(index_path);
   for (std::size_t at = bytes.size() / 2; at < bytes.size(); ++at) bytes[at] = 'x';
   host::testing::write_native(index_path, bytes);
@@ -130,6 +134,12 @@ class StructureIndexTest : public StoreIndexTest {
     for (const std::string& phrase : phrases) (void)engine().translate("angielski", document, phrase);
     engine().endTranslation();
   }
+  // The same in this process.
+  void print_again(const std::vector<std::string>& phrases) {
+    engine().beginTranslation();
+    for (const std::string& phrase : phrases) (void)engine().translate("angielski", "Faktura", phrase);
+    engine().endTranslation();
+  }
   host::IniFile on_disk() {
     host::IniFile file;
     file.trim = false;
@@ -155,6 +165,66 @@ TEST_F(StructureIndexTest, LaterProcessesRecordWithoutReadingTheFileWhole) {
   // section line, "[Stary]" again for "Trzecia" and "Druga", and "Nowa",
   // whose section the file's tail ends with.
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 10'004 + 2 + 4 + 1);
+}
+
+// A store root without an index, named by KatalogOsnowy after one with an
+// index: that index never answers for it.
+TEST_F(StructureIndexTest, AnotherStoreRootNeverUsesThisOnesIndex) {
+  print_anew({"Pierwsza"});
+  print_anew({"Druga"});  // this process reads the structure file through its index
+  host::testing::TempDir other_dir;
+  host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  host::testing::write_native(other_structure, "[Stary]\r\nInna=?\r\n");
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  engine().beginTranslation();
+  (void)engine().translate("angielski", "Stary", "Stara fraza numer 7");
+  (void)engine().translate("angielski", "Faktura", "Druga");
+  engine().endTranslation();
+  EXPECT_EQ(host::testing::read_native(other_structure),
+            "[Stary]\r\nInna=?\r\nStara fraza numer 7=?\r\n\r\n[Faktura]\r\nDruga=?\r\n");
+}
+
+// Two store roots with large structure files, used in turn by one process:
+// each is read through its own index and the phrases after what that
+// covers, never through the other's.
+TEST_F(StructureIndexTest, EachStoreRootReadsOnlyItsOwnIndex) {
+  host::testing::TempDir other_dir;
+  host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  std::string text = "[Inny]\r\n";
+  for (int i = 0; i < 10'000; ++i) text += "Inna fraza numer " + std::to_string(i) + "=?\r\n";
+  host::testing::write_native(other_structure, text + "\r\n[Faktura]\r\nRazem=?\r\n");
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  print_anew({"Zerowa"});
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  print_anew({"Pierwsza"});
+  ASSERT_EQ(cache_files().size(), 2u) << "each store file got its index";
+  print_anew({"Druga"});  // this process reads the structure file through its index
+
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  {
+    CountingFileSystem fs;
+    engine().beginTranslation();
+    (void)engine().translate("angielski", "Faktura", "Czwarta");
+    (void)engine().translate("angielski", "Stary", "Stara fraza numer 7");
+    engine().endTranslation();
+    EXPECT_EQ(fs.structure_reads, 0) << "read through its own index";
+  }
+  host::IniFile other;
+  other.trim = false;
+  (void)other.load(other_structure);
+  EXPECT_EQ(other.get("Faktura", "Czwarta"), "?");
+  EXPECT_EQ(other.get("Stary", "Stara fraza numer 7"), "?");
+
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  print_again({"Pierwsza", "Druga", "Trzecia"});
+  const std::string bytes = read_store("Struktura.ini");
+  for (const char* phrase : {"Pierwsza=?", "Druga=?"}) {
+    EXPECT_EQ(bytes.find(phrase), bytes.rfind(phrase)) << phrase << " recorded once";
+  }
+  EXPECT_EQ(on_disk().get("Faktura", "Trzecia"), "?");
+  EXPECT_EQ(on_disk().get("Faktura", "Czwarta"), "");
 }
 
 TEST_F(StructureIndexTest, AFileReplacedOrChangedBeforeItsEndIsReadWhole) {

@@ -14,8 +14,9 @@
 // the file system has no unnamed files, the temporary file is named from the
 // start. A temporary file that a killed process left behind is removed by
 // the first write of a later process into that directory: its name holds
-// the machine and the process that made it. The system calls of write_file
-// go through protected hooks, so that tests can inject failures.
+// the machine and the process that made it. Its steps (ReplacingSteps) are
+// put in order by replace_file (host/replacing_write.hpp). The system calls
+// of write_file go through protected hooks, so that tests can inject failures.
 //
 // lock_file takes a flock(2) lock (fcntl(2) record locks where the file
 // system has no flock) on the lock file opened read-only with O_NOFOLLOW,

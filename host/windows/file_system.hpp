@@ -10,13 +10,14 @@
 // are on disk), flushed to the disk and then renamed over the file with
 // MoveFileExW, which keeps the file's name in place throughout (ReplaceFileW
 // under Wine leaves no file by that name for a moment, and another process
-// then finds no file). The new file takes the old one's attributes; a
-// read-only file is not replaced. While another process has the file open
-// the move is refused, and it is tried again for up to five seconds. The
-// platform calls go through protected hooks, so that tests can inject
-// failures. A device is written directly. The temporary files are named for
-// the machine and the process; the first write of a process into a directory
-// removes those that ended processes of this machine left there.
+// then finds no file); its steps (ReplacingSteps) are put in order by
+// replace_file (host/replacing_write.hpp). The new file takes the old one's
+// attributes; a read-only file is not replaced. While another process has
+// the file open the move is refused, and it is tried again for up to five
+// seconds. The platform calls go through protected hooks, so that tests can
+// inject failures. A device is written directly. The temporary files are
+// named for the machine and the process; the first write of a process into a
+// directory removes those that ended processes of this machine left there.
 //
 // An appender knows its file by the platform's file index (a file renamed
 // over it has another) and opens it for each append.

@@ -117,7 +117,7 @@ struct Setup {
     load_path = dir + "/store.ini";
 
     load_bytes = make_store(kLoadKeys, 852).save_to_string();
-    if (!file_system().write_file(load_path, load_bytes)) std::abort();
+    if (!file_system().write_file(load_path, load_bytes, {})) std::abort();
     to_save = make_store(kSaveKeys, 1250);
 
     // The two lookup tables filled key by key side by side, so that the heap
@@ -304,7 +304,7 @@ void BM_IniFileLoadNextToInih(benchmark::State& state) {
       text += line;
     }
     bytes = text.size();
-    if (!file_system().write_file(path, text)) std::abort();
+    if (!file_system().write_file(path, text, {})) std::abort();
   }
   double ours = 0, theirs = 0;
   for (auto _ : state) {

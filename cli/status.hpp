@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tlumacz/value.hpp"
+#include "tlumacz/phrase_listing.hpp"
 
 namespace tlumacz::cli {
 

@@ -6,7 +6,7 @@
 
 #include "editor/tlumaczenie_dokumentu.hpp"
 #include "host/charset.hpp"
-#include "host/helpers.hpp"
+#include "host/text_and_file_helpers.hpp"
 #include "host/ui/screen.hpp"
 #include "host/value.hpp"
 

@@ -28,6 +28,7 @@
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
 #include "host/value.hpp"
+#include "tlumacz/suggestion.hpp"
 
 namespace tlumacz::editor {
 

@@ -2,7 +2,7 @@
 #include "engine/txt_engine.hpp"
 
 #include "host/charset.hpp"
-#include "host/helpers.hpp"
+#include "host/text_and_file_helpers.hpp"
 #include "host/messages.hpp"
 #include "host/value.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/helpers.hpp"
+#include "host/text_map.hpp"
 #include "host/ini_file.hpp"
 #include "host/ini_index.hpp"
 

@@ -82,7 +82,7 @@ bool TxtEngine::addLanguage(std::string_view language) {
                            std::string(name)};
   const SaveOutcome saved = save_merged(path, fresh, {&settings, 1}, {}, {.sync = true}, WhenMissing::create);
   if (saved) {
-    deleted_here_.erase(host::fold_case(path));
+    root_->deleted_here_.erase(host::fold_case(path));
     return true;
   }
   host::Niepowodzenie(host::literal("Nie udało się utworzyć pliku języka \"") + std::string(name) +
@@ -99,7 +99,7 @@ bool TxtEngine::deleteLanguage(std::string_view language) {
   StoreLock lock;  // not while another process rewrites the file
   const host::Status deleted = lock ? host::file_system().delete_file(path) : lock.status();
   if (deleted) {
-    deleted_here_.insert(host::fold_case(path));
+    root_->deleted_here_.insert(host::fold_case(path));
     return true;
   }
   host::Niepowodzenie(host::literal("Nie udało się usunąć pliku języka \"") + std::string(name) +

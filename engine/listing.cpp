@@ -7,7 +7,6 @@
 
 #include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
-#include "host/helpers.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {

@@ -36,7 +36,7 @@ void TxtEngine::changeLanguageFile(host::IniFile& file, std::string_view languag
   const SaveOutcome saved = saveLanguageFile(file, language, {&change, 1});
   if (saved.refused) return;
   apply_changes(file, {&change, 1});
-  if (!saved) unsaved_[&file].push_back(change);
+  if (!saved) root_->unsaved_[&file].push_back(change);
 }
 
 bool TxtEngine::updateTranslations(std::string_view language,
@@ -62,15 +62,15 @@ bool TxtEngine::updateTranslations(std::string_view language,
 SaveOutcome TxtEngine::saveLanguageFile(host::IniFile& file, std::string_view language,
                                         std::span<const KeyChange> more) {
   language = host::trim(language);
-  std::vector<KeyChange>& unsaved = unsaved_[&file];
+  std::vector<KeyChange>& unsaved = root_->unsaved_[&file];
   const std::string path = language_path(language);
   const std::string folded_path = host::fold_case(path);
   const WhenMissing missing =
-      deleted_here_.contains(folded_path) ? WhenMissing::create : WhenMissing::refuse;
+      root_->deleted_here_.contains(folded_path) ? WhenMissing::create : WhenMissing::refuse;
   SaveOutcome saved = save_merged(path, file, unsaved, more, {.sync = true}, missing);
   if (saved) {
     unsaved.clear();
-    deleted_here_.erase(folded_path);
+    root_->deleted_here_.erase(folded_path);
     return saved;
   }
   host::Niepowodzenie(host::literal("Nie udało się zapisać pliku języka \"") +

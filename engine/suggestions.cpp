@@ -15,7 +15,6 @@
 #include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
-#include "host/helpers.hpp"
 #include "host/ini_file.hpp"
 #include "host/value.hpp"
 

@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tlumacz/value.hpp"
+#include "tlumacz/suggestion.hpp"
 
 namespace tlumacz::engine {
 

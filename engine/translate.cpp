@@ -9,7 +9,7 @@
 
 #include "engine/store_paths.hpp"
 #include "host/charset.hpp"
-#include "host/helpers.hpp"
+#include "host/text_and_file_helpers.hpp"
 #include "host/messages.hpp"
 #include "host/value.hpp"
 
@@ -47,7 +47,9 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   language = host::trim(language);
   // The language file is fetched before the text is looked at, so a call
   // with a language caches its file whatever the text is.
-  FileView language_file = host::is_empty(language) ? FileView() : lookupFile(language, kLanguageFile);
+  StoreRoot& root = *root_;
+  StoreRoot::FileView language_file =
+      host::is_empty(language) ? StoreRoot::FileView() : root.lookupFile(language, StoreRoot::kLanguageFile);
 
   if (host::StartsWith(text, "!")) {
     return std::string(text.size() == 1 ? text : text.substr(1)).append(suffix);
@@ -56,15 +58,15 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
   const StoredKey stored(text);
   const std::string_view key = stored.view();
   if (host::is_empty(language)) {
-    FileView defaults = lookupFile("", kDefaultFile);
-    std::string_view value = lookUp(defaults, "", kDefaultFile, document, key);
+    StoreRoot::FileView defaults = root.lookupFile("", StoreRoot::kDefaultFile);
+    std::string_view value = root.lookUp(defaults, "", StoreRoot::kDefaultFile, document, key);
     return from_stored(host::is_empty(value) ? key : value, suffix);
   }
 
-  std::string_view value = lookUp(language_file, language, kLanguageFile, document, key);
+  std::string_view value = root.lookUp(language_file, language, StoreRoot::kLanguageFile, document, key);
   if (host::is_empty(value)) {
-    FileView defaults = lookupFile(language, kDefaultFile);
-    value = lookUp(defaults, language, kDefaultFile, document, key);
+    StoreRoot::FileView defaults = root.lookupFile(language, StoreRoot::kDefaultFile);
+    value = root.lookUp(defaults, language, StoreRoot::kDefaultFile, document, key);
   }
   if (!host::is_empty(value)) return from_stored(value, suffix);
 
@@ -90,10 +92,9 @@ void write_phrases_at_exit() {
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
   useStoreRoot();
   if (document == "ui") return;
-  if (structureHas(document, phrase)) return;
-  (structure_loaded_ ? oStructure : structure_news_).update(document, phrase, "?");
-  unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
-  if (!in_batch_ || unsaved_structure_.size() >= kPhrasesPerWrite) {
+  if (root_->structureHas(document, phrase)) return;
+  root_->recordPhrase(document, phrase);
+  if (!in_batch_ || root_->unsaved_structure_.size() >= kPhrasesPerWrite) {
     saveStructure();
     return;
   }
@@ -105,22 +106,21 @@ void TxtEngine::addStructure(std::string_view document, std::string_view phrase)
 }
 
 void TxtEngine::writeUnsavedStructure() {
-  if (!unsaved_structure_.empty()) saveStructure();
+  if (root_ && !root_->unsaved_structure_.empty()) saveStructure();
 }
 
 // Each root's phrases go to its own structure file, under its own lock,
 // whatever store KatalogOsnowy names now (a root left while its phrases
 // could not be written keeps them).
 void TxtEngine::flushStructure() {
+  StoreRoot* const current = root_;
   writeUnsavedStructure();
-  for (auto& [root, objects] : other_roots_) {
-    if (objects.unsaved_structure.empty()) continue;
-    std::string current = std::exchange(root_, root);
-    swapRootObjects(objects);
+  for (auto& [path, root] : roots_) {
+    if (root.get() == current || root->unsaved_structure_.empty()) continue;
+    root_ = root.get();
     writeUnsavedStructure();
-    swapRootObjects(objects);
-    root_ = std::move(current);
   }
+  root_ = current;
 }
 
 TxtEngine::~TxtEngine() {
@@ -163,30 +163,31 @@ void TxtEngine::saveStructure() {
       std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause) {
     return;
   }
-  StoreLock lock(root_);
+  StoreRoot& root = *root_;
+  StoreLock lock(root.path());
   if (!lock) {
     reportRecordingFailure(lock.status());
     return;
   }
-  StructureOnDisk& disk = structure_disk_;
-  const std::string path = structure_path(root_);
-  if (!disk.appender || disk.path != path) openStructureAppender(path);
+  StoreRoot::StructureOnDisk& disk = root.structure_disk_;
+  const std::string path = structure_path(root.path());
+  if (!disk.appender || disk.path != path) root.openStructureAppender(path);
   const bool compact = disk.repeated_bytes >= kCompactAfter && disk.repeated_bytes * 4 >= disk.size;
-  if (disk.appender && !compact && appendStructure()) {
-    unsaved_structure_.clear();
+  if (disk.appender && !compact && root.appendStructure()) {
+    root.unsaved_structure_.clear();
     recording_failed_at_.reset();
     return;
   }
   host::IniFile merged;
-  const SaveOutcome saved = save_merged(path, structure(), unsaved_structure_, {}, {.sync = false},
+  const SaveOutcome saved = save_merged(path, root.structure(), root.unsaved_structure_, {}, {.sync = false},
                                         WhenMissing::create, &merged);
   if (!saved) {
     reportRecordingFailure(saved.status);
     return;
   }
-  unsaved_structure_.clear();
+  root.unsaved_structure_.clear();
   recording_failed_at_.reset();
-  disk = StructureOnDisk();
+  disk = StoreRoot::StructureOnDisk();
   const std::vector<std::string> sections = merged.sections();
   if (sections.empty() || !host::file_system().open_appender(path, disk.appender)) {
     disk.appender.reset();
@@ -213,7 +214,7 @@ void TxtEngine::reportRecordingFailure(const host::Status& failure) {
 // the file system keeps no stamps, none is opened, and the first write saves
 // the file whole; so does a file whose bytes read cannot be read whole
 // (IniFile::unreadable_cause), which that save refuses.
-void TxtEngine::openStructureAppender(const std::string& path) {
+void StoreRoot::openStructureAppender(const std::string& path) {
   StructureOnDisk& disk = structure_disk_;
   disk = StructureOnDisk();
   host::FileSystem& fs = host::file_system();
@@ -241,7 +242,7 @@ void TxtEngine::openStructureAppender(const std::string& path) {
 // Appends unsaved_structure_; false, with nothing written, when the file is
 // no longer the one opened, is shorter than this process left it, does not
 // end with a whole line, or cannot be appended to.
-bool TxtEngine::appendStructure() {
+bool StoreRoot::appendStructure() {
   StructureOnDisk& disk = structure_disk_;
   std::uint64_t size_after = 0;
   std::vector<std::string> new_sections;

@@ -1,6 +1,7 @@
 // TxtEngine: the translation engine. One class object per process holds the
-// store's objects and the host's current settings; every part of the system
-// reaches it through TXTENGINE(). It is used from one thread at a time.
+// host's current settings and, per store root, the store's objects
+// (StoreRoot); every part of the system reaches it through TXTENGINE(). It
+// is used from one thread at a time.
 //
 // Texts are byte strings in the host character set. Phrases and translations
 // are kept in stored form: every carriage return replaced by "^".
@@ -9,19 +10,20 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "engine/file_cache.hpp"
+#include "engine/store_root.hpp"
 #include "engine/store_writer.hpp"
 #include "host/class_registry.hpp"
 #include "host/ini_file.hpp"
-#include "tlumacz/value.hpp"
+#include "tlumacz/phrase_listing.hpp"
+#include "tlumacz/translation_change.hpp"
 
 namespace tlumacz::engine {
 
@@ -192,140 +194,47 @@ class TxtEngine : public host::ClassObject {
     return structure();
   }
 
-  // The number of rows of the file cache (for tests and diagnostics).
-  std::size_t cachedLanguages() const { return aINIFiles.size(); }
+  // The number of rows of the store root's file cache (for tests and
+  // diagnostics).
+  std::size_t cachedLanguages() {
+    useStoreRoot();
+    return root_->cachedLanguages();
+  }
 
  private:
-  // The object of the language's language file or default file, loaded on
-  // first use; null when the file does not exist (looked for again next time)
-  // or the name may not reach a file.
+  // The object of the language's language file or default file in the
+  // current root's file cache (see StoreRoot).
   host::IniFile* getTranslationFile(std::string_view language);
   host::IniFile* getDefaultFile(std::string_view language);
+  host::IniFile& structure() { return root_->structure(); }
   // Saves this process's changes of a language file (plus more, which the
   // object does not hold yet); shows a failure message when that fails.
   SaveOutcome saveLanguageFile(host::IniFile& file, std::string_view language,
                                std::span<const KeyChange> more = {});
   void changeLanguageFile(host::IniFile& file, std::string_view language, const KeyChange& change);
-  // The language files that this process deleted (by folded path) and has
-  // not saved since: the only missing files that a save makes again.
-  std::unordered_set<std::string> deleted_here_;
   // When recording missing phrases last failed, while no recording has
   // worked and no batch has begun since: the failure is shown once, and
   // recordings are not tried for a while (see saveStructure).
   std::optional<std::chrono::steady_clock::time_point> recording_failed_at_;
   void reportRecordingFailure(const host::Status& failure);
-  // Which file of a language: the slots of its cache row and its path.
-  struct FileKind {
-    std::unique_ptr<host::IniFile> CacheRow::*file;
-    std::unique_ptr<host::IniIndex> CacheRow::*index;
-    std::string (*path_of)(std::string_view);
-  };
-  static const FileKind kLanguageFile;
-  static const FileKind kDefaultFile;
-  // The file's object, loaded on first use; when for_lookups, a large file
-  // also gets an index in the user's cache for later processes.
-  host::IniFile* cachedFile(std::string_view language, const FileKind& kind,
-                            bool for_lookups = false);
-  // cachedFile's load of the file at path (which pathToLook gave), row
-  // being the language's row or null.
-  host::IniFile* loadFile(CacheRow* row, std::string_view language, const FileKind& kind,
-                          const std::string& path, bool for_lookups);
-  // The path of the file, or "" when the name may not reach it or it is
-  // known to be missing still.
-  std::string pathToLook(std::string_view language, const FileKind& kind);
-  // A file as lookups read it: its object when loaded, else its index when
-  // one is valid, else the object loaded now; neither when there is none.
-  struct FileView {
-    host::IniFile* file = nullptr;
-    const host::IniIndex* index = nullptr;
-    explicit operator bool() const { return file || index; }
-  };
-  FileView lookupFile(std::string_view language, const FileKind& kind);
-  // The value of the key in the view's file; a damaged index is dropped and
-  // the file loaded instead.
-  std::string_view lookUp(FileView& view, std::string_view language, const FileKind& kind,
-                          std::string_view document, std::string_view key);
-  void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
-
-  // The structure file's object, loaded on first use, with this process's
-  // phrases not yet written; when for_lookups, a large file also gets an
-  // index in the user's cache.
-  host::IniFile& structure(bool for_lookups = false);
-  bool structure_loaded_ = false;
-  // True when the structure file holds the phrase (with a value that is not
-  // blank): through the object when loaded, else through the file's index
-  // and the phrases after what it covers (structure_news_: the file's tail
-  // and the phrases this process recorded), else the object loaded now.
-  bool structureHas(std::string_view document, std::string_view phrase);
-  // Opens the index of the structure file when it covers the file but for
-  // a short tail appended since, and reads that tail.
-  void openStructureIndex();
-  std::unique_ptr<host::IniIndex> structure_index_;
-  host::IniFile structure_news_;
-  bool structure_index_tried_ = false;
-  // The stamp of the file that the object (or the index and the tail) was
-  // read from, when known.
-  host::FileStamp structure_stamp_;
-  bool structure_stamped_ = false;
-  host::IniFile oStructure;
-  FileCache aINIFiles;
-  // Store files found missing, by path, with what tells cheaply that they
-  // are missing still.
-  host::TextMap<host::Absence> absent_files_;
-  // The changes of each loaded file not yet saved: this process's own, which
-  // the next save of the file applies to what is on disk then.
-  std::vector<KeyChange> unsaved_structure_;
-  // Writes unsaved_structure_ to the structure file: appended, or now and
-  // then by a whole save that also compacts the file.
+  // Writes the current root's unsaved_structure_ to its structure file:
+  // appended, or now and then by a whole save that also compacts the file.
   void saveStructure();
-  void openStructureAppender(const std::string& path);
   bool in_batch_ = false;
-  // The structure file as this process last wrote it (unknown while there is
-  // no appender): its path, identity and size, its sections and last section
-  // line (none when not known), and how many bytes of repeated sections
-  // appends have put into it since it was last saved whole.
-  struct StructureOnDisk {
-    std::unique_ptr<host::FileAppender> appender;
-    std::string path;
-    std::uint64_t file_id = 0;
-    std::uint64_t size = 0;
-    std::unordered_set<std::string> sections;
-    std::optional<std::string> last_section;
-    bool unknown_end = false;  // lines of other processes may end the file
-    std::uint64_t repeated_bytes = 0;
-  };
-  StructureOnDisk structure_disk_;
-  bool appendStructure();
-  std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
 
-  // The objects above belong to one store root, the one that KatalogOsnowy
-  // gave when they were made (root_; the structure file's paths and lock are
-  // those of root_). When it names another, every operation goes to that
-  // root's objects (made as at start when new), and the old root's objects
-  // are kept for it, as they were, once its phrases not yet written are
-  // written to its own structure file.
-  struct RootObjects {
-    host::IniFile structure;
-    bool structure_loaded = false;
-    std::unique_ptr<host::IniIndex> structure_index;
-    host::IniFile structure_news;
-    bool structure_index_tried = false;
-    host::FileStamp structure_stamp;
-    bool structure_stamped = false;
-    FileCache cache;
-    host::TextMap<host::Absence> absent_files;
-    std::vector<KeyChange> unsaved_structure;
-    StructureOnDisk structure_disk;
-    std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved;
-    std::unordered_set<std::string> deleted_here;
-  };
-  std::string root_;
+  // The objects of each store root that this process used, by the root's
+  // path; root_ is the one that KatalogOsnowy named at the last operation
+  // (the structure file's paths and lock are those of root_). When it names
+  // another, every operation goes to that root's objects (made as at start
+  // when new), and the old root's objects are kept for it, as they were,
+  // once its phrases not yet written are written to its own structure file.
+  std::unordered_map<std::string, std::unique_ptr<StoreRoot>> roots_;
+  StoreRoot* root_ = nullptr;
   std::uint64_t root_generation_ = 0;
-  std::unordered_map<std::string, RootObjects> other_roots_;
+  // The root at path, opened when new.
+  StoreRoot& rootAt(const std::string& path);
   // Called first by every operation on the store.
   void useStoreRoot();
-  void swapRootObjects(RootObjects& other);
-  void openStoreRoot();
   // Saves the current root's phrases not yet written, if any.
   void writeUnsavedStructure();
 };

@@ -127,12 +127,6 @@ Status FileSystem::read_range(std::string_view path, std::uint64_t offset, std::
 
 bool FileSystem::stamp_file(std::string_view, FileStamp&) { return false; }
 
-std::unique_ptr<CacheBytes> FileSystem::read_cache(std::string_view) { return nullptr; }
-
-Status FileSystem::write_cache(std::string_view, std::string_view) {
-  return Status::Error("no cache");
-}
-
 bool mask_matches(std::string_view mask, std::string_view name) {
   return glob_matches(code_points(fold_case(mask)), code_points(fold_case(name)));
 }

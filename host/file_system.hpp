@@ -72,13 +72,6 @@ struct FileStamp {
   }
 };
 
-// The bytes of a file of the user's cache, mapped into memory or read.
-class CacheBytes {
- public:
-  virtual ~CacheBytes() = default;
-  virtual std::string_view bytes() const = 0;
-};
-
 // A regular file kept open for appending.
 class FileAppender {
  public:
@@ -145,7 +138,7 @@ class FileSystem {
   // written directly, never replaced (unless options.regular_only refuses
   // it); a directory is an error.
   virtual Status write_file(std::string_view path, std::string_view data,
-                            WriteOptions options = {}) = 0;
+                            WriteOptions options) = 0;
   // Appends the bytes that make() returns, told where they go, to the end of
   // the regular file at path, without replacing the file; size_after (when
   // given) gets the file's size afterwards. Anything but an existing regular
@@ -181,13 +174,6 @@ class FileSystem {
   // The stamp of the regular file at path; false when there is none, or no
   // stamps are kept (the default).
   virtual bool stamp_file(std::string_view path, FileStamp& stamp);
-  // The user's cache: files of this machine's user that the library may
-  // make again at any time, outside the store. The file of that name (a
-  // plain file name), or null when there is none, or no cache (the default).
-  virtual std::unique_ptr<CacheBytes> read_cache(std::string_view name);
-  // Replaces the cache's file atomically, making the cache's directory when
-  // missing; fails when there is no cache (the default).
-  virtual Status write_cache(std::string_view name, std::string_view data);
 };
 
 // The file system in use. Thread-safe to call; replacing it is not.

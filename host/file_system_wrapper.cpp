@@ -62,12 +62,4 @@ bool FileSystemWrapper::stamp_file(std::string_view path, FileStamp& stamp) {
   return target_->stamp_file(path, stamp);
 }
 
-std::unique_ptr<CacheBytes> FileSystemWrapper::read_cache(std::string_view name) {
-  return target_->read_cache(name);
-}
-
-Status FileSystemWrapper::write_cache(std::string_view name, std::string_view data) {
-  return target_->write_cache(name, data);
-}
-
 }  // namespace tlumacz::host

@@ -33,7 +33,7 @@ class FileSystemWrapper : public FileSystem {
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;
   Status write_file(std::string_view path, std::string_view data,
-                    WriteOptions options = {}) override;
+                    WriteOptions options) override;
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after = nullptr) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
@@ -42,8 +42,6 @@ class FileSystemWrapper : public FileSystem {
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
-  std::unique_ptr<CacheBytes> read_cache(std::string_view name) override;
-  Status write_cache(std::string_view name, std::string_view data) override;
 
  private:
   std::unique_ptr<FileSystem> owned_;

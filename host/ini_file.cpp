@@ -289,14 +289,9 @@ std::string IniFile::save_to_string() const {
   for (std::uint32_t index = 0; index < sections.size(); ++index) {
     const std::string& name = sections[index].name;
     if (index > 0) out += "\r\n";
-    out += '[';
-    append_field(out, name, section_needs_quotes(name));
-    out += "]\r\n";
+    append_section_line(out, name);
     table.for_each(index, [&](std::string_view key, std::string_view value) {
-      append_field(out, key, key_needs_quotes(key));
-      out += '=';
-      append_field(out, value, value_needs_quotes(value));
-      out += "\r\n";
+      append_entry(out, name, key, value, false);
     });
   }
   return out;

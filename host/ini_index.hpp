@@ -32,8 +32,9 @@
 #include <vector>
 
 #include "host/file_system.hpp"
-#include "host/helpers.hpp"
+#include "host/text_map.hpp"
 #include "host/ini_file.hpp"
+#include "host/user_cache.hpp"
 
 namespace tlumacz::host {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/helpers.hpp"
+#include "host/text_map.hpp"
 
 namespace tlumacz::host {
 

@@ -4,14 +4,11 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 
 #include "host/file_system.hpp"
 #include "host/ini_file.hpp"
-#ifdef _WIN32
-#include "host/windows/native.hpp"
-#endif
+#include "host/user_cache.hpp"
 
 namespace tlumacz::host {
 namespace {
@@ -21,18 +18,6 @@ namespace {
 std::filesystem::path fs_path(const std::string& utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
-
-#ifdef _WIN32
-// The user's own application data folder (%LOCALAPPDATA%, else %APPDATA%),
-// in UTF-8; empty when neither is set to an absolute path.
-std::string windows_state_home() {
-  for (const wchar_t* name : {L"LOCALAPPDATA", L"APPDATA"}) {
-    const wchar_t* value = _wgetenv(name);
-    if (value && std::filesystem::path(value).is_absolute()) return windows::utf8_of(value);
-  }
-  return {};
-}
-#endif
 
 // True when something other than a regular file (a FIFO, a device, a
 // directory; a link followed) is at path; says so on standard error, once.
@@ -74,21 +59,8 @@ void save_state(const IniFile& ini) {
 }  // namespace
 
 std::string state_file_path() {
-  const char* state_home = std::getenv("XDG_STATE_HOME");
-  if (state_home && std::filesystem::path(state_home).is_absolute()) {
-    return std::string(state_home) + "/tlumacz/state.ini";
-  }
-#ifdef _WIN32
-  // A Windows program has neither XDG_STATE_HOME nor, as a rule, HOME.
-  if (const std::string local = windows_state_home(); !local.empty()) {
-    return local + "\\tlumacz\\state.ini";
-  }
-#endif
-  const char* home = std::getenv("HOME");
-  if (home && std::filesystem::path(home).is_absolute()) {
-    return std::string(home) + "/.local/state/tlumacz/state.ini";
-  }
-  return {};
+  const UserFolder folder = user_folder(UserFolderKind::state);
+  return folder.path.empty() ? std::string() : folder.file("state.ini");
 }
 
 std::string state_value(std::string_view section, std::string_view key) {

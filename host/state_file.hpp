@@ -1,5 +1,5 @@
 // The stand-in host's own state between runs (not the store): a small INI
-// file, state.ini under $XDG_STATE_HOME/tlumacz (else ~/.local/state/tlumacz), such as
+// file, state.ini in the user's state folder (user_cache.hpp), such as
 // the notices the user chose to hide and the last printout language. A state
 // that cannot be read or written is treated as empty; nothing is reported.
 #pragma once
@@ -9,8 +9,9 @@
 
 namespace tlumacz::host {
 
-// The native path of the state file: in $XDG_STATE_HOME/tlumacz, else (on
-// Windows) in %LOCALAPPDATA%\tlumacz or %APPDATA%\tlumacz, else in
+// The native path of the state file, "state.ini" in the user's state folder
+// (user_folder): in $XDG_STATE_HOME/tlumacz, else (on Windows) in
+// %LOCALAPPDATA%\tlumacz or %APPDATA%\tlumacz, else in
 // $HOME/.local/state/tlumacz; "" when none of them is an absolute path (then
 // there is no state).
 std::string state_file_path();

@@ -1,33 +1,34 @@
-// The native POSIX file system, put in place for its lifetime, counting the
-// calls that tests of the engine's file access look at.
+// The native file system, put in place for its lifetime, counting the calls
+// that tests of the engine's file access look at.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "host/posix/file_system.hpp"
+#include "host/file_system_wrapper.hpp"
 
 namespace tlumacz::engine::testing {
 
-class CountingFileSystem : public host::PosixFileSystem {
+class CountingFileSystem : public host::FileSystemWrapper {
  public:
-  CountingFileSystem() : previous_(host::set_file_system(this)) {}
+  CountingFileSystem()
+      : FileSystemWrapper(host::make_native_file_system()), previous_(host::set_file_system(this)) {}
   ~CountingFileSystem() override { host::set_file_system(previous_); }
   CountingFileSystem(const CountingFileSystem&) = delete;
   CountingFileSystem& operator=(const CountingFileSystem&) = delete;
 
   bool probe_file(std::string_view path, host::Absence& absence) override {
     ++probes;
-    return PosixFileSystem::probe_file(path, absence);
+    return FileSystemWrapper::probe_file(path, absence);
   }
   bool still_absent(const host::Absence& absence) override {
     ++cheap_tests;
-    return PosixFileSystem::still_absent(absence);
+    return FileSystemWrapper::still_absent(absence);
   }
   host::Status read_file(std::string_view path, std::string& content) override {
     ++reads;
     if (path.find("Struktura") != std::string_view::npos) ++structure_reads;
-    return PosixFileSystem::read_file(path, content);
+    return FileSystemWrapper::read_file(path, content);
   }
 
   int probes = 0;       // full tests whether a file exists

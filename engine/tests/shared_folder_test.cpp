@@ -156,6 +156,89 @@ TEST_F(SharedFolderTest, EachStoreRootHasItsOwnObjects) {
   EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
 }
 
+// A save that fails at any step of its replacing write, also flushed but
+// not renamed, leaves the old file and no temporary file; an unnamed
+// temporary file that cannot be named is written again under a name.
+TEST_F(SharedFolderTest, SaveThatFailsAtAnyStepKeepsTheOldFile) {
+  using Step = host::testing::FailingWriteStep::Step;
+  const std::string before = read_store("angielski.ini");
+  const std::filesystem::path store = std::filesystem::path(store_file("angielski.ini")).parent_path();
+  auto temporaries = [&] {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(store)) {
+      count += entry.path().filename().string().starts_with(".tlumacz-");
+    }
+    return count;
+  };
+  for (Step step : {Step::create, Step::write, Step::flush, Step::close, Step::rename}) {
+    messages.failures.clear();
+    {
+      host::testing::FailingWriteStep faults(step);
+      engine().addTranslation("angielski", "Faktura", "Uwagi", "Notes");
+      EXPECT_EQ(faults.ran.back(), step);
+      if (step == Step::rename) {
+        EXPECT_EQ(faults.ran, (std::vector<Step>{Step::create, Step::write, Step::flush, Step::name,
+                                                 Step::close, Step::rename}))
+            << "flushed but not renamed";
+      }
+    }
+    EXPECT_EQ(read_store("angielski.ini"), before) << static_cast<int>(step);
+    EXPECT_EQ(messages.failures.size(), 1u) << static_cast<int>(step);
+    EXPECT_EQ(temporaries(), 0) << static_cast<int>(step);
+  }
+  {
+    host::testing::FailingWriteStep faults(Step::name);
+    engine().addTranslation("angielski", "Faktura", "Uwagi", "Notes");
+  }
+  EXPECT_EQ(read_store("angielski.ini"), std::string(before) + "Uwagi=Notes\r\n");
+  EXPECT_EQ(temporaries(), 0);
+}
+
+// Each piece of a store root's state (the structure object and what it was
+// read from, the file cache, the phrases that wait, the appender) follows
+// KatalogOsnowy: none of one store's shows in another, and each store finds
+// its own again as it left it.
+TEST_F(SharedFolderTest, NoStateOfOneStoreRootShowsInAnother) {
+  write_store("Struktura.ini", "[Faktura]\r\nStary=?\r\n");
+  host::testing::TempDir other_dir;
+  host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  host::testing::write_native(other_structure, "[Faktura]\r\nTylkoTam=?\r\n");
+  host::testing::write_native(other_dir.file("Tlumaczenie/angielski.ini"), "[Faktura]\r\nRazem=Sum\r\n");
+  {
+    // A phrase that cannot be recorded now waits for this store's file.
+    host::testing::FaultyFileSystem fs;
+    fs.fail_locks = true;
+    EXPECT_EQ(engine().translate("angielski", "Faktura", "Brak"), "Brak");
+  }
+  EXPECT_EQ(messages.failures.size(), 1u);
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total");
+  EXPECT_EQ(engine().cachedLanguages(), 1u);
+
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  EXPECT_EQ(engine().cachedLanguages(), 0u);
+  EXPECT_EQ(engine().structureFile().get("Faktura", "Stary"), "");
+  EXPECT_EQ(engine().structureFile().get("Faktura", "Brak"), "");
+  EXPECT_EQ(engine().structureFile().get("Faktura", "TylkoTam"), "?");
+  engine().beginTranslation();
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Sum");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Stary"), "Stary");
+  engine().endTranslation();
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nTylkoTam=?\r\nStary=?\r\n");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\n")
+      << "the end of the batch wrote the phrase that waited to its own store";
+
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  EXPECT_EQ(engine().cachedLanguages(), 1u);
+  EXPECT_EQ(engine().structureFile().get("Faktura", "TylkoTam"), "");
+  EXPECT_EQ(engine().structureFile().get("Faktura", "Brak"), "?");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Razem"), "Total");
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowy"), "Nowy");
+  EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nStary=?\r\nBrak=?\r\nNowy=?\r\n");
+  EXPECT_EQ(host::testing::read_native(other_structure), "[Faktura]\r\nTylkoTam=?\r\nStary=?\r\n");
+  EXPECT_EQ(messages.failures.size(), 1u) << ::testing::PrintToString(messages.failures);
+}
+
 // Inside a batch new phrases wait to be written; when KatalogOsnowy names
 // another store meanwhile, they still go to the structure file of the store
 // they were met in.

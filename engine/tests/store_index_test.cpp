@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,7 +41,11 @@ class StoreIndexTest : public StoreTest {
     host::ClassRegistry::process().reset_for_testing();
     return engine().translate("angielski", "Faktura", text);
   }
-  std::vector<std::string> cache_files() const { return host::testing::native_names(cache_dir.path()); }
+  // The index files, in the cache's folder "tlumacz".
+  std::vector<std::string> cache_files() const {
+    if (!host::testing::native_exists(cache_dir.file("tlumacz"))) return {};
+    return host::testing::native_names(cache_dir.file("tlumacz"));
+  }
 
   host::testing::TempDir cache_dir;
   std::string cache_dir_path = cache_dir.path();
@@ -77,13 +83,37 @@ TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted
   ASSERT_EQ(cache_files().size(), 1u);
 
   // Every byte of the index's entries zeroed: the lookup loads the file.
-  const std::string index_path = cache_dir.file(cache_files()[0]);
+  const std::string index_path = cache_dir.file("tlumacz/" + cache_files()[0]);
   std::string bytes = host::testing::read_native(index_path);
   for (std::size_t at = bytes.size() / 2; at < bytes.size(); ++at) bytes[at] = 'x';
   host::testing::write_native(index_path, bytes);
   EXPECT_EQ(translate_anew("Razem"), "Grand total");
   EXPECT_EQ(translate_anew("Pozycja numer 9998"), "Line 9998") << "the index was made again";
 }
+
+#ifdef _WIN32
+// A Windows program has neither XDG_CACHE_HOME nor, as a rule, HOME: the
+// index is kept in the user's local application data.
+TEST_F(StoreIndexTest, OnWindowsTheIndexIsInTheLocalApplicationData) {
+  std::optional<std::string> kept[2];
+  const char* names[2] = {"HOME", "LOCALAPPDATA"};
+  for (int i = 0; i < 2; ++i) {
+    if (const char* old = std::getenv(names[i])) kept[i] = old;
+  }
+  host::testing::set_environment("XDG_CACHE_HOME", nullptr);
+  host::testing::set_environment("HOME", nullptr);
+  host::testing::set_environment("LOCALAPPDATA", &cache_dir_path);
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  {
+    CountingFileSystem fs;
+    EXPECT_EQ(translate_anew("Pozycja numer 9999"), "Line 9999");
+    EXPECT_EQ(fs.reads, 0) << "looked up in the index";
+  }
+  EXPECT_EQ(host::testing::native_names(cache_dir.file("tlumacz/cache")).size(), 1u);
+  for (int i = 0; i < 2; ++i) host::testing::set_environment(names[i], kept[i] ? &*kept[i] : nullptr);
+}
+#endif
 
 // A large structure file: the first process that records a phrase loads it
 // and indexes it; later ones check their phrases against the index and the
@@ -102,6 +132,12 @@ class StructureIndexTest : public StoreIndexTest {
     host::ClassRegistry::process().reset_for_testing();
     engine().beginTranslation();
     for (const std::string& phrase : phrases) (void)engine().translate("angielski", document, phrase);
+    engine().endTranslation();
+  }
+  // The same in this process.
+  void print_again(const std::vector<std::string>& phrases) {
+    engine().beginTranslation();
+    for (const std::string& phrase : phrases) (void)engine().translate("angielski", "Faktura", phrase);
     engine().endTranslation();
   }
   host::IniFile on_disk() {
@@ -129,6 +165,66 @@ TEST_F(StructureIndexTest, LaterProcessesRecordWithoutReadingTheFileWhole) {
   // section line, "[Stary]" again for "Trzecia" and "Druga", and "Nowa",
   // whose section the file's tail ends with.
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 10'004 + 2 + 4 + 1);
+}
+
+// A store root without an index, named by KatalogOsnowy after one with an
+// index: that index never answers for it.
+TEST_F(StructureIndexTest, AnotherStoreRootNeverUsesThisOnesIndex) {
+  print_anew({"Pierwsza"});
+  print_anew({"Druga"});  // this process reads the structure file through its index
+  host::testing::TempDir other_dir;
+  host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  host::testing::write_native(other_structure, "[Stary]\r\nInna=?\r\n");
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  engine().beginTranslation();
+  (void)engine().translate("angielski", "Stary", "Stara fraza numer 7");
+  (void)engine().translate("angielski", "Faktura", "Druga");
+  engine().endTranslation();
+  EXPECT_EQ(host::testing::read_native(other_structure),
+            "[Stary]\r\nInna=?\r\nStara fraza numer 7=?\r\n\r\n[Faktura]\r\nDruga=?\r\n");
+}
+
+// Two store roots with large structure files, used in turn by one process:
+// each is read through its own index and the phrases after what that
+// covers, never through the other's.
+TEST_F(StructureIndexTest, EachStoreRootReadsOnlyItsOwnIndex) {
+  host::testing::TempDir other_dir;
+  host::testing::make_native_dir(other_dir.file("Tlumaczenie"));
+  const std::string other_structure = other_dir.file("Tlumaczenie/Struktura.ini");
+  std::string text = "[Inny]\r\n";
+  for (int i = 0; i < 10'000; ++i) text += "Inna fraza numer " + std::to_string(i) + "=?\r\n";
+  host::testing::write_native(other_structure, text + "\r\n[Faktura]\r\nRazem=?\r\n");
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  print_anew({"Zerowa"});
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  print_anew({"Pierwsza"});
+  ASSERT_EQ(cache_files().size(), 2u) << "each store file got its index";
+  print_anew({"Druga"});  // this process reads the structure file through its index
+
+  host::set_public_variable("KatalogOsnowy", host::Value(other_dir.path()));
+  {
+    CountingFileSystem fs;
+    engine().beginTranslation();
+    (void)engine().translate("angielski", "Faktura", "Czwarta");
+    (void)engine().translate("angielski", "Stary", "Stara fraza numer 7");
+    engine().endTranslation();
+    EXPECT_EQ(fs.structure_reads, 0) << "read through its own index";
+  }
+  host::IniFile other;
+  other.trim = false;
+  (void)other.load(other_structure);
+  EXPECT_EQ(other.get("Faktura", "Czwarta"), "?");
+  EXPECT_EQ(other.get("Stary", "Stara fraza numer 7"), "?");
+
+  host::set_public_variable("KatalogOsnowy", host::Value(dir.path()));
+  print_again({"Pierwsza", "Druga", "Trzecia"});
+  const std::string bytes = read_store("Struktura.ini");
+  for (const char* phrase : {"Pierwsza=?", "Druga=?"}) {
+    EXPECT_EQ(bytes.find(phrase), bytes.rfind(phrase)) << phrase << " recorded once";
+  }
+  EXPECT_EQ(on_disk().get("Faktura", "Trzecia"), "?");
+  EXPECT_EQ(on_disk().get("Faktura", "Czwarta"), "");
 }
 
 TEST_F(StructureIndexTest, AFileReplacedOrChangedBeforeItsEndIsReadWhole) {

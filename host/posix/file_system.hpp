@@ -14,8 +14,9 @@
 // the file system has no unnamed files, the temporary file is named from the
 // start. A temporary file that a killed process left behind is removed by
 // the first write of a later process into that directory: its name holds
-// the machine and the process that made it. The system calls of write_file
-// go through protected hooks, so that tests can inject failures.
+// the machine and the process that made it. Its steps (ReplacingSteps) are
+// put in order by replace_file (host/replacing_write.hpp). The system calls
+// of write_file go through protected hooks, so that tests can inject failures.
 //
 // lock_file takes a flock(2) lock (fcntl(2) record locks where the file
 // system has no flock) on the lock file opened read-only with O_NOFOLLOW,
@@ -30,6 +31,8 @@
 #include <vector>
 
 #include "host/file_system.hpp"
+#include "host/posix/native.hpp"
+#include "host/replacing_write.hpp"
 
 namespace tlumacz::host {
 
@@ -54,7 +57,7 @@ class PosixFileSystem : public FileSystem {
   // When a file with the name in another case exists, it is the one replaced.
   // A failure leaves the old file as it was and no temporary file behind.
   Status write_file(std::string_view path, std::string_view data,
-                    WriteOptions options = {}) override;
+                    WriteOptions options) override;
   // One write(2) through O_APPEND: other appenders never split it.
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after = nullptr) override;
@@ -64,18 +67,19 @@ class PosixFileSystem : public FileSystem {
   Status delete_file(std::string_view path) override;
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
-  // The cache is $XDG_CACHE_HOME/tlumacz, else $HOME/.cache/tlumacz; its
-  // files are mapped.
+  // Stamps and reads of a part: file_stamp.cpp.
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;
-  std::unique_ptr<CacheBytes> read_cache(std::string_view name) override;
-  Status write_cache(std::string_view name, std::string_view data) override;
   // write_file of a native path, used as it is.
   Status write_native(const std::string& native_path, std::string_view data, WriteOptions options);
 
  private:
   class Appender;
+  // The steps of write_file's replacing write (host/replacing_write.hpp).
+  class ReplacingSteps;
+  // A device, a FIFO or a terminal is written through, never replaced.
+  Status write_device(const std::string& device, std::string_view data);
 
  protected:
   // The system calls of write_file. Each behaves like the call it is named
@@ -89,6 +93,32 @@ class PosixFileSystem : public FileSystem {
   // Whether to try an unnamed temporary file first (tests turn it off to
   // meet the named one).
   virtual bool use_unnamed_temporary() { return true; }
+};
+
+class PosixFileSystem::ReplacingSteps : public ReplacingWrite {
+ public:
+  // sweep: whether target's directory is where the file itself lies (not
+  // the folder of a link's target, which is not this program's to clean).
+  ReplacingSteps(PosixFileSystem& fs, std::string target, bool exists, bool sweep);
+  ~ReplacingSteps() override;
+  Status create_temporary(bool unnamed) override;
+  Status write(std::string_view data) override;
+  Status flush() override;
+  bool name_temporary() override;
+  Status close_temporary() override;
+  Status rename_over() override;
+  Status sync_after_rename() override;
+  void remove_temporary() override;
+
+ private:
+  const std::string& where() const { return path_.empty() ? target_ : path_; }
+
+  PosixFileSystem& fs_;
+  std::string target_, parent_;
+  bool exists_, sweep_;
+  std::string path_;  // empty while the temporary file is unnamed
+  posix::FileDescriptor fd_;
+  bool renamed_ = false;
 };
 
 // The name of write_file's temporary files in a directory begin with this.

@@ -1,7 +1,8 @@
-// The replacing write on POSIX: the data goes to a temporary file in the
-// target's directory, unnamed where the file system allows it, which is then
-// renamed over the file; the stale temporary files of killed processes are
-// swept once per directory; and the system calls that tests replace.
+// The replacing write's steps on POSIX (composed in host/replacing_write.cpp):
+// the data goes to a temporary file in the target's directory, unnamed where
+// the file system allows it, which is then renamed over the file; the stale
+// temporary files of killed processes are swept once per directory; and the
+// system calls that tests replace.
 #include "host/posix/file_system.hpp"
 
 #include <dirent.h>
@@ -18,6 +19,7 @@
 #include <utility>
 
 #include "host/posix/native.hpp"
+#include "host/replacing_write.hpp"
 
 namespace tlumacz::host {
 
@@ -27,20 +29,6 @@ using posix::join;
 using posix::openable;
 
 namespace {
-
-// The temporary file of a replacing write: unnamed (path empty) until it is
-// linked into the directory; removed when it goes, unless it has become the
-// file.
-struct TemporaryFile {
-  std::string path;
-  FileDescriptor fd;
-  bool renamed = false;
-
-  ~TemporaryFile() {
-    fd.close();
-    if (!renamed && !path.empty()) unlink(path.c_str());
-  }
-};
 
 // This machine's name as it may stand in a file name.
 const std::string& machine_name() {
@@ -104,13 +92,14 @@ void sweep_stale_temporaries(const std::string& directory) {
   for (const std::string& name : stale) unlink(join(directory, name).c_str());
 }
 
-Status create_named_temporary(const std::string& directory, TemporaryFile& temporary) {
+Status create_named_temporary(const std::string& directory, std::string& temporary_path,
+                              FileDescriptor& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = join(directory, temporary_name());
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
-      temporary.path = std::move(path);
-      temporary.fd.reset(fd);
+      temporary_path = std::move(path);
+      temporary.reset(fd);
       return {};
     }
     if (errno != EEXIST) return failure("cannot create a temporary file in", openable(directory), errno);
@@ -120,12 +109,12 @@ Status create_named_temporary(const std::string& directory, TemporaryFile& tempo
 
 // Gives an unnamed temporary file a name in directory; false (with errno)
 // when it cannot have one.
-bool link_unnamed(const std::string& directory, TemporaryFile& temporary) {
-  const std::string proc_path = "/proc/self/fd/" + std::to_string(temporary.fd.get());
+bool link_unnamed(const std::string& directory, int fd, std::string& temporary_path) {
+  const std::string proc_path = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = join(directory, temporary_name());
     if (linkat(AT_FDCWD, proc_path.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-      temporary.path = std::move(path);
+      temporary_path = std::move(path);
       return true;
     }
     if (errno != EEXIST) return false;
@@ -193,18 +182,6 @@ Status PosixFileSystem::write_native(const std::string& native_path, std::string
     target = native_path;
   }
 
-  auto write_all = [&](int fd, const std::string& where) -> Status {
-    std::size_t written = 0;
-    while (written < data.size()) {
-      ssize_t count = write_some(fd, data.data() + written, data.size() - written);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0) return failure("cannot write", where, errno);
-      if (count == 0) return failure("cannot write", where, EIO);
-      written += static_cast<std::size_t>(count);
-    }
-    return {};
-  };
-
   struct stat info;
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && !S_ISREG(info.st_mode)) {
@@ -213,55 +190,95 @@ Status PosixFileSystem::write_native(const std::string& native_path, std::string
       return Status::Error("cannot write \"" + target + "\": not a regular file");
     }
     // A device, a FIFO or a terminal is written, never replaced.
-    FileDescriptor fd(open(target.c_str(), O_WRONLY | O_CLOEXEC));
-    if (!fd.valid()) return failure("cannot open", target, errno);
-    if (Status written = write_all(fd.get(), target); !written) return written;
-    if (!fd.close()) return failure("cannot write", target, errno);
-    return {};
+    return write_device(target, data);
   }
 
-  const std::string parent = directory_of(target);
   // Only where the file itself lies: the folder of a link's target is not
   // this program's to clean.
-  if (target == native_path) sweep_stale_temporaries(parent);
-  TemporaryFile temporary;
-  int unnamed = -1;
-  if (use_unnamed_temporary()) {
-    unnamed = open(openable(parent), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  }
-  if (unnamed >= 0) {
-    temporary.fd.reset(unnamed);
-  } else if (Status created = create_named_temporary(parent, temporary); !created) {
+  const bool sweep = target == native_path;
+  auto steps = std::make_unique<ReplacingSteps>(*this, std::move(target), exists, sweep);
+  return replace_file(std::move(steps), data, {.sync = options.sync, .unnamed = use_unnamed_temporary()});
+}
+
+PosixFileSystem::ReplacingSteps::ReplacingSteps(PosixFileSystem& fs, std::string target, bool exists,
+                                                bool sweep)
+    : fs_(fs), target_(std::move(target)), parent_(directory_of(target_)), exists_(exists), sweep_(sweep) {}
+
+PosixFileSystem::ReplacingSteps::~ReplacingSteps() { remove_temporary(); }
+
+Status PosixFileSystem::ReplacingSteps::create_temporary(bool unnamed) {
+  if (sweep_) sweep_stale_temporaries(parent_);
+  const int fd = unnamed ? open(openable(parent_), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+  if (fd >= 0) {
+    fd_.reset(fd);
+  } else if (Status created = create_named_temporary(parent_, path_, fd_); !created) {
     return created;
   }
-  if (exists) copy_permissions(target, temporary.fd.get());
-  const std::string& where = temporary.path.empty() ? target : temporary.path;
-  if (Status written = write_all(temporary.fd.get(), where); !written) return written;
-  if (options.sync && !sync_file(temporary.fd.get())) return failure("cannot sync", where, errno);
-  if (temporary.path.empty() && !link_unnamed(parent, temporary)) {
-    // No /proc to link through: start again with a named file.
-    temporary.fd.close();
-    if (Status created = create_named_temporary(parent, temporary); !created) return created;
-    if (exists) copy_permissions(target, temporary.fd.get());
-    if (Status written = write_all(temporary.fd.get(), temporary.path); !written) return written;
-    if (options.sync && !sync_file(temporary.fd.get())) {
-      return failure("cannot sync", temporary.path, errno);
-    }
-  }
-  if (!temporary.fd.close()) return failure("cannot write", temporary.path, errno);
-  if (!rename_file(temporary.path, target)) return failure("cannot replace", target, errno);
-  temporary.renamed = true;
+  if (exists_) copy_permissions(target_, fd_.get());
+  return {};
+}
 
-  if (options.sync) {
-    // The rename reaches the disk only with its directory.
-    FileDescriptor directory(open(openable(parent), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!directory.valid() || !sync_file(directory.get())) {
-      return failure("replaced the file but cannot sync its directory", openable(parent), errno);
-    }
+Status PosixFileSystem::ReplacingSteps::write(std::string_view data) {
+  std::size_t written = 0;
+  while (written < data.size()) {
+    ssize_t count = fs_.write_some(fd_.get(), data.data() + written, data.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return failure("cannot write", where(), errno);
+    if (count == 0) return failure("cannot write", where(), EIO);
+    written += static_cast<std::size_t>(count);
   }
   return {};
 }
 
+Status PosixFileSystem::ReplacingSteps::flush() {
+  if (!fs_.sync_file(fd_.get())) return failure("cannot sync", where(), errno);
+  return {};
+}
+
+bool PosixFileSystem::ReplacingSteps::name_temporary() {
+  // No /proc to link through: the write starts again with a named file.
+  return !path_.empty() || link_unnamed(parent_, fd_.get(), path_);
+}
+
+Status PosixFileSystem::ReplacingSteps::close_temporary() {
+  if (!fd_.close()) return failure("cannot write", path_, errno);
+  return {};
+}
+
+Status PosixFileSystem::ReplacingSteps::rename_over() {
+  if (!fs_.rename_file(path_, target_)) return failure("cannot replace", target_, errno);
+  renamed_ = true;
+  return {};
+}
+
+// The rename reaches the disk only with its directory.
+Status PosixFileSystem::ReplacingSteps::sync_after_rename() {
+  FileDescriptor directory(open(openable(parent_), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!directory.valid() || !fs_.sync_file(directory.get())) {
+    return failure("replaced the file but cannot sync its directory", openable(parent_), errno);
+  }
+  return {};
+}
+
+void PosixFileSystem::ReplacingSteps::remove_temporary() {
+  fd_.close();
+  if (!renamed_ && !path_.empty()) unlink(path_.c_str());
+  path_.clear();
+}
+
+Status PosixFileSystem::write_device(const std::string& device, std::string_view data) {
+  FileDescriptor fd(open(device.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd.valid()) return failure("cannot open", device, errno);
+  std::size_t written = 0;
+  while (written < data.size()) {
+    ssize_t count = write_some(fd.get(), data.data() + written, data.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return failure("cannot write", device, count < 0 ? errno : EIO);
+    written += static_cast<std::size_t>(count);
+  }
+  if (!fd.close()) return failure("cannot write", device, errno);
+  return {};
+}
 
 ssize_t PosixFileSystem::write_some(int fd, const char* data, std::size_t size) {
   return ::write(fd, data, size);

@@ -1,41 +1,20 @@
-// The POSIX file system's stamps of files and the user's cache: the
-// directory "tlumacz" in $XDG_CACHE_HOME, else in $HOME/.cache; its files
-// are mapped into memory to be read.
+// The POSIX half of the user's cache and of the user's folders: the cache's
+// files are mapped into memory to be read; POSIX has no application data
+// folder.
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 #include "host/posix/file_system.hpp"
 #include "host/posix/native.hpp"
+#include "host/user_cache.hpp"
 
 namespace tlumacz::host {
 namespace {
-
-std::int64_t nanoseconds(const struct timespec& time) {
-  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
-
-// The cache's directory; "" when the environment names none.
-std::string cache_directory() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/tlumacz";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.cache/tlumacz";
-  return {};
-}
-
-std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char buffer[4096];
-  if (!getcwd(buffer, sizeof buffer)) return path;
-  return posix::join(buffer, path);
-}
 
 class MappedBytes : public CacheBytes {
  public:
@@ -52,79 +31,49 @@ class MappedBytes : public CacheBytes {
   std::size_t size_;
 };
 
-}  // namespace
-
-bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
-  posix::Resolved resolved;
-  if (!posix::resolve(path, resolved) || !resolved.directory_found || !resolved.exists) return false;
-  struct stat info;
-  if (stat(resolved.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  struct timespec now;
-  clock_gettime(CLOCK_REALTIME, &now);
-  stamp.native_path = absolute(resolved.path);
-  stamp.device = static_cast<std::uint64_t>(info.st_dev);
-  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
-  stamp.size = static_cast<std::uint64_t>(info.st_size);
-  stamp.modified_ns = nanoseconds(info.st_mtim);
-  stamp.changed_ns = nanoseconds(info.st_ctim);
-  stamp.settled = stamp.modified_ns < nanoseconds(now) - 2'000'000'000;
-  return true;
-}
-
-Status PosixFileSystem::read_range(std::string_view path, std::uint64_t offset,
-                                   std::uint64_t size, std::string& content) {
-  content.clear();
-  posix::Resolved resolved;
-  if (Status converted = posix::resolve(path, resolved); !converted) return converted;
-  if (!resolved.directory_found) return posix::missing_directory(resolved);
-  posix::FileDescriptor fd(open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  struct stat info;
-  if (!fd.valid() || fstat(fd.get(), &info) != 0) return posix::failure("cannot read", resolved.path, errno);
-  if (!S_ISREG(info.st_mode)) {
-    return Status::Error("cannot read \"" + resolved.path + "\": not a regular file");
-  }
-  const auto file_size = static_cast<std::uint64_t>(info.st_size);
-  if (offset >= file_size) return {};
-  content.resize(static_cast<std::size_t>(std::min(size, file_size - offset)));
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t count = pread(fd.get(), content.data() + done, content.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      content.clear();
-      return posix::failure("cannot read", resolved.path, count < 0 ? errno : EIO);
-    }
-    done += static_cast<std::size_t>(count);
-  }
+// Makes the directory; ok when it is there already.
+Status make_directory(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return posix::failure("cannot make", path, errno);
   return {};
 }
 
-std::unique_ptr<CacheBytes> PosixFileSystem::read_cache(std::string_view name) {
-  const std::string directory = cache_directory();
-  if (directory.empty()) return nullptr;
-  posix::FileDescriptor fd(open(posix::join(directory, name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  struct stat info;
-  if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
-    return nullptr;
+class PosixUserCache : public UserCache {
+ public:
+  std::unique_ptr<CacheBytes> read(std::string_view name) override {
+    const UserFolder folder = user_folder(UserFolderKind::cache);
+    if (folder.path.empty()) return nullptr;
+    posix::FileDescriptor fd(open(folder.file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat info;
+    if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
+      return nullptr;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (data == MAP_FAILED) return nullptr;
+    return std::make_unique<MappedBytes>(data, size);
   }
-  const auto size = static_cast<std::size_t>(info.st_size);
-  void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-  if (data == MAP_FAILED) return nullptr;
-  return std::make_unique<MappedBytes>(data, size);
+
+  Status write(std::string_view name, std::string_view data) override {
+    const UserFolder folder = user_folder(UserFolderKind::cache);
+    if (folder.path.empty()) return Status::Error("no cache directory");
+    if (Status made = make_directory(folder.path.substr(0, folder.path.rfind('/'))); !made) return made;
+    if (Status made = make_directory(folder.path); !made) return made;
+    return write_native_file(folder.file(name), data, {.sync = false, .regular_only = true});
+  }
+};
+
+}  // namespace
+
+namespace platform {
+
+std::unique_ptr<UserCache> make_user_cache() { return std::make_unique<PosixUserCache>(); }
+
+std::string environment_variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
-Status PosixFileSystem::write_cache(std::string_view name, std::string_view data) {
-  const std::string directory = cache_directory();
-  if (directory.empty()) return Status::Error("no cache directory");
-  const std::string parent = directory.substr(0, directory.rfind('/'));
-  if (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST) {
-    return posix::failure("cannot make", parent, errno);
-  }
-  if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
-    return posix::failure("cannot make", directory, errno);
-  }
-  return write_native(posix::join(directory, name), data, {.sync = false, .regular_only = true});
-}
+std::string application_data_folder() { return {}; }
 
+}  // namespace platform
 }  // namespace tlumacz::host

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/replacing_write.hpp"
+
 namespace tlumacz::host::testing {
 namespace {
 
@@ -189,5 +191,55 @@ Status FaultyFileSystem::lock_file(std::string_view path, std::unique_ptr<FileLo
   if (fail_locks) return Status::Error("injected: cannot lock");
   return FileSystemWrapper::lock_file(path, lock, deadline);
 }
+
+namespace {
+
+// The steps of a replacing write, each noted and passed on, but for the one
+// that fails.
+class StepThatFails : public ReplacingWrite {
+ public:
+  using Step = FailingWriteStep::Step;
+  StepThatFails(std::unique_ptr<ReplacingWrite> steps, FailingWriteStep& faults)
+      : steps_(std::move(steps)), faults_(faults) {}
+
+  Status create_temporary(bool unnamed) override {
+    return run(Step::create, [&] { return steps_->create_temporary(unnamed); });
+  }
+  Status write(std::string_view data) override {
+    return run(Step::write, [&] { return steps_->write(data); });
+  }
+  Status flush() override { return run(Step::flush, [&] { return steps_->flush(); }); }
+  bool name_temporary() override {
+    return run(Step::name, [&] { return steps_->name_temporary() ? Status() : Status::Error("unnamed"); }).ok();
+  }
+  Status close_temporary() override {
+    return run(Step::close, [&] { return steps_->close_temporary(); });
+  }
+  Status rename_over() override { return run(Step::rename, [&] { return steps_->rename_over(); }); }
+  Status sync_after_rename() override { return steps_->sync_after_rename(); }
+  void remove_temporary() override { steps_->remove_temporary(); }
+
+ private:
+  template <typename Do>
+  Status run(Step step, Do&& step_itself) {
+    faults_.ran.push_back(step);
+    if (step == faults_.failing) return Status::Error("injected failure of a replacing write's step");
+    return step_itself();
+  }
+
+  std::unique_ptr<ReplacingWrite> steps_;
+  FailingWriteStep& faults_;
+};
+
+}  // namespace
+
+FailingWriteStep::FailingWriteStep(Step step) : failing(step) {
+  set_replacing_write_wrapper([this](std::unique_ptr<ReplacingWrite> steps) {
+    ran.clear();
+    return std::make_unique<StepThatFails>(std::move(steps), *this);
+  });
+}
+
+FailingWriteStep::~FailingWriteStep() { set_replacing_write_wrapper({}); }
 
 }  // namespace tlumacz::host::testing

@@ -79,6 +79,21 @@ void make_native_dir(const std::string& path);
 // The names in a native directory, in UTF-8, sorted.
 std::vector<std::string> native_names(const std::string& directory);
 
+// Makes one step of every replacing write fail (host/replacing_write.hpp)
+// for its lifetime, the steps before it done for real, and notes the steps
+// that the last write tried.
+class FailingWriteStep {
+ public:
+  enum class Step { create, write, flush, name, close, rename };
+  explicit FailingWriteStep(Step step);
+  ~FailingWriteStep();
+  FailingWriteStep(const FailingWriteStep&) = delete;
+  FailingWriteStep& operator=(const FailingWriteStep&) = delete;
+
+  std::vector<Step> ran;  // the steps tried, in order, the failed one last
+  Step failing;
+};
+
 // Passes every call on to the native file system (FileSystemWrapper), so
 // that what a test does takes production's path, failing the operations that
 // a test switches on. Installs itself as file_system() for its lifetime.

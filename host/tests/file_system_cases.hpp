@@ -87,7 +87,7 @@ TYPED_TEST_P(FileSystemCases, MissingFilesAndDirectoriesAreNoFiles) {
 
 TYPED_TEST_P(FileSystemCases, WriteReplacesTheFileReachedInAnotherCase) {
   write_native(this->dir.file("Angielski.ini"), "old");
-  ASSERT_TRUE(this->fs.write_file(this->host("ANGIELSKI.INI"), "new"));
+  ASSERT_TRUE(this->fs.write_file(this->host("ANGIELSKI.INI"), "new", {}));
   EXPECT_EQ(native_names(this->dir.path()), Names{"Angielski.ini"});
   EXPECT_EQ(read_native(this->dir.file("Angielski.ini")), "new");
 
@@ -98,25 +98,25 @@ TYPED_TEST_P(FileSystemCases, WriteReplacesTheFileReachedInAnotherCase) {
 TYPED_TEST_P(FileSystemCases, WriteCreatesTheNameAsGivenInTheDirectoryFoundWithoutCase) {
   auto& fs = this->fs;
   make_native_dir(this->dir.file("Bazowe"));
-  ASSERT_TRUE(fs.write_file(this->host("BAZOWE\\Niemiecki.ini"), std::string("a\0b", 3)));
+  ASSERT_TRUE(fs.write_file(this->host("BAZOWE\\Niemiecki.ini"), std::string("a\0b", 3), {}));
   EXPECT_EQ(native_names(this->dir.file("Bazowe")), Names{"Niemiecki.ini"});
   EXPECT_EQ(read_native(this->dir.file("Bazowe/Niemiecki.ini")), std::string("a\0b", 3));
 
-  ASSERT_TRUE(fs.write_file(this->host("Bazowe/pusty.ini"), ""));
+  ASSERT_TRUE(fs.write_file(this->host("Bazowe/pusty.ini"), "", {}));
   EXPECT_TRUE(fs.file_exists(this->host("bazowe\\PUSTY.ini")));
   EXPECT_EQ(read_native(this->dir.file("Bazowe/pusty.ini")), "");
 
-  Status status = fs.write_file(this->host("Brak\\plik.ini"), "x");
+  Status status = fs.write_file(this->host("Brak\\plik.ini"), "x", {});
   ASSERT_FALSE(status);
   EXPECT_NE(status.cause().find("Brak"), std::string::npos) << status.cause();
   make_native_dir(this->dir.file("katalog.ini"));
-  EXPECT_FALSE(fs.write_file(this->host("katalog.ini"), "x"));
+  EXPECT_FALSE(fs.write_file(this->host("katalog.ini"), "x", {}));
   EXPECT_EQ(native_names(this->dir.path()), (Names{"Bazowe", "katalog.ini"}));
 }
 
 TYPED_TEST_P(FileSystemCases, Cp852NamesBecomeUnicodeNativeNames) {
   auto& fs = this->fs;
-  ASSERT_TRUE(fs.write_file(this->host("\x88otewski.ini"), "lv"));  // łotewski.ini
+  ASSERT_TRUE(fs.write_file(this->host("\x88otewski.ini"), "lv", {}));  // łotewski.ini
   EXPECT_EQ(native_names(this->dir.path()), Names{"łotewski.ini"});
   EXPECT_TRUE(fs.file_exists(this->host("\x9DOTEWSKI.INI")));       // ŁOTEWSKI.INI
   EXPECT_EQ(fs.list_files(this->host("*.ini")), Names{"\x88otewski.ini"});
@@ -126,7 +126,7 @@ TYPED_TEST_P(FileSystemCases, Cp852NamesBecomeUnicodeNativeNames) {
 
   testing::HostCharset utf8(Charset::utf8);
   EXPECT_TRUE(fs.file_exists(this->host("ŁOTEWSKI.ini")));
-  EXPECT_FALSE(fs.write_file(this->host("z\xFF.ini"), "x"));  // not UTF-8
+  EXPECT_FALSE(fs.write_file(this->host("z\xFF.ini"), "x", {}));  // not UTF-8
 }
 
 TYPED_TEST_P(FileSystemCases, ListGivesRegularFilesMatchingTheirLongNames) {
@@ -208,7 +208,7 @@ TYPED_TEST_P(FileSystemCases, AppendsGoToTheEndOfTheFileTheAppenderOpened) {
 
   // The file can be replaced while the appender lives; its successor, of
   // any size, is not appended to, and neither is a deleted file.
-  ASSERT_TRUE(fs.write_file(this->host("Struktura.ini"), "[Inny]\r\n"));
+  ASSERT_TRUE(fs.write_file(this->host("Struktura.ini"), "[Inny]\r\n", {}));
   EXPECT_FALSE(appender->append(line));
   EXPECT_EQ(read_native(path), "[Inny]\r\n");
   ASSERT_TRUE(fs.delete_file(this->host("Struktura.ini")));
@@ -246,14 +246,14 @@ TYPED_TEST_P(FileSystemCases, FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile
     Faulty with_fault;
     fault.inject(with_fault);
 
-    Status status = with_fault.write_file(this->host("angielski.ini"), kNewContent);
+    Status status = with_fault.write_file(this->host("angielski.ini"), kNewContent, {});
     ASSERT_FALSE(status) << fault.name;
     EXPECT_NE(status.cause().find(fault.cause), std::string::npos)
         << fault.name << ": " << status.cause();
     EXPECT_EQ(read_native(this->dir.file("Angielski.ini")), kOldContent) << fault.name;
     EXPECT_EQ(native_names(this->dir.path()), Names{"Angielski.ini"}) << fault.name;
 
-    EXPECT_FALSE(with_fault.write_file(this->host("nowy.ini"), kNewContent)) << fault.name;
+    EXPECT_FALSE(with_fault.write_file(this->host("nowy.ini"), kNewContent, {})) << fault.name;
     EXPECT_EQ(native_names(this->dir.path()), Names{"Angielski.ini"}) << fault.name;
   }
 }
@@ -262,7 +262,7 @@ TYPED_TEST_P(FileSystemCases, ShortWritesStillWriteEverything) {
   typename TypeParam::Faulty faulty;
   write_native(this->dir.file("Angielski.ini"), kOldContent);
   faulty.largest_write = 777;
-  ASSERT_TRUE(faulty.write_file(this->host("angielski.ini"), kNewContent));
+  ASSERT_TRUE(faulty.write_file(this->host("angielski.ini"), kNewContent, {}));
   EXPECT_EQ(read_native(this->dir.file("Angielski.ini")), kNewContent);
   EXPECT_EQ(native_names(this->dir.path()), Names{"Angielski.ini"});
 }

@@ -58,11 +58,6 @@ class NamedCalls : public FileSystem {
   }
   bool same_name(std::string_view, std::string_view) override { return note("same_name"); }
   bool stamp_file(std::string_view, FileStamp&) override { return note("stamp_file"); }
-  std::unique_ptr<CacheBytes> read_cache(std::string_view) override {
-    note("read_cache");
-    return nullptr;
-  }
-  Status write_cache(std::string_view, std::string_view) override { return noted("write_cache"); }
 
  private:
   bool note(const char* name) {
@@ -93,7 +88,7 @@ TEST(FileSystemWrapper, PassesEveryCallOn) {
   (void)fs.list_files("*.ini");
   (void)fs.read_file("f", content);
   (void)fs.read_range("f", 0, 1, content);
-  (void)fs.write_file("f", "x");
+  (void)fs.write_file("f", "x", {});
   (void)fs.append_file("f", nothing);
   (void)fs.open_appender("f", appender);
   (void)fs.delete_file("f");
@@ -101,14 +96,11 @@ TEST(FileSystemWrapper, PassesEveryCallOn) {
   (void)fs.same_name("a", "b");
   FileStamp stamp;
   (void)fs.stamp_file("f", stamp);
-  (void)fs.read_cache("c");
-  (void)fs.write_cache("c", "x");
   EXPECT_EQ(target.calls,
             (std::set<std::string>{"create_directory", "file_exists", "probe_file",
                                    "still_absent", "path_exists", "list_files", "read_file",
                                    "read_range", "write_file", "append_file", "open_appender",
-                                   "delete_file", "lock_file", "same_name", "stamp_file",
-                                   "read_cache", "write_cache"}));
+                                   "delete_file", "lock_file", "same_name", "stamp_file"}));
 }
 
 // The native file system with the interface's own absence notes and appends,

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/helpers.hpp"
+#include "host/text_and_file_helpers.hpp"
 #include "host/testing/testing.hpp"
 
 namespace tlumacz::host {

@@ -118,7 +118,7 @@ TEST_F(FileSystemTest, DoubledSeparatorsCountAsOne) {
 TEST_F(FileSystemTest, ReplacingKeepsThePermissions) {
   write_native(dir.file("plik.ini"), "old");
   ASSERT_EQ(chmod(dir.file("plik.ini").c_str(), 0640), 0);
-  ASSERT_TRUE(fs.write_file(host("plik.ini"), "new"));
+  ASSERT_TRUE(fs.write_file(host("plik.ini"), "new", {}));
   struct stat info;
   ASSERT_EQ(stat(dir.file("plik.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -130,7 +130,7 @@ TEST_F(FileSystemTest, InterruptedWritesStillWriteEverything) {
   faulty.largest_write = 777;
   faulty.interruptions = 3;
   const std::string content(100000, 'x');
-  ASSERT_TRUE(faulty.write_file(host("angielski.ini"), content));
+  ASSERT_TRUE(faulty.write_file(host("angielski.ini"), content, {}));
   EXPECT_EQ(read_native(dir.file("Angielski.ini")), content);
   EXPECT_EQ(testing::native_names(dir.path()), Names{"Angielski.ini"});
 }

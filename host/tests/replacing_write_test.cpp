@@ -63,7 +63,7 @@ class ReplacingWriteTest : public ::testing::Test {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       DyingFileSystem dying(death, unnamed);
-      (void)dying.write_file(path, std::string(1 << 20, 'n'));
+      (void)dying.write_file(path, std::string(1 << 20, 'n'), {});
       _exit(0);
     }
     int status = 0;
@@ -105,7 +105,7 @@ TEST_F(ReplacingWriteTest, KilledSaveLeavesTheOldFileAndNoTemporaryFile) {
       EXPECT_EQ(native_names(dir.file(sub)), Names{"angielski.ini"}) << c.name;
     }
     // The next process's first write into the directory clears up.
-    ASSERT_TRUE(fs.write_file(host(sub + "\\polski.ini"), "new")) << c.name;
+    ASSERT_TRUE(fs.write_file(host(sub + "\\polski.ini"), "new", {})) << c.name;
     EXPECT_EQ(native_names(dir.file(sub)), (Names{"angielski.ini", "polski.ini"})) << c.name;
   }
 }
@@ -126,7 +126,7 @@ TEST_F(ReplacingWriteTest, TemporaryFilesThatMayStillBeInUseStay) {
   const timespec two_hours_ago[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, dir.file(old_style).c_str(), two_hours_ago, 0), 0);
 
-  ASSERT_TRUE(fs.write_file(host("polski.ini"), "new"));
+  ASSERT_TRUE(fs.write_file(host("polski.ini"), "new", {}));
   Names expected = kept;
   expected.push_back("polski.ini");
   std::sort(expected.begin(), expected.end());
@@ -134,7 +134,7 @@ TEST_F(ReplacingWriteTest, TemporaryFilesThatMayStillBeInUseStay) {
 }
 
 TEST_F(ReplacingWriteTest, DeviceIsWrittenThroughNeverReplaced) {
-  ASSERT_TRUE(fs.write_file("/dev/null", "printout"));
+  ASSERT_TRUE(fs.write_file("/dev/null", "printout", {}));
   struct stat info;
   ASSERT_EQ(stat("/dev/null", &info), 0);
   EXPECT_TRUE(S_ISCHR(info.st_mode));
@@ -159,7 +159,7 @@ TEST_F(ReplacingWriteTest, FifoIsWrittenThroughToItsReader) {
     _exit(0);
   }
   const std::string data(200000, 'p');
-  EXPECT_TRUE(fs.write_file(host("wyjscie.po"), data));
+  EXPECT_TRUE(fs.write_file(host("wyjscie.po"), data, {}));
   ASSERT_EQ(waitpid(reader, nullptr, 0), reader);
   EXPECT_EQ(read_native(dir.file("got")), data);
   struct stat info;
@@ -174,9 +174,9 @@ TEST_F(ReplacingWriteTest, SymbolicLinkIsFollowedToItsTarget) {
   ASSERT_EQ(symlink("link.ini", dir.file("link2.ini").c_str()), 0);
   ASSERT_EQ(symlink("pliki/nowy.ini", dir.file("dangling.ini").c_str()), 0);
 
-  ASSERT_TRUE(fs.write_file(host("LINK2.ini"), "new"));
+  ASSERT_TRUE(fs.write_file(host("LINK2.ini"), "new", {}));
   EXPECT_EQ(read_native(dir.file("pliki/angielski.ini")), "new");
-  ASSERT_TRUE(fs.write_file(host("dangling.ini"), "created"));
+  ASSERT_TRUE(fs.write_file(host("dangling.ini"), "created", {}));
   EXPECT_EQ(read_native(dir.file("pliki/nowy.ini")), "created");
   for (const char* link : {"link.ini", "link2.ini", "dangling.ini"}) {
     struct stat info;
@@ -188,7 +188,7 @@ TEST_F(ReplacingWriteTest, SymbolicLinkIsFollowedToItsTarget) {
 
 TEST_F(ReplacingWriteTest, DirectoryIsNeverReplaced) {
   make_native_dir(dir.file("katalog.ini"));
-  EXPECT_FALSE(fs.write_file(host("katalog.ini"), "x"));
+  EXPECT_FALSE(fs.write_file(host("katalog.ini"), "x", {}));
   EXPECT_TRUE(std::filesystem::is_directory(dir.file("katalog.ini")));
 }
 

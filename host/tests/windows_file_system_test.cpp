@@ -105,7 +105,7 @@ class WindowsAtomicWriteTest : public WindowsFileSystemTest {
 TEST_F(WindowsFileSystemTest, DeviceIsWrittenThroughAndNeverReplacedOrRead) {
   EXPECT_TRUE(fs.path_exists(host("NUL")));
   EXPECT_FALSE(fs.file_exists(host("NUL")));
-  EXPECT_TRUE(fs.write_file(host("NUL"), "x"));
+  EXPECT_TRUE(fs.write_file(host("NUL"), "x", {}));
   EXPECT_FALSE(fs.write_file(host("NUL"), "x", WriteOptions{.sync = true, .regular_only = true}));
   std::string content;
   EXPECT_FALSE(fs.read_file(host("NUL"), content));
@@ -124,7 +124,7 @@ TEST_F(WindowsFileSystemTest, FirstWriteRemovesTheTemporaryFilesOfEndedProcesses
   const std::string other = ".tlumacz-notatki.tmp";
   for (const std::string& name : {ended, living, elsewhere, other}) write_native(dir.file(name), "");
 
-  ASSERT_TRUE(fs.write_file(host("plik.ini"), "x"));
+  ASSERT_TRUE(fs.write_file(host("plik.ini"), "x", {}));
   Names left = {elsewhere, other, living, "plik.ini"};
   std::sort(left.begin(), left.end());
   EXPECT_EQ(native_names(dir.path()), left);
@@ -134,7 +134,7 @@ TEST_F(WindowsAtomicWriteTest, MoveRefusedWhileTheFileIsOpenElsewhereIsTriedAgai
   FaultyWindowsFileSystem busy;
   write_native(dir.file("Angielski.ini"), old_content);
   busy.busy_moves = 3;
-  ASSERT_TRUE(busy.write_file(host("angielski.ini"), new_content));
+  ASSERT_TRUE(busy.write_file(host("angielski.ini"), new_content, {}));
   EXPECT_EQ(busy.moves, 4);
   EXPECT_EQ(busy.syncs, 1);
   EXPECT_EQ(read_native(dir.file("Angielski.ini")), new_content);
@@ -149,11 +149,11 @@ TEST_F(WindowsAtomicWriteTest, ReplacedFileKeepsItsAttributesAndAReadOnlyOneStay
   ASSERT_TRUE(SetFileAttributesW(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_READONLY));
 
-  ASSERT_TRUE(fs.write_file(host("UKRYTY.INI"), new_content));
+  ASSERT_TRUE(fs.write_file(host("UKRYTY.INI"), new_content, {}));
   EXPECT_EQ(read_native(dir.file("ukryty.ini")), new_content);
   EXPECT_NE(GetFileAttributesW(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 
-  EXPECT_FALSE(fs.write_file(host("tylko.ini"), new_content));
+  EXPECT_FALSE(fs.write_file(host("tylko.ini"), new_content, {}));
   EXPECT_EQ(read_native(dir.file("tylko.ini")), old_content);
   SetFileAttributesW(read_only.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(native_names(dir.path()), (Names{"tylko.ini", "ukryty.ini"}));

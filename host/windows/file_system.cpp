@@ -1,6 +1,7 @@
 // The host's file system on Windows: host paths handed to the wide-character
 // API, listings checked against their masks, and replacing writes through a
-// flushed temporary file. Appends and the lock: file_append.cpp.
+// flushed temporary file (the steps of host/replacing_write.hpp). Appends
+// and the lock: file_append.cpp.
 #include "host/windows/file_system.hpp"
 
 #include <windows.h>
@@ -14,6 +15,7 @@
 #include <utility>
 
 #include "host/charset.hpp"
+#include "host/replacing_write.hpp"
 #include "host/windows/native.hpp"
 
 namespace tlumacz::host {
@@ -91,19 +93,6 @@ bool wide_name(std::string_view host_name, std::wstring& name) {
   return native_path(host_name, name).ok();
 }
 
-// The temporary file of a replacing write; removed when it goes, unless it
-// has become the file.
-struct TemporaryFile {
-  std::wstring path;
-  Handle file;
-  bool moved = false;
-
-  ~TemporaryFile() {
-    file.close();
-    if (!moved && !path.empty()) DeleteFileW(path.c_str());
-  }
-};
-
 // This machine's name, which the names of its temporary files carry, so that
 // machines sharing a directory leave each other's files alone.
 const std::wstring& machine_name() {
@@ -164,7 +153,8 @@ void remove_stale_temporaries(const std::wstring& directory) {
 
 // sweep: whether directory is where the file itself lies (not the folder of
 // a link's target, which is not this program's to clean).
-Status create_temporary(const std::wstring& directory, TemporaryFile& temporary, bool sweep) {
+Status create_temporary_file(const std::wstring& directory, std::wstring& temporary_path,
+                             Handle& temporary, bool sweep) {
   static std::atomic<unsigned> counter{0};
   if (sweep) remove_stale_temporaries(directory);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -174,8 +164,8 @@ Status create_temporary(const std::wstring& directory, TemporaryFile& temporary,
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-      temporary.path = path;
-      temporary.file.reset(file);
+      temporary_path = path;
+      temporary.reset(file);
       return {};
     }
     const DWORD error = GetLastError();
@@ -319,39 +309,66 @@ Status WindowsFileSystem::write_native(std::wstring target, std::string_view dat
     return failure("cannot replace", target, ERROR_ACCESS_DENIED);
   }
 
-  TemporaryFile temporary;
-  if (Status created = create_temporary(directory_of(target), temporary, !link); !created) return created;
+  auto steps = std::make_unique<ReplacingSteps>(*this, std::move(target), exists, !link, options.sync);
+  return replace_file(std::move(steps), data, {.sync = options.sync});
+}
+
+WindowsFileSystem::ReplacingSteps::ReplacingSteps(WindowsFileSystem& fs, std::wstring target,
+                                                  bool exists, bool sweep, bool sync)
+    : fs_(fs), target_(std::move(target)), exists_(exists), sweep_(sweep), sync_(sync) {}
+
+WindowsFileSystem::ReplacingSteps::~ReplacingSteps() { remove_temporary(); }
+
+Status WindowsFileSystem::ReplacingSteps::create_temporary(bool) {
+  return create_temporary_file(directory_of(target_), path_, file_, sweep_);
+}
+
+Status WindowsFileSystem::ReplacingSteps::write(std::string_view data) {
   std::size_t written = 0;
   while (written < data.size()) {
     std::size_t count = 0;
-    if (!write_some(temporary.file.get(), data.data() + written, data.size() - written, count)) {
-      return failure("cannot write", temporary.path, GetLastError());
+    if (!fs_.write_some(file_.get(), data.data() + written, data.size() - written, count)) {
+      return failure("cannot write", path_, GetLastError());
     }
-    if (count == 0) return failure("cannot write", temporary.path, ERROR_WRITE_FAULT);
+    if (count == 0) return failure("cannot write", path_, ERROR_WRITE_FAULT);
     written += count;
   }
-  if (options.sync && !flush_file(temporary.file.get())) {
-    return failure("cannot flush", temporary.path, GetLastError());
-  }
-  if (!temporary.file.close()) return failure("cannot write", temporary.path, GetLastError());
+  return {};
+}
+
+Status WindowsFileSystem::ReplacingSteps::flush() {
+  if (!fs_.flush_file(file_.get())) return failure("cannot flush", path_, GetLastError());
+  return {};
+}
+
+Status WindowsFileSystem::ReplacingSteps::close_temporary() {
+  if (!file_.close()) return failure("cannot write", path_, GetLastError());
   // The new file keeps the old one's attributes, such as hidden.
-  if (exists) {
-    if (const DWORD kept = attributes(target) & kKeptAttributes; kept != 0) {
-      SetFileAttributesW(temporary.path.c_str(), kept);
+  if (exists_) {
+    if (const DWORD kept = attributes(target_) & kKeptAttributes; kept != 0) {
+      SetFileAttributesW(path_.c_str(), kept);
     }
   }
+  return {};
+}
 
-  // While another process has the file open the platform refuses to move
-  // over it; such a reader lets go within moments.
-  DWORD error = ERROR_SUCCESS;
+// While another process has the file open the platform refuses to move over
+// it; such a reader lets go within moments.
+Status WindowsFileSystem::ReplacingSteps::rename_over() {
   for (DWORD waited = 0;; waited += kBusyPause) {
-    if (move_file(temporary.path, target, options.sync)) break;
-    error = GetLastError();
-    if (!is_busy(error) || waited >= kBusyWait) return failure("cannot replace", target, error);
+    if (fs_.move_file(path_, target_, sync_)) break;
+    const DWORD error = GetLastError();
+    if (!is_busy(error) || waited >= kBusyWait) return failure("cannot replace", target_, error);
     Sleep(kBusyPause);
   }
-  temporary.moved = true;
+  moved_ = true;
   return {};
+}
+
+void WindowsFileSystem::ReplacingSteps::remove_temporary() {
+  file_.close();
+  if (!moved_ && !path_.empty()) DeleteFileW(path_.c_str());
+  path_.clear();
 }
 
 Status WindowsFileSystem::write_device(const std::wstring& device, std::string_view data,

@@ -10,13 +10,14 @@
 // are on disk), flushed to the disk and then renamed over the file with
 // MoveFileExW, which keeps the file's name in place throughout (ReplaceFileW
 // under Wine leaves no file by that name for a moment, and another process
-// then finds no file). The new file takes the old one's attributes; a
-// read-only file is not replaced. While another process has the file open
-// the move is refused, and it is tried again for up to five seconds. The
-// platform calls go through protected hooks, so that tests can inject
-// failures. A device is written directly. The temporary files are named for
-// the machine and the process; the first write of a process into a directory
-// removes those that ended processes of this machine left there.
+// then finds no file); its steps (ReplacingSteps) are put in order by
+// replace_file (host/replacing_write.hpp). The new file takes the old one's
+// attributes; a read-only file is not replaced. While another process has
+// the file open the move is refused, and it is tried again for up to five
+// seconds. The platform calls go through protected hooks, so that tests can
+// inject failures. A device is written directly. The temporary files are
+// named for the machine and the process; the first write of a process into a
+// directory removes those that ended processes of this machine left there.
 //
 // An appender knows its file by the platform's file index (a file renamed
 // over it has another) and opens it for each append.
@@ -34,6 +35,8 @@
 #include <vector>
 
 #include "host/file_system.hpp"
+#include "host/replacing_write.hpp"
+#include "host/windows/native.hpp"
 
 namespace tlumacz::host {
 
@@ -50,7 +53,7 @@ class WindowsFileSystem : public FileSystem {
   Status read_file(std::string_view path, std::string& content) override;
   // A failure leaves the old file as it was and no temporary file behind.
   Status write_file(std::string_view path, std::string_view data,
-                    WriteOptions options = {}) override;
+                    WriteOptions options) override;
   // Appends without keeping the file open between appends: an open file
   // would stop other processes from replacing it.
   Status append_file(std::string_view path, const AppendMaker& make,
@@ -64,6 +67,10 @@ class WindowsFileSystem : public FileSystem {
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
+  // Stamps and reads of a part: file_stamp.cpp.
+  bool stamp_file(std::string_view path, FileStamp& stamp) override;
+  Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                    std::string& content) override;
 
  protected:
   // The platform calls of write_file. Each behaves like the call it is named
@@ -76,7 +83,33 @@ class WindowsFileSystem : public FileSystem {
   virtual bool move_file(const std::wstring& from, const std::wstring& to, bool sync);
 
  private:
+  // The steps of write_file's replacing write (host/replacing_write.hpp).
+  class ReplacingSteps;
   Status write_device(const std::wstring& device, std::string_view data, WriteOptions options);
+};
+
+class WindowsFileSystem::ReplacingSteps : public ReplacingWrite {
+ public:
+  // sweep: whether target's directory is where the file itself lies (not
+  // the folder of a link's target, which is not this program's to clean).
+  ReplacingSteps(WindowsFileSystem& fs, std::wstring target, bool exists, bool sweep, bool sync);
+  ~ReplacingSteps() override;
+  // Always named: the platform has no unnamed files.
+  Status create_temporary(bool unnamed) override;
+  Status write(std::string_view data) override;
+  Status flush() override;
+  bool name_temporary() override { return true; }
+  Status close_temporary() override;
+  Status rename_over() override;
+  void remove_temporary() override;
+
+ private:
+  WindowsFileSystem& fs_;
+  std::wstring target_;
+  bool exists_, sweep_, sync_;
+  std::wstring path_;
+  windows::Handle file_;
+  bool moved_ = false;
 };
 
 }  // namespace tlumacz::host

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "tlumacz/export.h"
-#include "tlumacz/value.hpp"
+#include "tlumacz/phrase_listing.hpp"
 
 namespace tlumacz::store {
 

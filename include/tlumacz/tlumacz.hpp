@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "tlumacz/export.h"
+#include "tlumacz/suggestion.hpp"
+#include "tlumacz/translation_change.hpp"
 #include "tlumacz/value.hpp"
 
 namespace tlumacz {

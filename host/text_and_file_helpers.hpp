@@ -1,10 +1,9 @@
-// Small text and file helpers of the host's helper library.
+// The text and file helpers of the host's helper library: AJoin,
+// StartsWith, RemoveFile.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace tlumacz::host {
@@ -17,15 +16,5 @@ bool StartsWith(std::string_view text, std::string_view prefix);
 // nothing otherwise. Failures are silent. Named otherwise here because
 // <windows.h> makes DeleteFile a macro.
 void RemoveFile(std::string_view path);
-
-// Hashes texts, so that maps keyed by std::string can be searched with a
-// std::string_view without a copy. Not noexcept on purpose: libstdc++ then
-// keeps each node's hash code and never hashes a key twice.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-template <class Mapped>
-using TextMap = std::unordered_map<std::string, Mapped, TextHash, std::equal_to<>>;
 
 }  // namespace tlumacz::host

@@ -1,5 +1,5 @@
 // Text and file helpers of the helper library.
-#include "host/helpers.hpp"
+#include "host/text_and_file_helpers.hpp"
 
 #include "host/file_system.hpp"
 

@@ -1,0 +1,75 @@
+// The POSIX file system's stamps of files and its reads of a part of a file.
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "host/posix/file_system.hpp"
+#include "host/posix/native.hpp"
+
+namespace tlumacz::host {
+namespace {
+
+std::int64_t nanoseconds(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+std::string absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buffer[4096];
+  if (!getcwd(buffer, sizeof buffer)) return path;
+  return posix::join(buffer, path);
+}
+
+}  // namespace
+
+bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
+  posix::Resolved resolved;
+  if (!posix::resolve(path, resolved) || !resolved.directory_found || !resolved.exists) return false;
+  struct stat info;
+  if (stat(resolved.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  stamp.native_path = absolute(resolved.path);
+  stamp.device = static_cast<std::uint64_t>(info.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(info.st_ino);
+  stamp.size = static_cast<std::uint64_t>(info.st_size);
+  stamp.modified_ns = nanoseconds(info.st_mtim);
+  stamp.changed_ns = nanoseconds(info.st_ctim);
+  stamp.settled = stamp.modified_ns < nanoseconds(now) - 2'000'000'000;
+  return true;
+}
+
+Status PosixFileSystem::read_range(std::string_view path, std::uint64_t offset,
+                                   std::uint64_t size, std::string& content) {
+  content.clear();
+  posix::Resolved resolved;
+  if (Status converted = posix::resolve(path, resolved); !converted) return converted;
+  if (!resolved.directory_found) return posix::missing_directory(resolved);
+  posix::FileDescriptor fd(open(resolved.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info;
+  if (!fd.valid() || fstat(fd.get(), &info) != 0) return posix::failure("cannot read", resolved.path, errno);
+  if (!S_ISREG(info.st_mode)) {
+    return Status::Error("cannot read \"" + resolved.path + "\": not a regular file");
+  }
+  const auto file_size = static_cast<std::uint64_t>(info.st_size);
+  if (offset >= file_size) return {};
+  content.resize(static_cast<std::size_t>(std::min(size, file_size - offset)));
+  std::size_t done = 0;
+  while (done < content.size()) {
+    const ssize_t count = pread(fd.get(), content.data() + done, content.size() - done,
+                                static_cast<off_t>(offset + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      content.clear();
+      return posix::failure("cannot read", resolved.path, count < 0 ? errno : EIO);
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return {};
+}
+
+}  // namespace tlumacz::host

@@ -1,5 +1,18 @@
 # Build settings shared by every target of the project.
 
+# tlumacz_require(VARIABLE WHAT DEBIAN_PACKAGE): stops the configure step,
+# saying what is missing and how to get it, when VARIABLE is false (a
+# find_package's <Name>_FOUND, a find_program's or find_library's result).
+function(tlumacz_require variable what debian_package)
+  if(NOT ${variable})
+    set(script "scripts/install-deps")
+    if(CMAKE_CROSSCOMPILING)
+      set(script "scripts/install-deps --windows")
+    endif()
+    message(FATAL_ERROR "${what} was not found (Debian package ${debian_package}): run ${script}")
+  endif()
+endfunction()
+
 function(tlumacz_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
   # GCC 12 reports std::string concatenation at -O3 as overlapping memcpy

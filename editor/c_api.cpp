@@ -18,7 +18,13 @@ int tlumacz_editor_open(void) {
         tlumacz::pickers::install_table_fillers();
         tlumacz::ui::Window* window =
             TLUMACZENIEDOKUMENTU().new_(tlumacz::Value(tlumacz::Nothing{}));
-        if (window->shown()) return 1;
+        if (window->shown()) {
+          // On screen its native window is made visible now, not on the first
+          // turn of the host's loop, so a host that looks right after the
+          // call finds it.
+          tlumacz::ui::Screen::instance().backend().refresh();
+          return 1;
+        }
         // The base could not open it: it would only wait, empty, in the loop.
         window->destroy();
         tlumacz::ui::Screen::instance().collect();

@@ -13,7 +13,9 @@
  *                                  translation; TXTEND shows the notice and
  *                                  returns when it is closed ("printed").
  *   wine_screen_host editor CORE   opens the editor, which returns at once,
- *                                  and runs the host's own message loop (no
+ *                                  prints how many of its windows are
+ *                                  visible right then ("visible N"), and
+ *                                  runs the host's own message loop (no
  *                                  call of the library's loop) until no
  *                                  window of the program is left on screen;
  *                                  prints the smallest client area that the
@@ -82,7 +84,10 @@ static void CALLBACK look(HWND window, UINT message, UINT_PTR id, DWORD time) {
 static int run_editor(void) {
   MSG message;
   int opened = ((int_function)find("tlumacz_editor_open"))();
+  int visible = 0;
   printf("ready %d\n", opened);
+  EnumThreadWindows(GetCurrentThreadId(), count_shown, (LPARAM)&visible);
+  printf("visible %d\n", visible);
   fflush(stdout);
   if (!opened) return 1;
   SetTimer(NULL, 0, 200, look);

@@ -93,6 +93,8 @@ TEST(CliSamplePrintout, TranslatesTheSampleInvoice) {
                                (examples / "faktura.txt").string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out.substr(0, 12), "VAT invoice\n");
+  // The payment method is a text of its own after its label, so it is translated too.
+  EXPECT_NE(run.out.find("\nPayment method:\nBank transfer\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.err.substr(0, kNoticeHead.size()), kNoticeHead);
 }
 

@@ -172,10 +172,12 @@ TLUMACZ_EXPORT char* tlumacz_table_field(size_t record, const char* field);
 TLUMACZ_EXPORT int tlumacz_table_fill(const char* name);
 
 /* The translation editor window, shown by the window backend of
- * tlumacz_select_window_backend. Opens one editor window and returns at once, while the window
- * stays open (it is modeless): 1 when it is shown, 0 when it could not be
- * opened. The window does its work in the event loop below. Call both from
- * the user-interface thread only. */
+ * tlumacz_select_window_backend. Opens one editor window, shows it and
+ * returns while the window stays open (it is modeless): 1 when it is shown
+ * (on screen its native window is visible when the call returns; it is
+ * drawn and takes input as the host's message loop, or the event loop
+ * below, runs), 0 when it could not be opened. Call both from the
+ * user-interface thread only. */
 TLUMACZ_EXPORT int tlumacz_editor_open(void);
 /* Processes user-interface events until every window of the library has been
  * closed, then returns; at once when none is open. */

@@ -2,11 +2,14 @@
 // passed on.
 #include "tlumacz/store.hpp"
 
+#include <utility>
+
 #include "engine/documents.hpp"
 #include "engine/label.hpp"
 #include "engine/store_paths.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
+#include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::store {
 
@@ -30,6 +33,15 @@ void listPhrases(std::string_view language, std::string_view document,
 
 Coverage coverage(std::string_view language, std::string_view document) {
   return TXTENGINE().coverage(language, document);
+}
+
+Value lookUp(const Value& text, const Value& language, const Value& document) {
+  struct NoRecording {
+    TxtEngine& engine;
+    bool was = std::exchange(engine.recordMissing, false);
+    ~NoRecording() { engine.recordMissing = was; }
+  } quiet{TXTENGINE()};
+  return TXTTRANSLATE(text, {}, language, document);
 }
 
 std::vector<BadLine> badLines(std::string_view language) {

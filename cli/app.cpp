@@ -57,6 +57,34 @@ struct Commands {
   bool printed = false;
 };
 
+// CLI11 reads an argument "[a,b]" given to a list option as the list a, b.
+// Such arguments are marked with a trailing NUL, which no argument of a
+// command line can hold, and every option takes the mark off its values, so
+// each text reaches the command whole.
+constexpr char kWholeMark = '\0';
+
+std::vector<std::string> marked_arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = argc - 1; i > 0; --i) {
+    std::string arg = argv[i];
+    if (arg.size() >= 2 && arg.front() == '[' && arg.back() == ']') arg.push_back(kWholeMark);
+    args.push_back(std::move(arg));
+  }
+  return args;  // in reverse, as CLI11 parses them
+}
+
+std::string unmarked(std::string arg) {
+  if (!arg.empty() && arg.back() == kWholeMark) arg.pop_back();
+  return arg;
+}
+
+void unmark_values(CLI::App& command) {
+  for (CLI::Option* option : command.get_options()) {
+    option->transform([](std::string value) { return unmarked(std::move(value)); }, "");
+  }
+  for (CLI::App* sub : command.get_subcommands({})) unmark_values(*sub);
+}
+
 // The text with its words on lines of at most 78 characters.
 std::string wrapped(const std::string& text) {
   std::string out, line;
@@ -155,10 +183,15 @@ void add_choose_language(CLI::App& app, Commands& c) {
 void add_translate(CLI::App& app, Commands& c) {
   CLI::App* translate = add_command(
       app, "translate", "translate single texts",
-      "One result per line. A language or document given applies to "
-      "these texts only; without a document the texts come back unchanged.");
+      "One result per line, each TEXT looked up as a printout looks it up, with the language "
+      "and document given for these texts only. A query: a text without a translation is not "
+      "recorded in the store unless --record is given (a printout records it). Give texts "
+      "that begin with \"-\" after \"--\".");
   add_optional(translate, "--language,-l", c.translate.language, "translation language");
-  add_optional(translate, "--document,-d", c.translate.document, "document (dictionary)");
+  add_document(translate, c.translate.document);
+  translate->add_flag("--record", c.translate.record,
+                      "record the texts without a translation in the structure file, as a "
+                      "printout does");
   translate->add_flag("--no-translate", c.translate.no_translate,
                       "switch translation off: the texts come back as they are");
   translate->add_flag("--json", c.translate.json, "print a JSON array of {text, translation}");
@@ -320,7 +353,7 @@ void add_ui(CLI::App& app, Commands& c) {
   ui->fallthrough(false);
   add_optional(ui, "--script", c.ui.script, "the script of steps, one JSON object a line");
   when_chosen(ui, c, [&c, ui] {
-    c.ui.command = ui->remaining();
+    for (const std::string& arg : ui->remaining()) c.ui.command.push_back(unmarked(arg));
     c.ui.headless = c.global.headless;
     c.exit_status = run_ui(c.ui);
   });
@@ -398,8 +431,10 @@ int run(int argc, char** argv) {
   CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
                "tlumacz");
   make_app(app, commands);
+  unmark_values(app);
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = marked_arguments(argc, argv);
+    app.parse(args);
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {

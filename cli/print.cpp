@@ -8,6 +8,7 @@
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -55,9 +56,8 @@ std::string translated(const std::string& text) {
   return to_terminal(result.is_text() ? result.text() : text);
 }
 
-Value optional_text(const std::optional<std::string>& utf8, std::string_view what, bool language) {
-  if (!utf8) return Value();
-  return Value(language ? language_argument(*utf8, what) : to_host(*utf8, what));
+Value optional_language(const std::optional<std::string>& utf8) {
+  return utf8 ? Value(language_argument(*utf8)) : Value();
 }
 
 }  // namespace
@@ -79,8 +79,8 @@ void run_print(const PrintOptions& options) {
 }
 
 void run_translate(const TranslateOptions& options) {
-  const Value language = optional_text(options.language, "--language", true);
-  const Value document = optional_text(options.document, "--document", false);
+  const Value language = optional_language(options.language);
+  const Value document(to_host(options.document, "--document"));
   if (language.is_text()) require_listed_language(language.text());
   const Value translate = options.no_translate ? Value(false) : Value();
   std::vector<std::string> texts;
@@ -89,7 +89,10 @@ void run_translate(const TranslateOptions& options) {
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
   std::string output;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const Value result = TXTTRANSLATE(Value(texts[i]), translate, language, document);
+    const Value result = options.record
+                             ? TXTTRANSLATE(Value(texts[i]), translate, language, document)
+                             : options.no_translate ? Value(texts[i])
+                                                    : store::lookUp(Value(texts[i]), language, document);
     const std::string text = to_terminal(result.is_text() ? result.text() : texts[i]);
     if (options.json) {
       json.push_back({{"text", options.texts[i]}, {"translation", text}});

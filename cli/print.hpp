@@ -28,14 +28,17 @@ void run_print(const PrintOptions& options);
 
 struct TranslateOptions {
   std::optional<std::string> language;
-  std::optional<std::string> document;
+  std::string document;
+  bool record = false;  // record the texts not found, as a printout does
   bool no_translate = false;
   bool json = false;
   std::vector<std::string> texts;
 };
 
-// One TXTTRANSLATE per text, with the language (one the library lists) and
-// the document for that call only; the results one per line, or as a JSON array of {text, translation}.
+// One lookup per text, as TXTTRANSLATE makes it, with the language (one the
+// library lists) and the document for that call only; the results one per
+// line, or as a JSON array of {text, translation}. Texts not found are
+// recorded in the store only with record.
 void run_translate(const TranslateOptions& options);
 
 }  // namespace tlumacz::cli

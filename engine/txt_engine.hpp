@@ -71,6 +71,8 @@ class TxtEngine : public host::ClassObject {
   std::string cDocument;
   // Phrases missed since the list was last emptied.
   MissingPhrases aNotTranslated;
+  // False while a query looks texts up: translate records no missing phrase.
+  bool recordMissing = true;
 
   // Creates the store directory. Run once, by the class function.
   void initClass() override;

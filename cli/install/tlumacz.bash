@@ -54,7 +54,7 @@ _tlumacz() {
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
     editor) options=$'--language\n--document\n--help' ;;
-    translate) options=$'--language\n--document\n--no-translate\n--json\n--help' ;;
+    translate) options=$'--language\n--document\n--record\n--no-translate\n--json\n--help' ;;
     languages)
       options=$'--json\n--help'
       case $action in

@@ -124,6 +124,7 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
       {{"print", "-l", "angielski"}, "", 2,
        "tlumacz: --document is required (see 'tlumacz print --help')\n"},
       {{"set", "-l", "angielski", "-d", "Faktura", "Razem"}, "", 2, "TRANSLATION is required"},
+      {{"translate", "-l", "angielski", "Razem"}, "", 2, "--document is required"},
       {{"set", "-l", "angielski", "-d", " ", "Razem", "Total"}, "", 2, "document name is empty"},
       {{"status", "--bogus"}, "", 2, "--bogus"},
       {{"--charset", "latin2", "languages"}, "", 2,

@@ -100,7 +100,7 @@ TEST_F(CliImport, GuessesOfMsgmergeAreNotPrinted) {
   ASSERT_EQ(tlumacz({"export", "-l", "angielski", "-o", old_po}).status, 0);
   // The invoice now prints "Nabywcy" where it printed "Nabywca".
   ASSERT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Nabywca"}).status, 0);
-  ASSERT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "Faktura", "Nabywcy"}).status, 0);
+  ASSERT_EQ(tlumacz({"translate", "--record", "-l", "angielski", "-d", "Faktura", "Nabywcy"}).status, 0);
   ASSERT_EQ(tlumacz({"export", "-l", "angielski", "-o", new_po}).status, 0);
   const Outcome merge = run_program(MSGMERGE, {"--quiet", "-o", merged, old_po, new_po});
   ASSERT_EQ(merge.status, 0) << merge.err;

@@ -63,6 +63,11 @@ TLUMACZ_EXPORT std::string languageFileTranslation(std::string_view language,
                                                    std::string_view document,
                                                    std::string_view phrase);
 
+// What TXTTRANSLATE(text, {}, language, document) gives, recording nothing:
+// a text that is not found is neither written to the structure file nor
+// listed as missing. For tools that only ask.
+TLUMACZ_EXPORT Value lookUp(const Value& text, const Value& language, const Value& document);
+
 // Where the trailing run of colons and spaces of a label begins (the size of
 // the text when there is none; tabs and line breaks are not part of it).
 // TXTTRANSLATE looks the text before it up and puts the run back after the

@@ -209,9 +209,15 @@ void add_languages(CLI::App& app, Commands& c) {
   languages->add_subcommand("list", "list the languages (the default)");
   CLI::App* add = languages->add_subcommand("add", "add a language: create its language file");
   add->add_option("NAME", c.languages.name, "language name")->required();
+  add->add_flag("--new", c.languages.allow_new,
+                "add the language even when its name is near to a listed one");
   CLI::App* remove = languages->add_subcommand(
       "delete", "delete a language's language file (its default file stays)");
+  remove->footer(wrapped(
+      "Asks first when standard input is a terminal; otherwise --yes is needed. Standard error "
+      "says how many translations went with the file."));
   remove->add_option("NAME", c.languages.name, "language name")->required();
+  remove->add_flag("--yes,-y", c.languages.yes, "delete without asking");
   when_chosen(languages, c, [&c, add, remove] {
     if (add->parsed()) c.languages.action = LanguageAction::add;
     if (remove->parsed()) c.languages.action = LanguageAction::remove;
@@ -243,17 +249,20 @@ void add_set_and_unset(CLI::App& app, Commands& c) {
       "(as in \"Do zapłaty: \") is left out of the key, and a printout puts it back after the "
       "translation; standard error says which key was used. Carriage returns in PHRASE and "
       "TRANSLATION are stored as \"^\", as the host stores them. The language must have a "
-      "language file.");
+      "language file. A new document whose name is near to one the language has (\"faktura\" "
+      "beside \"Faktura\") is refused as a likely typo unless --new is given.");
   add_language(set, c.set.language);
   add_document(set, c.set.document);
+  set->add_flag("--new", c.set.allow_new, "make a new document even when its name is near to a known one");
   set->add_option("PHRASE", c.set.phrase, "the text as the host prints it")->required();
   set->add_option("TRANSLATION", c.set.translation, "its translation")->required();
   when_chosen(set, c, [&c] { run_set(c.set); });
 
   CLI::App* unset = add_command(
       app, "unset", "remove the translation of a phrase",
-      "The phrase is taken as set takes it. The language must have a language file; a phrase "
-      "met in a printout stays known, with no translation.");
+      "The phrase is taken as set takes it. The language must have a language file, and the "
+      "phrase a translation in it; a phrase met in a printout stays known, with no "
+      "translation.");
   add_language(unset, c.unset.language);
   add_document(unset, c.unset.document);
   unset->add_option("PHRASE", c.unset.phrase, "the text as the host prints it")->required();

@@ -67,6 +67,7 @@ void run_print(const PrintOptions& options) {
   const std::string document = to_host(options.document, "--document");
   require_listed_language(language);
   const std::vector<PrintLine> lines = read_printout(options.file);
+  warn_near_document(language, document);
 
   TXTDOCUMENT(Value(document));
   TXTLANGUAGE(Value(language));

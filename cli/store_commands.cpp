@@ -2,7 +2,10 @@
 // engine's exported methods.
 #include "cli/store_commands.hpp"
 
+#include <optional>
+
 #include "cli/json_output.hpp"
+#include "cli/near_miss.hpp"
 #include "cli/options.hpp"
 #include "cli/phrase_rows.hpp"
 #include "cli/store_view.hpp"
@@ -38,6 +41,9 @@ struct LabelKey {
 LabelKey label_key(const std::string& utf8) {
   const std::string phrase = stored(to_host(utf8, "PHRASE"));
   const std::size_t split = store::labelSuffixStart(phrase);
+  if (host::is_empty(phrase.substr(0, split))) {
+    throw CommandError(kUsage, "PHRASE: the phrase is empty");
+  }
   return {phrase.substr(0, split), phrase.substr(split)};
 }
 
@@ -52,6 +58,50 @@ void report_key(std::string_view command, const SetOptions& options, const Label
                in_quotes(label.suffix);
   }
   report(message);
+}
+
+// The translations of the language file, counted over its documents.
+int translation_count(const std::string& language) {
+  int count = 0;
+  for (const std::string& document : store::languageDocuments(language)) {
+    count += store::coverage(language, document).translated;
+  }
+  return count;
+}
+
+bool confirmed_deletion(const LanguagesOptions& options, std::string_view name, int count) {
+  if (options.yes) return true;
+  if (!stdin_is_terminal()) {
+    throw CommandError(kUsage, "languages delete: deleting " + in_quotes(name) + " removes " +
+                                   std::to_string(count) +
+                                   " translations; give --yes to delete it without a terminal");
+  }
+  return ask_on_terminal("delete the language " + std::string(name) + " and its " +
+                         std::to_string(count) + " translations?");
+}
+
+void add_language(const LanguagesOptions& options) {
+  const std::string language = language_argument(options.name, "NAME");
+  const std::string name = to_terminal(host::trim(language));
+  if (!options.allow_new && !store::listsLanguage(language)) {
+    if (const std::optional<std::string> near = near_miss(name, listed_languages())) {
+      throw CommandError(kFailure, "languages add: " + in_quotes(name) + " is near to the language " +
+                                       *near + "; did you mean " + *near +
+                                       "? (--new adds it all the same)");
+    }
+  }
+  txtengine::addLanguage(language);
+}
+
+void delete_language(const LanguagesOptions& options) {
+  const std::string language = language_argument(options.name, "NAME");
+  require_language_file(language);
+  const std::string name = to_terminal(host::trim(language));
+  const int count = translation_count(language);
+  if (!confirmed_deletion(options, name, count)) throw CommandError(kFailure, "nothing deleted");
+  if (txtengine::deleteLanguage(language)) {
+    report("deleted the language " + name + ": " + std::to_string(count) + " translations");
+  }
 }
 
 void list_languages(bool json) {
@@ -75,10 +125,8 @@ void list_languages(bool json) {
 void run_languages(const LanguagesOptions& options) {
   switch (options.action) {
     case LanguageAction::list: list_languages(options.json); break;
-    case LanguageAction::add: txtengine::addLanguage(language_argument(options.name, "NAME")); break;
-    case LanguageAction::remove:
-      txtengine::deleteLanguage(language_argument(options.name, "NAME"));
-      break;
+    case LanguageAction::add: add_language(options); break;
+    case LanguageAction::remove: delete_language(options); break;
   }
 }
 
@@ -86,6 +134,7 @@ void run_phrases(const PhrasesOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = to_host(options.document, "--document");
   require_listed_language(language);
+  require_document(language, document);
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
   std::string output;
   for (const PhraseRow& row : phrase_rows(language, document)) {
@@ -112,6 +161,7 @@ void run_set(const SetOptions& options) {
   const LabelKey label = label_key(options.phrase);
   const std::string translation = stored(to_host(options.translation, "TRANSLATION"));
   require_language_file(language);
+  refuse_near_document(language, document, options.allow_new);
   txtengine::addTranslation(language, document, label.key, translation);
   report_key("set", options, label);
 }
@@ -121,6 +171,12 @@ void run_unset(const SetOptions& options) {
   const std::string document = document_argument(options.document);
   const LabelKey label = label_key(options.phrase);
   require_language_file(language);
+  require_document(language, document);
+  if (store::languageFileTranslation(language, host::trim(document), label.key).empty()) {
+    throw CommandError(kFailure, "unset: " + in_quotes(to_terminal(label.key)) + " has no translation in " +
+                                     to_terminal(host::trim(document)) + " (" +
+                                     to_terminal(host::trim(language)) + ")");
+  }
   txtengine::deleteTranslation(language, document, label.key);
   report_key("unset", options, label);
 }

@@ -14,11 +14,16 @@ struct LanguagesOptions {
   LanguageAction action = LanguageAction::list;
   std::string name;  // for add and remove
   bool json = false;
+  bool allow_new = false;  // add a language near to a listed one
+  bool yes = false;        // delete without asking
 };
 
 // Lists the languages (one per line, or a JSON array), or adds or deletes
 // one through the engine, which shows a failure message for a name it
-// refuses.
+// refuses. A name near to a listed language (see near_miss) is not added
+// unless allow_new. Deleting asks first on a terminal and needs yes
+// otherwise; a language without a language file is a CommandError(kFailure),
+// and what was deleted is reported on standard error.
 void run_languages(const LanguagesOptions& options);
 
 struct PhrasesOptions {
@@ -43,15 +48,20 @@ struct SetOptions {
   std::string document;
   std::string phrase;
   std::string translation;  // unused by unset
+  bool allow_new = false;   // set into a document near to a known one
 };
 
 // Sets the translation of a phrase. Phrase and translation are taken as the
 // host would print them, so a carriage return is stored as "^", and the
 // phrase is stored under the key that a printout looks up: without a
 // trailing run of colons and spaces. The key used is reported on standard
-// error. A language without a language file is a CommandError(kFailure).
+// error. A language without a language file is a CommandError(kFailure), so
+// is a new document near to one the language has, unless allow_new; an empty
+// phrase is a CommandError(kUsage).
 void run_set(const SetOptions& options);
-// Removes the translation of a phrase, as run_set takes it.
+// Removes the translation of a phrase, as run_set takes it; a document that
+// the language lacks, or a phrase without a translation in the language
+// file, is a CommandError(kFailure).
 void run_unset(const SetOptions& options);
 
 }  // namespace tlumacz::cli

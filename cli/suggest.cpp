@@ -86,6 +86,7 @@ void apply(const SuggestOptions& options, const std::string& language,
 void run_suggest(const SuggestOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
+  if (options.document) require_document(language, to_host(*options.document, "--document"));
   const std::vector<PhraseSuggestions> found = suggestions_of(options, language);
   if (options.apply) {
     apply(options, language, found);

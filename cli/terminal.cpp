@@ -121,13 +121,19 @@ void TerminalMessages::failure(std::string_view message) {
   write_err("tlumacz: " + terminal_lines(message) + "\n");
 }
 
-bool TerminalMessages::question(std::string_view question) {
-  const bool interactive = isatty(STDIN_FILENO) != 0;
-  write_err("tlumacz: " + terminal_lines(question) + " [t/N] " + (interactive ? "" : "N\n"));
-  if (!interactive) return false;
+bool stdin_is_terminal() { return isatty(STDIN_FILENO) != 0; }
+
+bool ask_on_terminal(std::string_view question) {
+  write_err("tlumacz: " + std::string(question) + " [t/N] ");
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return is_yes(answer);
+}
+
+bool TerminalMessages::question(std::string_view question) {
+  if (stdin_is_terminal()) return ask_on_terminal(terminal_lines(question));
+  write_err("tlumacz: " + terminal_lines(question) + " [t/N] N\n");
+  return false;
 }
 
 void TerminalMessages::notice(std::string_view heading, std::string_view message) {

@@ -60,6 +60,12 @@ void write_file(const std::string& path, std::string_view bytes);
 // what a command tells its user beside its output.
 void report(std::string_view message);
 
+// True when standard input is a terminal, where a person can answer.
+bool stdin_is_terminal();
+// Asks the question (UTF-8) on standard error and reads the answer from
+// standard input: true for "t", "tak", "y" or "yes" (in any case).
+bool ask_on_terminal(std::string_view question);
+
 // Writes bytes to standard output; throws CommandError(kFailure) when the
 // output cannot be written.
 void write_out(std::string_view bytes);

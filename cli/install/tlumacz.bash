@@ -59,11 +59,13 @@ _tlumacz() {
       options=$'--json\n--help'
       case $action in
         "") words=$'list\nadd\ndelete' ;;
-        delete) words=$(_tlumacz_languages) ;;
+        add) options=$'--new\n--help' ;;
+        delete) options=$'--yes\n--help'; words=$(_tlumacz_languages) ;;
       esac
       ;;
     phrases) options=$'--language\n--document\n--json\n--help' ;;
-    set | unset) options=$'--language\n--document\n--help' ;;
+    set) options=$'--language\n--document\n--new\n--help' ;;
+    unset) options=$'--language\n--document\n--help' ;;
     status) options=$'--language\n--json\n--help' ;;
     suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--help' ;;
     export) options=$'--language\n--document\n--output\n--suggest\n--help' ;;

@@ -107,6 +107,7 @@ void run_export(const ExportOptions& options) {
   const std::string language = language_argument(options.language);
   const std::vector<std::string> documents = documents_to_export(options, language);
   require_language_file(language);
+  if (options.document) require_document(language, documents.front());
   if (options.output != "-") refuse_store_file(options.output);
 
   PoFile file;

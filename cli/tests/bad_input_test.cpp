@@ -66,7 +66,8 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
       {{"import", "-l", "francuski", io.file("good.po")}, "", 1, "francuski\" has no language file"},
       {{"status", "-l", "francuski"}, "", 1, "francuski\" has no language file"},
       {{"print", "-l", "angelski", "-d", "Faktura"}, "Netto\n", 1,
-       "tlumacz: language \"angelski\" is not in the store; its languages are angielski\n"},
+       "tlumacz: language \"angelski\" is not in the store; its languages are angielski; did you "
+       "mean angielski?\n"},
       {{"translate", "-l", "angelski", "-d", "Faktura", "Netto"}, "", 1, "\"angelski\" is not in"},
       {{"set", "-l", "struktura", "-d", "Faktura", "Razem", "Total"}, "", 1,
        "struktura\" has no language file"},

@@ -1,0 +1,73 @@
+// The mistakes a person makes on the command line: each gets a message that
+// names it, a non-zero exit status, and the store stays as it was.
+#include <gtest/gtest.h>
+
+#include "cli/tests/command_fixture.hpp"
+
+namespace tlumacz::cli::testing {
+namespace {
+
+using CliMistakes = SampleStoreTest;
+
+TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> words;  // each must be in the message
+  } cases[] = {
+      // Near misses are named, and a misspelled language is not advised to be added.
+      {{"status", "-l", "angelski"}, 1, {"\"angelski\" has no language file", "did you mean angielski?"}},
+      {{"set", "-l", "Angielsky", "-d", "Faktura", "Razem", "Total"}, 1, {"did you mean angielski?"}},
+      {{"languages", "add", "angelski"}, 1, {"did you mean angielski?", "--new"}},
+      {{"set", "-l", "angielski", "-d", "faktura", "Razem", "Total"}, 1,
+       {"no document \"faktura\"", "did you mean Faktura?", "--new"}},
+      {{"export", "-l", "angielski", "-d", "Fakture"}, 1, {"did you mean Faktura?"}},
+      // A document the store lacks.
+      {{"export", "-l", "angielski", "-d", "Zamowienie"}, 1, {"\"Zamowienie\"", "its documents are Faktura"}},
+      {{"suggest", "-l", "angielski", "-d", "Zamowienie"}, 1, {"its documents are Faktura"}},
+      {{"phrases", "-l", "angielski", "-d", "Zamowienie"}, 1, {"its documents are Faktura"}},
+      // Deleting or unsetting what is not there, and deleting without a question.
+      {{"unset", "-l", "angielski", "-d", "Faktura", "Nic"}, 1, {"\"Nic\" has no translation in Faktura"}},
+      {{"unset", "-l", "angielski", "-d", "Zamowienie", "Razem"}, 1, {"no document \"Zamowienie\""}},
+      {{"languages", "delete", "--yes", "niemiecki"}, 1, {"\"niemiecki\" has no language file"}},
+      {{"languages", "delete", "angielski"}, 2, {"4 translations", "--yes"}},
+      // A phrase that is empty.
+      {{"set", "-l", "angielski", "-d", "Faktura", "", "x"}, 2, {"PHRASE", "empty"}},
+      {{"set", "-l", "angielski", "-d", "Faktura", ": ", "x"}, 2, {"PHRASE", "empty"}},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += arg + " ";
+    const auto before = snapshot();
+    const Outcome run = tlumacz(c.args);
+    EXPECT_EQ(run.status, c.status) << name << ": " << run.err;
+    for (const std::string& word : c.words) {
+      EXPECT_NE(run.err.find(word), std::string::npos) << name << ": " << run.err;
+    }
+    if (run.err.find("did you mean") != std::string::npos) {
+      EXPECT_EQ(run.err.find("add it with"), std::string::npos) << name << ": " << run.err;
+    }
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(snapshot(), before) << name;
+  }
+}
+
+TEST_F(CliMistakes, NearDocumentOfAPrintoutIsAWarningAndThePrintoutGoesOn) {
+  const Outcome run = tlumacz({"print", "-l", "angielski", "-d", "faktura"}, "Razem\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Razem\n");
+  EXPECT_NE(run.err.find("warning: language \"angielski\" has no document \"faktura\"; did you mean "
+                         "Faktura?"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(CliMistakes, NewDocumentIsMadeWhenAskedFor) {
+  EXPECT_EQ(tlumacz({"set", "--new", "-l", "angielski", "-d", "faktura", "Razem", "Total"}).status, 0);
+  EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "faktura", "Razem"}).out, "Total\n");
+  EXPECT_EQ(tlumacz({"languages", "add", "--new", "angelski"}).status, 0);
+  EXPECT_TRUE(store_has("angelski.ini"));
+}
+
+}  // namespace
+}  // namespace tlumacz::cli::testing

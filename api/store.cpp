@@ -35,6 +35,10 @@ Coverage coverage(std::string_view language, std::string_view document) {
   return TXTENGINE().coverage(language, document);
 }
 
+ForgetOutcome forgetPhrases(std::string_view document, std::span<const std::string> phrases) {
+  return TXTENGINE().forgetStructure(document, phrases);
+}
+
 Value lookUp(const Value& text, const Value& language, const Value& document) {
   struct NoRecording {
     TxtEngine& engine;

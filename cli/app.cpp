@@ -43,6 +43,7 @@ struct Commands {
   PhrasesOptions phrases;
   SetOptions set;
   SetOptions unset;
+  ForgetOptions forget;
   StatusOptions status;
   SuggestOptions suggest;
   ExportOptions export_po;
@@ -269,6 +270,19 @@ void add_set_and_unset(CLI::App& app, Commands& c) {
   when_chosen(unset, c, [&c] { run_unset(c.unset); });
 }
 
+void add_forget(CLI::App& app, Commands& c) {
+  CLI::App* forget = add_command(
+      app, "forget", "remove recorded phrases, or a whole document, from the structure file",
+      "Undoes what a printout recorded by mistake: the PHRASEs (taken as set takes a phrase) "
+      "of the document in the structure file, or, without PHRASE, the document with every "
+      "phrase recorded for it. Translations stay. One save under the store lock, keeping what "
+      "other programs wrote; all or nothing: a phrase that the document has not recorded "
+      "leaves the file as it was, with exit status 1. Standard error says what went.");
+  add_document(forget, c.forget.document);
+  forget->add_option("PHRASE", c.forget.phrases, "a recorded phrase, as a printout printed it");
+  when_chosen(forget, c, [&c] { run_forget(c.forget); });
+}
+
 void add_status(CLI::App& app, Commands& c) {
   CLI::App* status = add_command(
       app, "status", "show translation coverage per language and document",
@@ -402,6 +416,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_languages(app, c);
   add_phrases(app, c);
   add_set_and_unset(app, c);
+  add_forget(app, c);
   add_status(app, c);
   add_suggest(app, c);
   add_export_and_import(app, c);

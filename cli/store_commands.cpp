@@ -2,6 +2,7 @@
 // engine's exported methods.
 #include "cli/store_commands.hpp"
 
+#include <algorithm>
 #include <optional>
 
 #include "cli/json_output.hpp"
@@ -153,6 +154,49 @@ void run_phrases(const PhrasesOptions& options) {
   } else {
     write_out(output);
   }
+}
+
+namespace {
+
+// The documents that some language of the store has.
+std::vector<std::string> known_documents() {
+  std::vector<std::string> all;
+  for (const std::string& language : listed_languages()) {
+    for (std::string& document : documents_of(to_host(language, "language"))) {
+      if (std::find(all.begin(), all.end(), document) == all.end()) all.push_back(std::move(document));
+    }
+  }
+  return all;
+}
+
+std::string phrase_list(const std::vector<std::string>& phrases) {
+  std::string out;
+  for (const std::string& phrase : phrases) out += (out.empty() ? "" : ", ") + in_quotes(to_terminal(phrase));
+  return out;
+}
+
+}  // namespace
+
+void run_forget(const ForgetOptions& options) {
+  const std::string document = document_argument(options.document);
+  const std::string name = to_terminal(host::trim(document));
+  std::vector<std::string> keys;
+  for (const std::string& phrase : options.phrases) keys.push_back(label_key(phrase).key);
+  const ForgetOutcome outcome = store::forgetPhrases(document, keys);
+  if (!outcome.failure.empty()) {
+    throw CommandError(kFailure, "forget: the structure file was not saved: " + outcome.failure);
+  }
+  if (!outcome.missing.empty()) {
+    throw CommandError(kFailure, "forget: " + name + " has no recorded phrase " +
+                                     phrase_list(outcome.missing) + "; nothing was forgotten");
+  }
+  if (outcome.removed.empty()) {
+    throw CommandError(kFailure, "forget: the structure file has no phrase of " + in_quotes(name) +
+                                     did_you_mean(name, known_documents()));
+  }
+  const std::string count = std::to_string(outcome.removed.size());
+  report(keys.empty() ? "forget: removed the document " + name + " and its recorded phrases: " + count
+                      : "forget: removed from the recorded phrases of " + name + ": " + count);
 }
 
 void run_set(const SetOptions& options) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tlumacz::cli {
 
@@ -63,5 +64,18 @@ void run_set(const SetOptions& options);
 // the language lacks, or a phrase without a translation in the language
 // file, is a CommandError(kFailure).
 void run_unset(const SetOptions& options);
+
+struct ForgetOptions {
+  std::string document;
+  std::vector<std::string> phrases;  // none: the whole document
+};
+
+// Removes recorded phrases of the document from the structure file (taken
+// as set takes a phrase), or the document with all its phrases when none is
+// given, with one save under the store lock (store::forgetPhrases), and says
+// on standard error what went. A phrase that the document has not recorded,
+// a document that has none, or a failed save is a CommandError(kFailure),
+// with the structure file unchanged.
+void run_forget(const ForgetOptions& options);
 
 }  // namespace tlumacz::cli

@@ -26,6 +26,7 @@
 namespace tlumacz::engine {
 
 using tlumacz::Coverage;
+using tlumacz::ForgetOutcome;
 using tlumacz::ListedPhrase;
 using tlumacz::PhraseRow;
 using tlumacz::TranslationChange;
@@ -121,6 +122,10 @@ class TxtEngine : public host::ClassObject {
   // Writes the recorded phrases not yet written, those of every store root
   // that this process used.
   void flushStructure();
+  // Removes the phrases (keys in stored form) of the document from the
+  // structure file, or every phrase of it when phrases is empty; see
+  // store::forgetPhrases.
+  ForgetOutcome forgetStructure(std::string_view document, std::span<const std::string> phrases);
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language

@@ -49,7 +49,7 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--headless\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui'
       ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
@@ -66,6 +66,7 @@ _tlumacz() {
     phrases) options=$'--language\n--document\n--json\n--help' ;;
     set) options=$'--language\n--document\n--new\n--help' ;;
     unset) options=$'--language\n--document\n--help' ;;
+    forget) options=$'--document\n--help' ;;
     status) options=$'--language\n--json\n--help' ;;
     suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--help' ;;
     export) options=$'--language\n--document\n--output\n--suggest\n--help' ;;

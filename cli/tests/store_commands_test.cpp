@@ -270,5 +270,42 @@ TEST(CliCommandLine, HelpForEveryCommandAndVersion) {
   EXPECT_EQ(run_command({"--version"}).out, "tlumacz " TLUMACZ_VERSION "\n");
 }
 
+using CliForget = SampleStoreTest;
+
+// A printout under a misspelled document recorded it; forget undoes that.
+TEST_F(CliForget, RemovesRecordedPhrasesAndThenTheDocument) {
+  ASSERT_EQ(tlumacz({"print", "-l", "angielski", "-d", "faktura"}, "Netto\nBrutto:\n").status, 0);
+  const auto documents = [&] {
+    std::vector<std::string> names;
+    for (const json& row : json::parse(tlumacz({"status", "--json"}).out)) names.push_back(row["document"]);
+    return names;
+  };
+  ASSERT_EQ(documents(), (std::vector<std::string>{"Faktura", "faktura"}));
+
+  const Outcome one = tlumacz({"forget", "-d", "faktura", "Brutto:"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "tlumacz: forget: removed from the recorded phrases of faktura: 1\n");
+  EXPECT_EQ(tlumacz({"phrases", "-l", "angielski", "-d", "faktura"}).out, "Netto\t\t?\n");
+
+  const auto before = snapshot();
+  const Outcome missing = tlumacz({"forget", "-d", "faktura", "Netto", "Brutto"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no recorded phrase \"Brutto\"; nothing was forgotten"), std::string::npos)
+      << missing.err;
+  EXPECT_EQ(snapshot(), before);
+
+  const Outcome whole = tlumacz({"forget", "-d", "faktura"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.err, "tlumacz: forget: removed the document faktura and its recorded phrases: 1\n");
+  EXPECT_EQ(documents(), (std::vector<std::string>{"Faktura"}));
+  // The sample's own recorded phrase and its translations stay.
+  EXPECT_NE(read_store("Struktura.ini").find("[Faktura]\r\nUwagi=?\r\n"), std::string::npos);
+  EXPECT_EQ(read_store("angielski.ini"), kSampleLanguageFile);
+
+  const Outcome again = tlumacz({"forget", "-d", "fakturq"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("no phrase of \"fakturq\"; did you mean Faktura?"), std::string::npos) << again.err;
+}
+
 }  // namespace
 }  // namespace tlumacz::cli::testing

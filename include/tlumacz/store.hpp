@@ -63,6 +63,18 @@ TLUMACZ_EXPORT std::string languageFileTranslation(std::string_view language,
                                                    std::string_view document,
                                                    std::string_view phrase);
 
+// Removes phrases (keys in stored form, as the structure file holds them) of
+// the document from the structure file, or, with no phrases, the document
+// with every phrase it has there: for a document or phrases recorded by
+// mistake. All or nothing: when the document lacks a phrase asked for
+// (outcome.missing), or the save fails (outcome.failure, UTF-8, no message
+// shown), nothing is removed. The save takes the store lock and keeps what
+// other processes wrote meanwhile; a phrase that another process recorded
+// in the document since this one read the structure file stays. A document
+// without phrases there is no longer one of languageDocuments.
+TLUMACZ_EXPORT ForgetOutcome forgetPhrases(std::string_view document,
+                                           std::span<const std::string> phrases);
+
 // What TXTTRANSLATE(text, {}, language, document) gives, recording nothing:
 // a text that is not found is neither written to the structure file nor
 // listed as missing. For tools that only ask.

@@ -86,6 +86,16 @@ struct Coverage {
   bool operator==(const Coverage&) const = default;
 };
 
+// What forgetting phrases of a document in the structure file did: the
+// phrases removed, or why nothing was removed.
+struct ForgetOutcome {
+  std::vector<std::string> removed;
+  // Phrases asked for that the document does not have.
+  std::vector<std::string> missing;
+  // Why the structure file could not be saved.
+  std::string failure;
+};
+
 // One change of a batch of translations: the phrase's translation in the
 // document set, or (translation nothing) removed. Phrase and translation in
 // stored form; the document is trimmed where it is used.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/parse_errors.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/print.hpp"
 #include "cli/printout_language.hpp"
@@ -26,6 +27,7 @@ namespace tlumacz::cli {
 namespace {
 
 constexpr const char* kFooter =
+    "'tlumacz help COMMAND' (or 'tlumacz COMMAND --help') shows a command's help.\n\n"
     "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
     "in its host character set (--charset).\n\n"
     "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
@@ -79,11 +81,35 @@ std::string unmarked(std::string arg) {
   return arg;
 }
 
-void unmark_values(CLI::App& command) {
+// What an option takes, as its help shows it.
+std::string metavariable(const CLI::Option& option) {
+  const std::vector<std::string>& long_names = option.get_lnames();
+  const std::string name = long_names.empty() ? option.get_name(true) : "--" + long_names.front();
+  if (name == "--language" || name == "NAME") return "LANGUAGE";
+  if (name == "--document") return "DOCUMENT";
+  if (name == "--dir") return "DIR";
+  if (name == "--charset") return "CHARSET";
+  if (name == "--output" || name == "--script" || name == "FILE") return "FILE";
+  return name == "TEXT" || name == "PHRASE" || name == "TRANSLATION" ? name : "TEXT";
+}
+
+// Every option of the command and of those below it that takes a value
+// takes the mark off it and names what it takes.
+void finish_options(CLI::App& command) {
   for (CLI::Option* option : command.get_options()) {
+    if (option->get_type_name().empty()) continue;  // a flag
     option->transform([](std::string value) { return unmarked(std::move(value)); }, "");
+    option->type_name(metavariable(*option));
   }
-  for (CLI::App* sub : command.get_subcommands({})) unmark_values(*sub);
+  for (CLI::App* sub : command.get_subcommands({})) finish_options(*sub);
+}
+
+// "tlumacz help [COMMAND...]" is "tlumacz [COMMAND...] --help"; args are
+// in reverse.
+void help_as_option(std::vector<std::string>& args) {
+  if (args.empty() || args.back() != "help") return;
+  args.pop_back();
+  args.insert(args.begin(), "--help");
 }
 
 // The text with its words on lines of at most 78 characters.
@@ -425,25 +451,6 @@ void make_app(CLI::App& app, Commands& c) {
   add_ui(app, c);
 }
 
-// "tlumacz print", for the command that the parse had reached.
-std::string command_path(const CLI::App& app) {
-  std::string path = app.get_name();
-  for (const CLI::App* command = &app; !command->get_subcommands().empty();) {
-    command = command->get_subcommands().front();
-    path += " " + command->get_name();
-  }
-  return path;
-}
-
-// CLI11 asks for a subcommand before it complains about an unknown word.
-std::string parse_error_message(const CLI::App& app, const CLI::ParseError& error) {
-  const std::vector<std::string> rest = app.remaining();
-  if (app.get_subcommands().empty() && !rest.empty() && !rest.front().starts_with("-")) {
-    return "unknown command \"" + rest.front() + "\" (see 'tlumacz --help')";
-  }
-  return std::string(error.what()) + " (see '" + command_path(app) + " --help')";
-}
-
 void print_error(const std::string& message) {
   std::fprintf(stderr, "tlumacz: %s\n", message.c_str());
 }
@@ -455,9 +462,10 @@ int run(int argc, char** argv) {
   CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
                "tlumacz");
   make_app(app, commands);
-  unmark_values(app);
+  finish_options(app);
   try {
     std::vector<std::string> args = marked_arguments(argc, argv);
+    help_as_option(args);
     app.parse(args);
   } catch (const CLI::Success& e) {
     return app.exit(e);

@@ -29,7 +29,7 @@ _tlumacz() {
       *)
         if [[ -z $command ]]; then
           command=${COMP_WORDS[i]}
-        elif [[ ($command == languages || $command == ui) && -z $action ]]; then
+        elif [[ ($command == languages || $command == ui || $command == help) && -z $action ]]; then
           action=${COMP_WORDS[i]}
         fi
         ;;
@@ -49,8 +49,9 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--headless\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui\nhelp'
       ;;
+    help) [[ -z $action ]] && words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui' ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
     editor) options=$'--language\n--document\n--help' ;;

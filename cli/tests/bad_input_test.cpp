@@ -121,9 +121,9 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
        "standard input:2: invalid UTF-8 at byte 0"},
       {{"languages", "add", "€uro"}, "", 2, "character \"€\""},
       // The command line.
-      {{"frobnicate"}, "", 2, "tlumacz: unknown command \"frobnicate\" (see 'tlumacz --help')\n"},
+      {{"frobnicate"}, "", 2, "tlumacz: unknown command \"frobnicate\" (see 'tlumacz help')\n"},
       {{"print", "-l", "angielski"}, "", 2,
-       "tlumacz: --document is required (see 'tlumacz print --help')\n"},
+       "tlumacz: --document is required (see 'tlumacz help print')\n"},
       {{"set", "-l", "angielski", "-d", "Faktura", "Razem"}, "", 2, "TRANSLATION is required"},
       {{"translate", "-l", "angielski", "Razem"}, "", 2, "--document is required"},
       {{"set", "-l", "angielski", "-d", " ", "Razem", "Total"}, "", 2, "document name is empty"},

@@ -179,7 +179,10 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
   host::testing::make_native_dir(core.file("Tlumaczenie"));
   host::testing::write_native(core.file("Tlumaczenie/w\xc5\x82oski.ini"), "");
   const Words commands = commands_in_help();
-  EXPECT_EQ(complete({"tlumacz", ""}), commands);
+  Words words = commands;
+  words.push_back("help");
+  EXPECT_EQ(complete({"tlumacz", ""}), words);
+  EXPECT_EQ(complete({"tlumacz", "help", "st"}), Words{"status"});
   EXPECT_NE(std::find(commands.begin(), commands.end(), "import"), commands.end());
   EXPECT_EQ(complete({"tlumacz", "--dir", "x", "st"}), Words{"status"});
   EXPECT_EQ(complete({"tlumacz", "import", "-l", "angielski", "--d"}), Words{"--dry-run"});

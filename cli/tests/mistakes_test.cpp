@@ -34,6 +34,15 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
       // A phrase that is empty.
       {{"set", "-l", "angielski", "-d", "Faktura", "", "x"}, 2, {"PHRASE", "empty"}},
       {{"set", "-l", "angielski", "-d", "Faktura", ": ", "x"}, 2, {"PHRASE", "empty"}},
+      // The command line, in the command's words.
+      {{"prnt"}, 2, {"unknown command \"prnt\"; did you mean print?", "'tlumacz help'"}},
+      {{"status", "--langauge", "angielski"}, 2,
+       {"unknown option \"--langauge\" for tlumacz status; did you mean --language?",
+        "'tlumacz help status'"}},
+      {{"languages", "delet", "angielski"}, 2, {"unknown command \"delet\" for tlumacz languages; did you mean delete?"}},
+      {{"status", "angielski"}, 2, {"unexpected argument \"angielski\" for tlumacz status"}},
+      {{}, 2, {"a command is needed: print, translate"}},
+      {{"--dir"}, 2, {"--dir needs a value (DIR)"}},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -67,6 +76,16 @@ TEST_F(CliMistakes, NewDocumentIsMadeWhenAskedFor) {
   EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "faktura", "Razem"}).out, "Total\n");
   EXPECT_EQ(tlumacz({"languages", "add", "--new", "angelski"}).status, 0);
   EXPECT_TRUE(store_has("angelski.ini"));
+}
+
+TEST_F(CliMistakes, HelpOfACommandNamesWhatItsOptionsTake) {
+  const Outcome help = tlumacz({"help", "export"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out, tlumacz({"export", "--help"}).out);
+  for (const char* metavariable : {"--language LANGUAGE", "--document DOCUMENT", "--output FILE"}) {
+    EXPECT_NE(help.out.find(metavariable), std::string::npos) << metavariable << "\n" << help.out;
+  }
+  EXPECT_NE(tlumacz({"help"}).out.find("--dir DIR"), std::string::npos);
 }
 
 }  // namespace

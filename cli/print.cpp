@@ -6,6 +6,7 @@
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
+#include "cli/store_charset.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/store.hpp"
@@ -37,7 +38,8 @@ std::vector<PrintLine> read_printout(const std::string& file) {
   const std::string input = read_input(file);
   const std::string name = file == "-" ? "standard input" : file;
   std::vector<PrintLine> lines;
-  std::size_t start = 0;
+  // A byte-order mark, as some editors save UTF-8, is no part of the text.
+  std::size_t start = std::string_view(input).starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (start < input.size()) {
     const std::size_t newline = input.find('\n', start);
     const bool last = newline == std::string::npos;
@@ -66,6 +68,7 @@ void run_print(const PrintOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = to_host(options.document, "--document");
   require_listed_language(language);
+  refuse_foreign_charset();
   const std::vector<PrintLine> lines = read_printout(options.file);
   warn_near_document(language, document);
 
@@ -83,6 +86,7 @@ void run_translate(const TranslateOptions& options) {
   const Value language = optional_language(options.language);
   const Value document(to_host(options.document, "--document"));
   if (language.is_text()) require_listed_language(language.text());
+  if (options.record) refuse_foreign_charset();
   const Value translate = options.no_translate ? Value(false) : Value();
   std::vector<std::string> texts;
   for (const std::string& text : options.texts) texts.push_back(to_host(text, "TEXT " + in_quotes(text)));

@@ -21,7 +21,7 @@ struct PrintOptions {
 // language must be one that the library lists, or empty (no translation). Where a
 // line holds a tab, only the part before the first tab is a text; the rest is
 // printed as it stands, and so is a line whose text is blank. Line ends (LF
-// or CRLF) are kept. The whole file is checked before anything is
+// or CRLF) are kept; a byte-order mark at the start of the file is skipped. The whole file is checked before anything is
 // translated: a character that the host character set cannot hold is a
 // CommandError(kFailure) naming the line, and the store stays unchanged.
 void run_print(const PrintOptions& options);

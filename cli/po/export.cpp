@@ -8,6 +8,7 @@
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
 #include "cli/po/text.hpp"
+#include "cli/store_charset.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/store.hpp"
@@ -107,6 +108,7 @@ void run_export(const ExportOptions& options) {
   const std::string language = language_argument(options.language);
   const std::vector<std::string> documents = documents_to_export(options, language);
   require_language_file(language);
+  refuse_foreign_charset();
   if (options.document) require_document(language, documents.front());
   if (options.output != "-") refuse_store_file(options.output);
 

@@ -34,6 +34,11 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
       // A phrase that is empty.
       {{"set", "-l", "angielski", "-d", "Faktura", "", "x"}, 2, {"PHRASE", "empty"}},
       {{"set", "-l", "angielski", "-d", "Faktura", ": ", "x"}, 2, {"PHRASE", "empty"}},
+      // A character set that the store's files do not have.
+      {{"--charset", "utf-8", "set", "-l", "angielski", "-d", "Faktura", "Razem", "Total"}, 1,
+       {"angielski.ini is not in UTF-8", "--charset cp852"}},
+      {{"--charset", "utf-8", "print", "-l", "angielski", "-d", "Faktura"}, 1, {"--charset cp852"}},
+      {{"--charset", "utf-8", "export", "-l", "angielski"}, 1, {"angielski.ini is not in UTF-8"}},
       // The command line, in the command's words.
       {{"prnt"}, 2, {"unknown command \"prnt\"; did you mean print?", "'tlumacz help'"}},
       {{"status", "--langauge", "angielski"}, 2,
@@ -59,6 +64,18 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
     EXPECT_EQ(run.out, "") << name;
     EXPECT_EQ(snapshot(), before) << name;
   }
+}
+
+TEST_F(CliMistakes, Utf8StoreIsNotWrittenAsCp852) {
+  write_store("angielski.ini", "[Faktura]\r\nIlo\xc5\x9b\xc4\x87=Quantity\r\n");
+  const auto before = snapshot();
+  const Outcome run = tlumacz({"set", "-l", "angielski", "-d", "Faktura", "Razem", "Total"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(store_file("angielski.ini") + " is not in CP852: nothing was written; give "
+                         "--charset utf-8"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST_F(CliMistakes, NearDocumentOfAPrintoutIsAWarningAndThePrintoutGoesOn) {

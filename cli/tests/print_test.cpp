@@ -60,6 +60,14 @@ TEST_F(CliPrint, KeepsCrLfLineEnds) {
   EXPECT_EQ(run.out, "Total:\r\nBuyer\t1\r\n");
 }
 
+// As Notepad saves UTF-8: the mark is skipped, the first line translated.
+TEST_F(CliPrint, ByteOrderMarkIsSkipped) {
+  const Outcome run = tlumacz({"print", "-l", "angielski", "-d", "Faktura"}, "\xEF\xBB\xBFRazem\r\nNabywca\r\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Total\r\nBuyer\r\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST_F(CliPrint, ReadsTheFileNamed) {
   host::testing::write_native(core.file("printout.txt"), "Nabywca:\n");
   const Outcome run = tlumacz({"print", "-l", "angielski", "-d", "Faktura", core.file("printout.txt")});

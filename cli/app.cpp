@@ -34,7 +34,10 @@ constexpr const char* kFooter =
     "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong;\n"
     "3 print printed, but its missing phrases could not be recorded in the store.\n\n"
     "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
-    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. Either is created when missing.";
+    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. A command that writes creates\n"
+    "either when missing, and says so; a query (translate, languages, phrases, status, export,\n"
+    "suggest without --apply) creates nothing: it exits with 2 for a TLUMACZ_DIR that does not\n"
+    "exist, and with 1 when there is no store yet.";
 
 // The options of every command, and the command that the parse chose.
 struct Commands {
@@ -144,6 +147,16 @@ void when_chosen(CLI::App* command, Commands& c, std::function<void()> action) {
   command->callback([&c, action = std::move(action)] { c.chosen = action; });
 }
 
+// The same for a command that only reads the store when is_query says so
+// (always, without it): it makes no folder.
+void when_chosen_query(CLI::App* command, Commands& c, std::function<void()> action,
+                       std::function<bool()> is_query = [] { return true; }) {
+  command->callback([&c, action = std::move(action), is_query = std::move(is_query)] {
+    c.chosen = action;
+    c.global.query = is_query();
+  });
+}
+
 // Stores an option that may be absent in an optional.
 CLI::Option* add_optional(CLI::App* command, const std::string& name,
                           std::optional<std::string>& target, const std::string& help) {
@@ -223,7 +236,8 @@ void add_translate(CLI::App& app, Commands& c) {
                       "switch translation off: the texts come back as they are");
   translate->add_flag("--json", c.translate.json, "print a JSON array of {text, translation}");
   translate->add_option("TEXT", c.translate.texts, "texts to translate")->required();
-  when_chosen(translate, c, [&c] { run_translate(c.translate); });
+  when_chosen_query(translate, c, [&c] { run_translate(c.translate); },
+                    [&c] { return !c.translate.record; });
 }
 
 void add_languages(CLI::App& app, Commands& c) {
@@ -245,11 +259,14 @@ void add_languages(CLI::App& app, Commands& c) {
       "says how many translations went with the file."));
   remove->add_option("NAME", c.languages.name, "language name")->required();
   remove->add_flag("--yes,-y", c.languages.yes, "delete without asking");
-  when_chosen(languages, c, [&c, add, remove] {
-    if (add->parsed()) c.languages.action = LanguageAction::add;
-    if (remove->parsed()) c.languages.action = LanguageAction::remove;
-    run_languages(c.languages);
-  });
+  when_chosen_query(
+      languages, c,
+      [&c, add, remove] {
+        if (add->parsed()) c.languages.action = LanguageAction::add;
+        if (remove->parsed()) c.languages.action = LanguageAction::remove;
+        run_languages(c.languages);
+      },
+      [add, remove] { return !add->parsed() && !remove->parsed(); });
 }
 
 void add_phrases(CLI::App& app, Commands& c) {
@@ -266,7 +283,7 @@ void add_phrases(CLI::App& app, Commands& c) {
   add_document(phrases, c.phrases.document);
   phrases->add_flag("--json", c.phrases.json,
                     "print a JSON array of {phrase, translation, default, structure_only}");
-  when_chosen(phrases, c, [&c] { run_phrases(c.phrases); });
+  when_chosen_query(phrases, c, [&c] { run_phrases(c.phrases); });
 }
 
 void add_set_and_unset(CLI::App& app, Commands& c) {
@@ -317,7 +334,7 @@ void add_status(CLI::App& app, Commands& c) {
       "language with a language file.");
   add_optional(status, "--language,-l", c.status.language, "only this language");
   status->add_flag("--json", c.status.json, "print a JSON array of the counts");
-  when_chosen(status, c, [&c] { run_status(c.status); });
+  when_chosen_query(status, c, [&c] { run_status(c.status); });
 }
 
 void add_suggest(CLI::App& app, Commands& c) {
@@ -345,7 +362,8 @@ void add_suggest(CLI::App& app, Commands& c) {
   suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
       ->needs(apply);
   json->excludes(apply);
-  when_chosen(suggest, c, [&c] { run_suggest(c.suggest); });
+  when_chosen_query(suggest, c, [&c] { run_suggest(c.suggest); },
+                    [&c] { return !c.suggest.apply || c.suggest.dry_run; });
 }
 
 void add_export_and_import(CLI::App& app, Commands& c) {
@@ -366,7 +384,7 @@ void add_export_and_import(CLI::App& app, Commands& c) {
   export_po->add_flag("--suggest", c.export_po.suggest,
                       "write suggestions as fuzzy translations of untranslated entries");
   export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
-  when_chosen(export_po, c, [&c] { run_export(c.export_po); });
+  when_chosen_query(export_po, c, [&c] { run_export(c.export_po); });
 
   CLI::App* import_po = add_command(
       app, "import", "set the translations of a PO file",

@@ -33,9 +33,21 @@ void require_directory(const std::string& dir, std::string_view source) {
   }
 }
 
-void make_directory(const std::string& dir, std::string_view source) {
+[[noreturn]] void empty_store(const std::string& folder) {
+  throw CommandError(kFailure, "the translation store is empty: " + in_quotes(folder) +
+                                   " does not exist yet (a command that writes, such as "
+                                   "'tlumacz languages add', makes it)");
+}
+
+void make_directory(const std::string& dir, std::string_view source, bool query) {
   std::error_code error;
+  if (std::filesystem::is_directory(dir, error)) return;
+  if (query) {
+    if (source == "TLUMACZ_DIR") require_directory(dir, source);
+    empty_store(dir);
+  }
   std::filesystem::create_directories(dir, error);
+  if (!error) report("made the folder " + in_quotes(dir) + " (" + std::string(source) + ")");
   if (error) {
     throw CommandError(kFailure, std::string(source) + ": cannot create directory " +
                                      in_quotes(dir) + ": " + error.message());
@@ -56,11 +68,11 @@ std::string core_directory(const GlobalOptions& options) {
     return absolute(options.dir);
   }
   if (std::string dir = environment("TLUMACZ_DIR"); !dir.empty()) {
-    make_directory(dir, "TLUMACZ_DIR");
+    make_directory(dir, "TLUMACZ_DIR", options.query);
     return absolute(dir);
   }
   std::string dir = user_data_directory();
-  make_directory(dir, "core directory");
+  make_directory(dir, "core directory", options.query);
   return absolute(dir);
 }
 
@@ -75,6 +87,9 @@ void open_store(const GlobalOptions& options) {
   std::string dir_path = to_host(dir, "core directory " + in_quotes(dir));
   if (dir_path.size() > 1 && dir_path.back() == '/') dir_path.pop_back();
   host::set_public_variable("KatalogOsnowy", host::Value(dir_path));
+  std::error_code error;
+  const std::string store = (std::filesystem::path(dir) / "Tlumaczenie").string();
+  if (options.query && !std::filesystem::is_directory(store, error)) empty_store(store);
 }
 
 std::string language_argument(std::string_view utf8, std::string_view what) {

@@ -113,7 +113,10 @@ void list_languages(bool json) {
   for (const Value& name : languages.array()) {
     if (!name.is_text()) continue;
     names.push_back(to_terminal(name.text()));
-    output.append(to_terminal(name.text())).push_back('\n');
+    output.append(to_terminal(name.text()));
+    // The default language is listed before it has a file.
+    if (!store::hasLanguageFile(name.text())) output.append("\t(no file)");
+    output.push_back('\n');
   }
   if (json) {
     write_json(names);

@@ -19,7 +19,8 @@ struct LanguagesOptions {
   bool yes = false;        // delete without asking
 };
 
-// Lists the languages (one per line, or a JSON array), or adds or deletes
+// Lists the languages (one per line, a language without a language file
+// followed by a tab and "(no file)"; or a JSON array of the names), or adds or deletes
 // one through the engine, which shows a failure message for a name it
 // refuses. A name near to a listed language (see near_miss) is not added
 // unless allow_new. Deleting asks first on a terminal and needs yes

@@ -2,15 +2,42 @@
 # languages of the store after --language, files and directories where a
 # command takes them.
 
-# The languages of the store that the command line so far names, one a line.
-_tlumacz_languages() {
-  local store=() i
+# The word with a leading ~ as the shell would expand it.
+_tlumacz_expand() {
+  local word=$1
+  [[ $word == "~" || $word == "~/"* ]] && word=$HOME${word:1}
+  printf '%s' "$word"
+}
+
+# The store options of the command line so far, for the command to run with.
+_tlumacz_store=()
+_tlumacz_store_options() {
+  local i
+  _tlumacz_store=()
   for ((i = 1; i < COMP_CWORD; i++)); do
     case ${COMP_WORDS[i]} in
-      --dir | --charset) store+=("${COMP_WORDS[i]}" "${COMP_WORDS[i + 1]}") ;;
+      --dir | --charset) _tlumacz_store+=("${COMP_WORDS[i]}" "$(_tlumacz_expand "${COMP_WORDS[i + 1]}")") ;;
     esac
   done
-  "${COMP_WORDS[0]}" "${store[@]}" languages 2>/dev/null
+}
+
+# The languages of the store that the command line so far names, one a line.
+_tlumacz_languages() {
+  _tlumacz_store_options
+  "${COMP_WORDS[0]}" "${_tlumacz_store[@]}" languages 2>/dev/null | cut -f1
+}
+
+# The documents of the store (of the language given, if one is), one a line.
+_tlumacz_documents() {
+  local language=() i
+  _tlumacz_store_options
+  for ((i = 1; i < COMP_CWORD; i++)); do
+    case ${COMP_WORDS[i]} in
+      -l | --language) language=(--language "${COMP_WORDS[i + 1]}") ;;
+    esac
+  done
+  "${COMP_WORDS[0]}" "${_tlumacz_store[@]}" status --json "${language[@]}" 2>/dev/null |
+    sed -n 's/^ *"document": "\(.*\)",$/\1/p' | sort -u
 }
 
 # The window commands that "tlumacz ui" runs, one a line.
@@ -38,11 +65,11 @@ _tlumacz() {
 
   local IFS=$'\n'
   case $prev in
-    --dir) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+    --dir) COMPREPLY=($(compgen -d -- "$(_tlumacz_expand "$cur")")); return ;;
     --charset) COMPREPLY=($(compgen -W $'cp852\nutf-8' -- "$cur")); return ;;
     -l | --language) COMPREPLY=($(compgen -W "$(_tlumacz_languages)" -- "$cur")); return ;;
-    -d | --document) return ;;
-    -o | --output | --script) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+    -d | --document) COMPREPLY=($(compgen -W "$(_tlumacz_documents)" -- "$cur")); return ;;
+    -o | --output | --script) COMPREPLY=($(compgen -f -- "$(_tlumacz_expand "$cur")")); return ;;
   esac
 
   local options="" words="" files=""
@@ -83,7 +110,7 @@ _tlumacz() {
   if [[ $cur == -* ]]; then
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
   elif [[ -n $files ]]; then
-    COMPREPLY=($(compgen -f -- "$cur"))
+    COMPREPLY=($(compgen -f -- "$(_tlumacz_expand "$cur")"))
   else
     COMPREPLY=($(compgen -W "$words" -- "$cur"))
   fi

@@ -158,9 +158,11 @@ TEST_F(CliInstall, CommandRunsFromAMovedPrefix) {
 }
 
 // The completion function of the bash completion file, run for a command line
-// whose last word is being completed.
-std::vector<std::string> complete(const std::vector<std::string>& words) {
-  std::string script = "source '" TLUMACZ_COMPLETION "'\nCOMP_WORDS=(";
+// whose last word is being completed; with home, as a user whose home that is
+// and who has no TLUMACZ_DIR.
+std::vector<std::string> complete(const std::vector<std::string>& words, const std::string& home = "") {
+  std::string script = home.empty() ? "" : "HOME='" + home + "'; unset TLUMACZ_DIR XDG_DATA_HOME\n";
+  script += "source '" TLUMACZ_COMPLETION "'\nCOMP_WORDS=(";
   for (const std::string& word : words) script += "'" + word + "' ";
   script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
             "\n_tlumacz\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
@@ -194,6 +196,22 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
             Words{"włoski"});
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-w"}), Words{"sample-window"});
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-window", "--"}), Words{});
+}
+
+TEST(CliCompletion, DocumentsOfTheStoreAndAHomeFolderThatItDoesNotFill) {
+  host::testing::TempDir home;
+  host::testing::make_native_dir(home.file("Tlumaczenie"));
+  host::testing::write_native(home.file("Tlumaczenie/angielski.ini"), "[Faktura]\r\nA=a\r\n");
+  host::testing::write_native(home.file("Tlumaczenie/Struktura.ini"), "[Korekta]\r\nB=?\r\n");
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", "~", "print", "-d", ""}, home.path()),
+            (Words{"Faktura", "Korekta"}));
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", "~/", "set", "-l", "angielski", "-d", "K"}, home.path()),
+            Words{"Korekta"});
+  // Without a store, completion makes none.
+  host::testing::TempDir empty_home;
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "print", "-l", ""}, empty_home.path()), Words{});
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "print", "-d", ""}, empty_home.path()), Words{});
+  EXPECT_TRUE(std::filesystem::is_empty(empty_home.path()));
 }
 
 // The long options that a command's help lists.

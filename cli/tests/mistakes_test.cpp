@@ -2,6 +2,8 @@
 // names it, a non-zero exit status, and the store stays as it was.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli/tests/command_fixture.hpp"
 
 namespace tlumacz::cli::testing {
@@ -103,6 +105,39 @@ TEST_F(CliMistakes, HelpOfACommandNamesWhatItsOptionsTake) {
     EXPECT_NE(help.out.find(metavariable), std::string::npos) << metavariable << "\n" << help.out;
   }
   EXPECT_NE(tlumacz({"help"}).out.find("--dir DIR"), std::string::npos);
+}
+
+// A query of a store that is not there says so and makes no folder; a
+// command that writes makes it and says so.
+TEST(CliEmptyStore, NoQueryMakesAStoreFolder) {
+  host::testing::TempDir home;
+  const std::string misspelled = home.file("tlumaczz");
+  const std::vector<std::vector<std::string>> queries{
+      {"languages"},
+      {"status"},
+      {"translate", "-l", "angielski", "-d", "Faktura", "Razem"},
+      {"phrases", "-l", "angielski", "-d", "Faktura"},
+      {"export", "-l", "angielski"},
+      {"suggest", "-l", "angielski"},
+  };
+  for (const std::vector<std::string>& query : queries) {
+    const Outcome named = run_command(query, "", {{"TLUMACZ_DIR", misspelled}});
+    EXPECT_EQ(named.status, 2) << query.front() << ": " << named.err;
+    EXPECT_NE(named.err.find("TLUMACZ_DIR: directory \"" + misspelled + "\" does not exist"),
+              std::string::npos)
+        << named.err;
+    const Outcome per_user = run_command(query, "", {{"HOME", home.path()}});
+    EXPECT_EQ(per_user.status, 1) << query.front() << ": " << per_user.err;
+    EXPECT_NE(per_user.err.find("the translation store is empty"), std::string::npos) << per_user.err;
+    EXPECT_TRUE(std::filesystem::is_empty(home.path())) << query.front();
+  }
+  const Outcome added = run_command({"languages", "add", "niemiecki"}, "", {{"TLUMACZ_DIR", misspelled}});
+  EXPECT_EQ(added.status, 0) << added.err;
+  EXPECT_NE(added.err.find("made the folder \"" + misspelled + "\" (TLUMACZ_DIR)"), std::string::npos)
+      << added.err;
+  // The default language is listed before it has a file, and marked so.
+  EXPECT_EQ(run_command({"languages"}, "", {{"TLUMACZ_DIR", misspelled}}).out,
+            "angielski\t(no file)\nniemiecki\n");
 }
 
 }  // namespace

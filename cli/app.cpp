@@ -333,6 +333,7 @@ void add_status(CLI::App& app, Commands& c) {
       "default translation, and missing, in numbers and per cent. Without --language, every "
       "language with a language file.");
   add_optional(status, "--language,-l", c.status.language, "only this language");
+  add_optional(status, "--document,-d", c.status.document, "only this document");
   status->add_flag("--json", c.status.json, "print a JSON array of the counts");
   when_chosen_query(status, c, [&c] { run_status(c.status); });
 }

@@ -136,8 +136,11 @@ bool TerminalMessages::question(std::string_view question) {
   return false;
 }
 
+// The library's notice points to the host's menu, which a user of the
+// command has not got: the command adds its own way.
 void TerminalMessages::notice(std::string_view heading, std::string_view message) {
   write_err(terminal_lines(heading) + "\n" + terminal_lines(message) + "\n");
+  write_err("tlumacz: add the translations with 'tlumacz set' or 'tlumacz editor'\n");
 }
 
 }  // namespace tlumacz::cli

@@ -74,7 +74,8 @@ void finish_output();
 
 // Shows the library's messages on standard error in UTF-8, with CRLF line
 // breaks as LF: failures as "tlumacz: message", notices as the heading line
-// followed by the message. A question is asked on the terminal when standard
+// followed by the message and a line of the command's own that says how to
+// add translations from the command line. A question is asked on the terminal when standard
 // input is one ("t"/"tak"/"y"/"yes" is yes) and answered no otherwise.
 // Installs itself for its lifetime.
 class TerminalMessages final : public host::MessageSink {

@@ -95,7 +95,7 @@ _tlumacz() {
     set) options=$'--language\n--document\n--new\n--help' ;;
     unset) options=$'--language\n--document\n--help' ;;
     forget) options=$'--document\n--help' ;;
-    status) options=$'--language\n--json\n--help' ;;
+    status) options=$'--language\n--document\n--json\n--help' ;;
     suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--help' ;;
     export) options=$'--language\n--document\n--output\n--suggest\n--help' ;;
     import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--help'; files=1 ;;

@@ -35,6 +35,7 @@ struct Entries {
   std::vector<Translation> translations;
   int fuzzy = 0;
   int untranslated = 0;
+  int obsolete = 0;  // "#~" entries, which msgmerge keeps of phrases gone
 };
 
 // A header field of the domain, or "" without one.
@@ -106,7 +107,10 @@ std::string host_text(std::string_view po, const std::string& where) {
 void add_message(po_message_t message, const std::string& name, const ImportOptions& options,
                  Entries& entries) {
   const char* context = po_message_msgctxt(message);
-  if (po_message_is_obsolete(message)) return;
+  if (po_message_is_obsolete(message)) {
+    ++entries.obsolete;
+    return;
+  }
   if (!context && *po_message_msgid(message) == '\0') return;  // the header
   const std::string where = name + ": " + entry_name(message);
   if (po_message_msgid_plural(message)) {
@@ -208,7 +212,8 @@ std::string summary(const std::string& language, const ImportOptions& options,
          std::to_string(plan.set) + " set, " + std::to_string(plan.changed) + " changed, " +
          std::to_string(plan.unchanged) + " unchanged, " + std::to_string(entries.fuzzy) +
          " skipped as fuzzy, " + std::to_string(entries.untranslated) +
-         " skipped as untranslated";
+         " skipped as untranslated" +
+         (entries.obsolete > 0 ? ", " + std::to_string(entries.obsolete) + " skipped as obsolete" : "");
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ constexpr std::string_view kNoticeHead =
     "Nie odnaleziono tłumaczenia\n"
     "Nie odnaleziono tłumaczenia na język angielski dla następujących fraz: \n";
 constexpr std::string_view kNoticeTail =
-    "\n\nTłumaczenie możesz dodać w Administracja\\Tłumaczenie\n";
+    "\n\nTłumaczenie możesz dodać w Administracja\\Tłumaczenie\n"
+    "tlumacz: add the translations with 'tlumacz set' or 'tlumacz editor'\n";
 
 std::string notice(std::string_view phrases) {
   return std::string(kNoticeHead) + std::string(phrases) + std::string(kNoticeTail);

@@ -177,6 +177,21 @@ TEST_F(CliStatus, AlignedTableOfCoverage) {
             "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)\n");
 }
 
+// Documents in alphabetical order whatever the file's order; one without
+// phrases shows no per cents; --document shows one.
+TEST_F(CliStatus, SortedEmptyAndOneDocument) {
+  write_store("niemiecki.ini",
+              "[Ustawienia]\r\nJ\xa9zyk=niemiecki\r\n\r\n[Zwrot]\r\n\r\n[Paragon]\r\nSuma=Summe\r\n");
+  EXPECT_EQ(tlumacz({"status", "-l", "niemiecki"}).out,
+            "Language   Document  Translated  Default only     Missing  Total  Suggested\n"
+            "niemiecki  Faktura     0 (0.0%)      0 (0.0%)  1 (100.0%)      1   0 (0.0%)\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)    0 (0.0%)      1   0 (0.0%)\n"
+            "niemiecki  Zwrot          0 (-)         0 (-)       0 (-)      0      0 (-)\n");
+  const json one = json::parse(tlumacz({"status", "--json", "-d", "Paragon", "-l", "niemiecki"}).out);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0]["document"], "Paragon");
+}
+
 // A translation of blanks only is none for a printout: the default
 // translation is printed, or the phrase itself.
 TEST_F(CliStatus, BlankTranslationCountsAsNone) {
@@ -280,7 +295,7 @@ TEST_F(CliForget, RemovesRecordedPhrasesAndThenTheDocument) {
     for (const json& row : json::parse(tlumacz({"status", "--json"}).out)) names.push_back(row["document"]);
     return names;
   };
-  ASSERT_EQ(documents(), (std::vector<std::string>{"Faktura", "faktura"}));
+  ASSERT_EQ(documents(), (std::vector<std::string>{"faktura", "Faktura"}));
 
   const Outcome one = tlumacz({"forget", "-d", "faktura", "Brutto:"});
   EXPECT_EQ(one.status, 0) << one.err;

@@ -7,7 +7,9 @@
 #include "engine/documents.hpp"
 #include "engine/label.hpp"
 #include "engine/store_paths.hpp"
+#include "engine/store_writer.hpp"
 #include "engine/txt_engine.hpp"
+#include "host/file_system.hpp"
 #include "host/value.hpp"
 #include "tlumacz/tlumacz.hpp"
 
@@ -33,6 +35,16 @@ void listPhrases(std::string_view language, std::string_view document,
 
 Coverage coverage(std::string_view language, std::string_view document) {
   return TXTENGINE().coverage(language, document);
+}
+
+bool storeLockFreeWithin(std::chrono::milliseconds wait) {
+  // No program holds a lock file that is not there; none is made here.
+  if (!host::file_system().path_exists(engine::lock_path())) return true;
+  const std::chrono::milliseconds usual = engine::store_lock_wait();
+  engine::set_store_lock_wait(wait);
+  const bool taken = static_cast<bool>(engine::StoreLock());
+  engine::set_store_lock_wait(usual);
+  return taken;
 }
 
 ForgetOutcome forgetPhrases(std::string_view document, std::span<const std::string> phrases) {

@@ -6,7 +6,7 @@
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
-#include "cli/store_charset.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/store.hpp"
@@ -68,7 +68,7 @@ void run_print(const PrintOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = to_host(options.document, "--document");
   require_listed_language(language);
-  refuse_foreign_charset();
+  check_before_writing();
   const std::vector<PrintLine> lines = read_printout(options.file);
   warn_near_document(language, document);
 
@@ -86,7 +86,7 @@ void run_translate(const TranslateOptions& options) {
   const Value language = optional_language(options.language);
   const Value document(to_host(options.document, "--document"));
   if (language.is_text()) require_listed_language(language.text());
-  if (options.record) refuse_foreign_charset();
+  if (options.record) check_before_writing();
   const Value translate = options.no_translate ? Value(false) : Value();
   std::vector<std::string> texts;
   for (const std::string& text : options.texts) texts.push_back(to_host(text, "TEXT " + in_quotes(text)));

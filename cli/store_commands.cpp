@@ -9,7 +9,7 @@
 #include "cli/near_miss.hpp"
 #include "cli/options.hpp"
 #include "cli/phrase_rows.hpp"
-#include "cli/store_charset.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/store.hpp"
@@ -186,7 +186,7 @@ void run_forget(const ForgetOptions& options) {
   const std::string name = to_terminal(host::trim(document));
   std::vector<std::string> keys;
   for (const std::string& phrase : options.phrases) keys.push_back(label_key(phrase).key);
-  refuse_foreign_charset();
+  check_before_writing();
   const ForgetOutcome outcome = store::forgetPhrases(document, keys);
   if (!outcome.failure.empty()) {
     throw CommandError(kFailure, "forget: the structure file was not saved: " + outcome.failure);
@@ -210,7 +210,7 @@ void run_set(const SetOptions& options) {
   const LabelKey label = label_key(options.phrase);
   const std::string translation = stored(to_host(options.translation, "TRANSLATION"));
   require_language_file(language);
-  refuse_foreign_charset();
+  check_before_writing();
   refuse_near_document(language, document, options.allow_new);
   txtengine::addTranslation(language, document, label.key, translation);
   report_key("set", options, label);
@@ -221,7 +221,7 @@ void run_unset(const SetOptions& options) {
   const std::string document = document_argument(options.document);
   const LabelKey label = label_key(options.phrase);
   require_language_file(language);
-  refuse_foreign_charset();
+  check_before_writing();
   require_document(language, document);
   if (store::languageFileTranslation(language, host::trim(document), label.key).empty()) {
     throw CommandError(kFailure, "unset: " + in_quotes(to_terminal(label.key)) + " has no translation in " +

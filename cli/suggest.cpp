@@ -6,7 +6,7 @@
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
-#include "cli/store_charset.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -87,7 +87,7 @@ void apply(const SuggestOptions& options, const std::string& language,
 void run_suggest(const SuggestOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
-  if (options.apply) refuse_foreign_charset();
+  if (options.apply && !options.dry_run) check_before_writing();
   if (options.document) require_document(language, to_host(*options.document, "--document"));
   const std::vector<PhraseSuggestions> found = suggestions_of(options, language);
   if (options.apply) {

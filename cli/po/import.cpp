@@ -12,7 +12,7 @@
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
 #include "cli/po/text.hpp"
-#include "cli/store_charset.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
@@ -221,7 +221,11 @@ std::string summary(const std::string& language, const ImportOptions& options,
 void run_import(const ImportOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
-  refuse_foreign_charset();
+  if (options.dry_run) {
+    refuse_foreign_charset();
+  } else {
+    check_before_writing();
+  }
   const Entries entries = read_entries(options, language);
   const Plan plan = plan_changes(language, entries.translations);
   if (options.dry_run) {

@@ -2,7 +2,13 @@
 // names it, a non-zero exit status, and the store stays as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "cli/tests/command_fixture.hpp"
 
@@ -105,6 +111,24 @@ TEST_F(CliMistakes, HelpOfACommandNamesWhatItsOptionsTake) {
     EXPECT_NE(help.out.find(metavariable), std::string::npos) << metavariable << "\n" << help.out;
   }
   EXPECT_NE(tlumacz({"help"}).out.find("--dir DIR"), std::string::npos);
+}
+
+// Another program holds the store lock for a while: the command says that
+// it waits, then does its work.
+TEST_F(CliMistakes, WaitForTheLockIsTold) {
+  const int fd = ::open(store_file("tlumacz.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  std::thread holder([fd] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::close(fd);
+  });
+  const Outcome run = tlumacz({"set", "-l", "angielski", "-d", "Faktura", "Netto", "Net"});
+  holder.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("tlumacz: waiting for the store lock of " + core.file("Tlumaczenie")), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("(another program holds it)\n"), std::string::npos) << run.err;
 }
 
 // A query of a store that is not there says so and makes no folder; a

@@ -5,6 +5,7 @@
 // is created on first use; it is used from one thread at a time.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -74,6 +75,13 @@ TLUMACZ_EXPORT std::string languageFileTranslation(std::string_view language,
 // without phrases there is no longer one of languageDocuments.
 TLUMACZ_EXPORT ForgetOutcome forgetPhrases(std::string_view document,
                                            std::span<const std::string> phrases);
+
+// Takes the store lock, waiting at most wait, and lets it go again: false
+// when it could not be had in that time (another program holds it, or the
+// lock file is not one that can be locked). True at once, with nothing
+// made, when there is no lock file. For tools that tell their user before a save
+// waits for the lock; the save itself waits as long as it always does.
+TLUMACZ_EXPORT bool storeLockFreeWithin(std::chrono::milliseconds wait);
 
 // What TXTTRANSLATE(text, {}, language, document) gives, recording nothing:
 // a text that is not found is neither written to the structure file nor

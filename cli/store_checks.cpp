@@ -1,7 +1,8 @@
-// A look at the bytes of the store's files before the command changes them.
-#include "cli/store_charset.hpp"
+// A look at the store's files and its lock before the command changes them.
+#include "cli/store_checks.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
 
@@ -51,6 +52,14 @@ void refuse_foreign_charset() {
                                        ": nothing was written; give --charset " + fits +
                                        " for this store");
     }
+  }
+}
+
+void check_before_writing() {
+  refuse_foreign_charset();
+  if (!store::storeLockFreeWithin(std::chrono::seconds(1))) {
+    report("waiting for the store lock of " + to_terminal(store::storeRoot()) +
+           " (another program holds it)");
   }
 }
 

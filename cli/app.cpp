@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
 #include "cli/parse_errors.hpp"
 #include "cli/po/commands.hpp"
@@ -19,9 +20,9 @@
 #include "cli/store_commands.hpp"
 #include "cli/suggest.hpp"
 #include "cli/terminal.hpp"
-#include "pickers/table_fillers.hpp"
 #include "cli/ui/commands.hpp"
 #include "cli/ui/script.hpp"
+#include "pickers/table_fillers.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -477,6 +478,7 @@ void print_error(const std::string& message) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  choose_message_language(argc > 0 ? argv[0] : nullptr);
   Commands commands;
   CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
                "tlumacz");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "cli/message_language.hpp"
 #include "host/charset.hpp"
 
 namespace tlumacz::cli {
@@ -56,7 +57,7 @@ std::optional<std::string> near_miss(std::string_view given, const std::vector<s
 
 std::string did_you_mean(std::string_view given, const std::vector<std::string>& known) {
   const std::optional<std::string> near = near_miss(given, known);
-  return near ? "; did you mean " + *near + "?" : "";
+  return near ? fill(tr("; did you mean {1}?"), {*near}) : "";
 }
 
 }  // namespace tlumacz::cli

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
@@ -22,21 +23,20 @@ std::string user_data_directory() {
   if (std::string home = environment("HOME"); !home.empty()) {
     return home + "/.local/share/tlumacz";
   }
-  throw CommandError(kUsage, "no core directory: give --dir or set TLUMACZ_DIR or HOME");
+  throw CommandError(kUsage, tr("no core directory: give --dir or set TLUMACZ_DIR or HOME"));
 }
 
 void require_directory(const std::string& dir, std::string_view source) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
-    throw CommandError(kUsage, std::string(source) + ": directory " + in_quotes(dir) +
-                                   " does not exist");
+    throw CommandError(kUsage, fill(tr("{1}: directory {2} does not exist"), {source, in_quotes(dir)}));
   }
 }
 
 [[noreturn]] void empty_store(const std::string& folder) {
-  throw CommandError(kFailure, "the translation store is empty: " + in_quotes(folder) +
-                                   " does not exist yet (a command that writes, such as "
-                                   "'tlumacz languages add', makes it)");
+  throw CommandError(kFailure, fill(tr("the translation store is empty: {1} does not exist yet (a command "
+                                       "that writes, such as 'tlumacz languages add', makes it)"),
+                                    {in_quotes(folder)}));
 }
 
 void make_directory(const std::string& dir, std::string_view source, bool query) {
@@ -47,10 +47,10 @@ void make_directory(const std::string& dir, std::string_view source, bool query)
     empty_store(dir);
   }
   std::filesystem::create_directories(dir, error);
-  if (!error) report("made the folder " + in_quotes(dir) + " (" + std::string(source) + ")");
+  if (!error) report(fill(tr("made the folder {1} ({2})"), {in_quotes(dir), source}));
   if (error) {
-    throw CommandError(kFailure, std::string(source) + ": cannot create directory " +
-                                     in_quotes(dir) + ": " + error.message());
+    throw CommandError(kFailure, fill(tr("{1}: cannot create directory {2}"), {source, in_quotes(dir)}) +
+                                     ": " + error.message());
   }
 }
 
@@ -79,8 +79,8 @@ std::string core_directory(const GlobalOptions& options) {
 void open_store(const GlobalOptions& options) {
   host::Charset charset;
   if (!host::parse_charset(options.charset, charset)) {
-    throw CommandError(kUsage, "--charset: unknown character set " + in_quotes(options.charset) +
-                                   " (use cp852 or utf-8)");
+    throw CommandError(kUsage, fill(tr("--charset: unknown character set {1} (use cp852 or utf-8)"),
+                                    {in_quotes(options.charset)}));
   }
   host::set_host_charset(charset);
   const std::string dir = core_directory(options);
@@ -94,14 +94,14 @@ void open_store(const GlobalOptions& options) {
 
 std::string language_argument(std::string_view utf8, std::string_view what) {
   const std::string_view name = host::trim(utf8);
-  const std::string bad_name = std::string(what) + ": " + in_quotes(utf8) + " is not a language name";
+  const std::string bad_name = fill(tr("{1}: {2} is not a language name"), {what, in_quotes(utf8)});
   if (name == "." || name == "..") throw CommandError(kUsage, bad_name);
   for (char c : name) {
     if (c == '/' || c == '\\' || c == ':') {
-      throw CommandError(kUsage, bad_name + ": it may not contain " + in_quotes(std::string(1, c)));
+      throw CommandError(kUsage, bad_name + fill(tr(": it may not contain {1}"), {in_quotes(std::string(1, c))}));
     }
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      throw CommandError(kUsage, bad_name + ": it may not contain control characters");
+      throw CommandError(kUsage, bad_name + tr(": it may not contain control characters"));
     }
   }
   return to_host(utf8, what);

@@ -4,6 +4,7 @@
 #include <regex>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/near_miss.hpp"
 #include "cli/terminal.hpp"
 
@@ -45,7 +46,9 @@ std::vector<std::string> subcommands_of(const CLI::App& command) {
   return names;
 }
 
-std::string see_help(const CLI::App& command) { return " (see 'tlumacz help" + path_of(command).substr(7) + "')"; }
+std::string see_help(const CLI::App& command) {
+  return fill(tr(" (see '{1}')"), {"tlumacz help" + path_of(command).substr(7)});
+}
 
 // An unknown word where the command expected none: a command, an option or
 // an argument too many.
@@ -53,15 +56,16 @@ std::string unexpected(const CLI::App& command, const std::string& word) {
   const std::string name = path_of(command);
   if (word.starts_with("-")) {
     const std::string option = word.substr(0, word.find('='));
-    return "unknown option " + in_quotes(option) + " for " + name + did_you_mean(option, options_of(command)) +
-           see_help(command);
+    return fill(tr("unknown option {1} for {2}"), {in_quotes(option), name}) +
+           did_you_mean(option, options_of(command)) + see_help(command);
   }
   const std::vector<std::string> commands = subcommands_of(command);
   if (!commands.empty() && command.get_subcommands().empty()) {
-    return "unknown command " + in_quotes(word) + (command.get_parent() ? " for " + name : "") +
+    return (command.get_parent() ? fill(tr("unknown command {1} for {2}"), {in_quotes(word), name})
+                                 : fill(tr("unknown command {1}"), {in_quotes(word)})) +
            did_you_mean(word, commands) + see_help(command);
   }
-  return "unexpected argument " + in_quotes(word) + " for " + name + see_help(command);
+  return fill(tr("unexpected argument {1} for {2}"), {in_quotes(word), name}) + see_help(command);
 }
 
 }  // namespace
@@ -78,11 +82,12 @@ std::string parse_error_message(const CLI::App& app, const CLI::ParseError& erro
       what.find("Subcommand required") != std::string::npos) {
     std::string list;
     for (const std::string& name : subcommands_of(command)) list += (list.empty() ? "" : ", ") + name;
-    return "a command is needed: " + list + see_help(command);
+    return fill(tr("a command is needed: {1}"), {list}) + see_help(command);
   }
   std::smatch match;
   if (std::regex_search(what, match, std::regex("^(\\S+): \\d+ required (\\S+) missing"))) {
-    return std::string(match[1]) + " needs a value (" + std::string(match[2]) + ")" + see_help(command);
+    return fill(tr("{1} needs a value ({2})"), {std::string(match[1]), std::string(match[2])}) +
+           see_help(command);
   }
   return what + see_help(command);
 }

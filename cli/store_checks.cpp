@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
 #include "host/utf8.hpp"
@@ -47,10 +48,9 @@ void refuse_foreign_charset() {
       continue;  // the command itself says why it cannot read the file
     }
     if (const char* fits = other_charset(bytes)) {
-      throw CommandError(kFailure, entry.path().string() + " is not in " +
-                                       std::string(host::charset_name(host::host_charset())) +
-                                       ": nothing was written; give --charset " + fits +
-                                       " for this store");
+      throw CommandError(kFailure, fill(tr("{1} is not in {2}: nothing was written; give --charset {3} "
+                                           "for this store"),
+                                        {entry.path().string(), host::charset_name(host::host_charset()), fits}));
     }
   }
 }
@@ -58,8 +58,8 @@ void refuse_foreign_charset() {
 void check_before_writing() {
   refuse_foreign_charset();
   if (!store::storeLockFreeWithin(std::chrono::seconds(1))) {
-    report("waiting for the store lock of " + to_terminal(store::storeRoot()) +
-           " (another program holds it)");
+    report(fill(tr("waiting for the store lock of {1} (another program holds it)"),
+                {to_terminal(store::storeRoot())}));
   }
 }
 

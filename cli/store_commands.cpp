@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/json_output.hpp"
+#include "cli/message_language.hpp"
 #include "cli/near_miss.hpp"
 #include "cli/options.hpp"
 #include "cli/phrase_rows.hpp"
@@ -29,7 +30,7 @@ std::string stored(std::string text) {
 // A document that translations are written to: the host looks texts up only
 // in a document that is not blank.
 std::string document_argument(const std::string& utf8) {
-  if (host::is_empty(utf8)) throw CommandError(kUsage, "--document: the document name is empty");
+  if (host::is_empty(utf8)) throw CommandError(kUsage, tr("--document: the document name is empty"));
   return to_host(utf8, "--document");
 }
 
@@ -44,7 +45,7 @@ LabelKey label_key(const std::string& utf8) {
   const std::string phrase = stored(to_host(utf8, "PHRASE"));
   const std::size_t split = store::labelSuffixStart(phrase);
   if (host::is_empty(phrase.substr(0, split))) {
-    throw CommandError(kUsage, "PHRASE: the phrase is empty");
+    throw CommandError(kUsage, tr("PHRASE: the phrase is empty"));
   }
   return {phrase.substr(0, split), phrase.substr(split)};
 }
@@ -74,12 +75,12 @@ int translation_count(const std::string& language) {
 bool confirmed_deletion(const LanguagesOptions& options, std::string_view name, int count) {
   if (options.yes) return true;
   if (!stdin_is_terminal()) {
-    throw CommandError(kUsage, "languages delete: deleting " + in_quotes(name) + " removes " +
-                                   std::to_string(count) +
-                                   " translations; give --yes to delete it without a terminal");
+    throw CommandError(kUsage, fill(tr("languages delete: deleting {1} removes {2} translations; give --yes "
+                                       "to delete it without a terminal"),
+                                    {in_quotes(name), std::to_string(count)}));
   }
-  return ask_on_terminal("delete the language " + std::string(name) + " and its " +
-                         std::to_string(count) + " translations?");
+  return ask_on_terminal(fill(tr("delete the language {1} and its {2} translations?"),
+                              {name, std::to_string(count)}));
 }
 
 void add_language(const LanguagesOptions& options) {
@@ -87,9 +88,10 @@ void add_language(const LanguagesOptions& options) {
   const std::string name = to_terminal(host::trim(language));
   if (!options.allow_new && !store::listsLanguage(language)) {
     if (const std::optional<std::string> near = near_miss(name, listed_languages())) {
-      throw CommandError(kFailure, "languages add: " + in_quotes(name) + " is near to the language " +
-                                       *near + "; did you mean " + *near +
-                                       "? (--new adds it all the same)");
+      throw CommandError(kFailure, fill(tr("languages add: {1} is near to the language {2}"),
+                                        {in_quotes(name), *near}) +
+                                       fill(tr("; did you mean {1}?"), {*near}) +
+                                       tr(" (--new adds it all the same)"));
     }
   }
   txtengine::addLanguage(language);
@@ -100,9 +102,9 @@ void delete_language(const LanguagesOptions& options) {
   require_language_file(language);
   const std::string name = to_terminal(host::trim(language));
   const int count = translation_count(language);
-  if (!confirmed_deletion(options, name, count)) throw CommandError(kFailure, "nothing deleted");
+  if (!confirmed_deletion(options, name, count)) throw CommandError(kFailure, tr("nothing deleted"));
   if (txtengine::deleteLanguage(language)) {
-    report("deleted the language " + name + ": " + std::to_string(count) + " translations");
+    report(fill(tr("deleted the language {1}: {2} translations"), {name, std::to_string(count)}));
   }
 }
 
@@ -189,19 +191,20 @@ void run_forget(const ForgetOptions& options) {
   check_before_writing();
   const ForgetOutcome outcome = store::forgetPhrases(document, keys);
   if (!outcome.failure.empty()) {
-    throw CommandError(kFailure, "forget: the structure file was not saved: " + outcome.failure);
+    throw CommandError(kFailure, tr("forget: the structure file was not saved: ") + outcome.failure);
   }
   if (!outcome.missing.empty()) {
-    throw CommandError(kFailure, "forget: " + name + " has no recorded phrase " +
-                                     phrase_list(outcome.missing) + "; nothing was forgotten");
+    throw CommandError(kFailure, fill(tr("forget: {1} has no recorded phrase {2}; nothing was forgotten"),
+                                      {name, phrase_list(outcome.missing)}));
   }
   if (outcome.removed.empty()) {
-    throw CommandError(kFailure, "forget: the structure file has no phrase of " + in_quotes(name) +
+    throw CommandError(kFailure, fill(tr("forget: the structure file has no phrase of {1}"), {in_quotes(name)}) +
                                      did_you_mean(name, known_documents()));
   }
   const std::string count = std::to_string(outcome.removed.size());
-  report(keys.empty() ? "forget: removed the document " + name + " and its recorded phrases: " + count
-                      : "forget: removed from the recorded phrases of " + name + ": " + count);
+  report(fill(keys.empty() ? tr("forget: removed the document {1} and its recorded phrases: {2}")
+                           : tr("forget: removed from the recorded phrases of {1}: {2}"),
+              {name, count}));
 }
 
 void run_set(const SetOptions& options) {
@@ -224,9 +227,9 @@ void run_unset(const SetOptions& options) {
   check_before_writing();
   require_document(language, document);
   if (store::languageFileTranslation(language, host::trim(document), label.key).empty()) {
-    throw CommandError(kFailure, "unset: " + in_quotes(to_terminal(label.key)) + " has no translation in " +
-                                     to_terminal(host::trim(document)) + " (" +
-                                     to_terminal(host::trim(language)) + ")");
+    throw CommandError(kFailure, fill(tr("unset: {1} has no translation in {2} ({3})"),
+                                      {in_quotes(to_terminal(label.key)), to_terminal(host::trim(document)),
+                                       to_terminal(host::trim(language))}));
   }
   txtengine::deleteTranslation(language, document, label.key);
   report_key("unset", options, label);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/message_language.hpp"
 #include "cli/near_miss.hpp"
 #include "cli/options.hpp"
 #include "cli/terminal.hpp"
@@ -38,8 +39,9 @@ DocumentMatch match_document(std::string_view language, std::string_view documen
 }
 
 std::string near_document_message(std::string_view language, const DocumentMatch& match) {
-  return "language " + in_quotes(to_terminal(host::trim(language))) + " has no document " +
-         in_quotes(match.name) + "; did you mean " + *match.near + "?";
+  return fill(tr("language {1} has no document {2}"),
+              {in_quotes(to_terminal(host::trim(language))), in_quotes(match.name)}) +
+         fill(tr("; did you mean {1}?"), {*match.near});
 }
 
 }  // namespace
@@ -62,20 +64,21 @@ std::vector<std::string> documents_of(std::string_view language) {
 void require_language_file(std::string_view language) {
   if (store::hasLanguageFile(language)) return;
   const std::string name = to_terminal(host::trim(language));
-  const std::string missing = "language " + in_quotes(name) + " has no language file in " +
-                              to_terminal(store::storeRoot());
+  const std::string missing =
+      fill(tr("language {1} has no language file in {2}"), {in_quotes(name), to_terminal(store::storeRoot())});
   if (const std::optional<std::string> near = near_miss(name, listed_languages())) {
-    throw CommandError(kFailure, missing + "; did you mean " + *near + "?");
+    throw CommandError(kFailure, missing + fill(tr("; did you mean {1}?"), {*near}));
   }
-  throw CommandError(kFailure, missing + " (add it with: tlumacz languages add " + name + ")");
+  throw CommandError(kFailure, missing + fill(tr(" (add it with: tlumacz languages add {1})"), {name}));
 }
 
 void require_listed_language(std::string_view language) {
   if (host::trim(language).empty() || store::listsLanguage(language)) return;
   const std::string name = to_terminal(host::trim(language));
   const std::vector<std::string> names = listed_languages();
-  throw CommandError(kFailure, "language " + in_quotes(name) + " is not in the store; its languages are " +
-                                   joined(names) + did_you_mean(name, names));
+  throw CommandError(kFailure, fill(tr("language {1} is not in the store; its languages are {2}"),
+                                    {in_quotes(name), joined(names)}) +
+                                   did_you_mean(name, names));
 }
 
 void require_document(std::string_view language, std::string_view document) {
@@ -83,24 +86,23 @@ void require_document(std::string_view language, std::string_view document) {
   if (match.known) return;
   if (match.near) throw CommandError(kFailure, near_document_message(language, match));
   const std::vector<std::string> documents = documents_of(language);
-  throw CommandError(kFailure, "language " + in_quotes(to_terminal(host::trim(language))) +
-                                   " has no document " + in_quotes(match.name) +
-                                   (documents.empty() ? "; it has none"
-                                                      : "; its documents are " + joined(documents)));
+  throw CommandError(kFailure, fill(tr("language {1} has no document {2}"),
+                                    {in_quotes(to_terminal(host::trim(language))), in_quotes(match.name)}) +
+                                   (documents.empty() ? std::string(tr("; it has none"))
+                                                      : fill(tr("; its documents are {1}"), {joined(documents)})));
 }
 
 void refuse_near_document(std::string_view language, std::string_view document, bool allow_new) {
   if (allow_new) return;
   const DocumentMatch match = match_document(language, document);
   if (match.near) {
-    throw CommandError(kFailure, near_document_message(language, match) +
-                                     " (--new makes a new document)");
+    throw CommandError(kFailure, near_document_message(language, match) + tr(" (--new makes a new document)"));
   }
 }
 
 void warn_near_document(std::string_view language, std::string_view document) {
   const DocumentMatch match = match_document(language, document);
-  if (match.near) report("warning: " + near_document_message(language, match));
+  if (match.near) report(tr("warning: ") + near_document_message(language, match));
 }
 
 }  // namespace tlumacz::cli

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/message_language.hpp"
 #include "host/charset.hpp"
 #include "host/file_system.hpp"
 
@@ -140,7 +141,7 @@ bool TerminalMessages::question(std::string_view question) {
 // command has not got: the command adds its own way.
 void TerminalMessages::notice(std::string_view heading, std::string_view message) {
   write_err(terminal_lines(heading) + "\n" + terminal_lines(message) + "\n");
-  write_err("tlumacz: add the translations with 'tlumacz set' or 'tlumacz editor'\n");
+  report(tr("add the translations with 'tlumacz set' or 'tlumacz editor'"));
 }
 
 }  // namespace tlumacz::cli

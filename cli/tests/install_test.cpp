@@ -82,6 +82,10 @@ TEST_F(CliInstall, CommandWithManualPageAndCompletion) {
   }
   EXPECT_NE(man.find("tlumacz.lock"), std::string::npos);
   EXPECT_TRUE(fs::exists(installed("share/bash-completion/completions/tlumacz")));
+  // The installed command finds its catalog under share/locale.
+  EXPECT_TRUE(fs::exists(installed("share/locale/pl/LC_MESSAGES/tlumacz.mo")));
+  const Outcome polish = run_program(installed("bin/tlumacz"), {"prnt"}, "", {{"LANG", "pl_PL.UTF-8"}});
+  EXPECT_NE(polish.err.find("czy chodziło o print?"), std::string::npos) << polish.err;
 }
 
 #ifdef TLUMACZ_SCREEN_MODULE
@@ -244,6 +248,24 @@ TEST(CliCompletion, OffersTheOptionsThatEachCommandHas) {
     EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), options_in_help(command))
         << (command.empty() ? "tlumacz" : command.front());
   }
+}
+
+// Every message of the command that goes through tr() has its Polish
+// translation in po/pl.po.
+TEST(CliCatalog, PolishCatalogHoldsEveryMessage) {
+  host::testing::TempDir io;
+  std::vector<std::string> args{"--keyword=tr", "--from-code=UTF-8", "--language=C++",
+                                "-o", io.file("tlumacz.pot")};
+  for (const char* folder : {"/cli", "/cli/po"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(TLUMACZ_SOURCE_DIR + std::string(folder))) {
+      if (entry.path().extension() == ".cpp") args.push_back(entry.path().string());
+    }
+  }
+  const Outcome extracted = run_program(XGETTEXT, args);
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+  const Outcome compared =
+      run_program(MSGCMP, {TLUMACZ_SOURCE_DIR "/po/pl.po", io.file("tlumacz.pot")});
+  EXPECT_EQ(compared.status, 0) << compared.err;
 }
 
 }  // namespace

@@ -74,6 +74,41 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
   }
 }
 
+// The same mistakes under a Polish locale: the command's words in Polish,
+// whole sentences, the library's own message unchanged.
+TEST_F(CliMistakes, InPolishUnderAPolishLocale) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;  // the whole of standard error
+  } cases[] = {
+      {{"status", "-l", "angelski"}, 1,
+       "tlumacz: język \"angelski\" nie ma pliku języka w " + core.file("Tlumaczenie") +
+           "; czy chodziło o angielski?\n"},
+      {{"export", "-l", "angielski", "-d", "Zamowienie"}, 1,
+       "tlumacz: język \"angielski\" nie ma dokumentu \"Zamowienie\"; jego dokumenty to Faktura\n"},
+      {{"unset", "-l", "angielski", "-d", "Faktura", "Nic"}, 1,
+       "tlumacz: unset: \"Nic\" nie ma tłumaczenia w Faktura (angielski)\n"},
+      {{"prnt"}, 2, "tlumacz: nieznane polecenie \"prnt\"; czy chodziło o print? (zobacz 'tlumacz help')\n"},
+      {{"status", "--langauge", "x"}, 2,
+       "tlumacz: nieznana opcja \"--langauge\" polecenia tlumacz status; czy chodziło o --language? "
+       "(zobacz 'tlumacz help status')\n"},
+      {{"languages", "add", "struktura"}, 1, "tlumacz: Nie można dodać języka o nazwie \"Struktura\".\n"},
+  };
+  for (const Case& c : cases) {
+    const auto before = snapshot();
+    for (const char* locale : {"pl_PL.UTF-8", "pl"}) {
+      const Outcome run = tlumacz(c.args, "", {{"LANG", locale}});
+      EXPECT_EQ(run.status, c.status) << c.args.front() << " " << locale;
+      EXPECT_EQ(run.err, c.error) << c.args.front() << " " << locale;
+    }
+    EXPECT_EQ(tlumacz(c.args, "", {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "pl_PL.UTF-8"}}).err.find("czy"),
+              std::string::npos)
+        << "LC_ALL wins";
+    EXPECT_EQ(snapshot(), before) << c.args.front();
+  }
+}
+
 TEST_F(CliMistakes, Utf8StoreIsNotWrittenAsCp852) {
   write_store("angielski.ini", "[Faktura]\r\nIlo\xc5\x9b\xc4\x87=Quantity\r\n");
   const auto before = snapshot();

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "cli/json_output.hpp"
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
@@ -97,8 +98,8 @@ void report_bad_lines(const std::vector<std::string>& languages) {
   for (const std::string& language : languages) {
     for (const store::BadLine& bad : store::badLines(language)) {
       if (!reported.insert(bad.path).second) continue;
-      report("status: line " + std::to_string(bad.line) + " of " + to_terminal(bad.path) +
-             " cannot be read: it is left out, and a save of the file drops it");
+      report(fill(tr("status: line {1} of {2} cannot be read: it is left out, and a save of the file drops it"),
+                  {std::to_string(bad.line), shown_path(bad.path)}));
     }
   }
 }

@@ -36,7 +36,7 @@ const char* other_charset(std::string_view bytes) {
 void refuse_foreign_charset() {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path folder(to_terminal(store::storeRoot()));
+  const fs::path folder(shown_path(store::storeRoot()));
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     std::string name = entry.path().filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -59,7 +59,7 @@ void check_before_writing() {
   refuse_foreign_charset();
   if (!store::storeLockFreeWithin(std::chrono::seconds(1))) {
     report(fill(tr("waiting for the store lock of {1} (another program holds it)"),
-                {to_terminal(store::storeRoot())}));
+                {shown_path(store::storeRoot())}));
   }
 }
 

@@ -53,12 +53,12 @@ LabelKey label_key(const std::string& utf8) {
 // Tells the user which key a command used, and why when it is not the
 // phrase as given.
 void report_key(std::string_view command, const SetOptions& options, const LabelKey& label) {
-  std::string message = std::string(command) + ": key " + in_quotes(to_terminal(label.key)) +
-                        " in " + std::string(host::trim(options.document)) + " (" +
-                        std::string(host::trim(options.language)) + ")";
+  std::string message = fill(tr("{1}: key {2} in {3} ({4})"),
+                             {command, in_quotes(to_terminal(label.key)), host::trim(options.document),
+                              host::trim(options.language)});
   if (!label.suffix.empty()) {
-    message += ", as a printout looks the label up: without its trailing " +
-               in_quotes(label.suffix);
+    message += fill(tr(", as a printout looks the label up: without its trailing {1}"),
+                    {in_quotes(label.suffix)});
   }
   report(message);
 }

@@ -65,7 +65,7 @@ void require_language_file(std::string_view language) {
   if (store::hasLanguageFile(language)) return;
   const std::string name = to_terminal(host::trim(language));
   const std::string missing =
-      fill(tr("language {1} has no language file in {2}"), {in_quotes(name), to_terminal(store::storeRoot())});
+      fill(tr("language {1} has no language file in {2}"), {in_quotes(name), shown_path(store::storeRoot())});
   if (const std::optional<std::string> near = near_miss(name, listed_languages())) {
     throw CommandError(kFailure, missing + fill(tr("; did you mean {1}?"), {*near}));
   }

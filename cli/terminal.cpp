@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -45,8 +46,7 @@ bool is_yes(std::string answer) {
 }
 
 [[noreturn]] void output_failed() {
-  throw CommandError(kFailure, std::string("cannot write to standard output: ") +
-                                   std::strerror(errno));
+  throw CommandError(kFailure, tr("cannot write to standard output: ") + std::string(std::strerror(errno)));
 }
 
 }  // namespace
@@ -79,6 +79,12 @@ std::string tab_field(std::string_view host_text) {
   return out;
 }
 
+std::string shown_path(std::string_view host_path) {
+  std::string path = to_terminal(host_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string read_input(const std::string& path) {
@@ -94,8 +100,8 @@ std::string read_input(const std::string& path) {
     errno = error;
     if (count == 0) return content;
   }
-  throw CommandError(kFailure, "cannot read " + in_quotes(from_stdin ? "standard input" : path) + ": " +
-                                   std::strerror(errno));
+  throw CommandError(kFailure, fill(tr("cannot read {1}"), {in_quotes(from_stdin ? tr("standard input") : path)}) +
+                                   ": " + std::strerror(errno));
 }
 
 void write_file(const std::string& path, std::string_view bytes) {

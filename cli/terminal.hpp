@@ -43,6 +43,9 @@ std::string to_terminal(std::string_view host_text);
 // A host text in UTF-8 as one field of a line of tab-separated fields: a
 // tab, line feed, carriage return or backslash is written \t, \n, \r, \\.
 std::string tab_field(std::string_view host_text);
+// A host path (such as store::storeRoot() gives, "\" between its parts) as
+// the machine names it, in UTF-8: the path a user can paste into a shell.
+std::string shown_path(std::string_view host_path);
 // The text between double quotes, for messages.
 std::string in_quotes(std::string_view text);
 

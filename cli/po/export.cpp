@@ -89,7 +89,7 @@ std::vector<std::string> documents_to_export(const ExportOptions& options,
 void refuse_store_file(const std::string& output) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path store = fs::weakly_canonical(to_terminal(store::storeRoot()), error);
+  const fs::path store = fs::weakly_canonical(shown_path(store::storeRoot()), error);
   if (error) return;
   const fs::path target = fs::weakly_canonical(fs::absolute(output, error), error);
   if (error) return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/message_language.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
 #include "cli/po/text.hpp"
@@ -65,8 +66,9 @@ void require_utf8(const PoFile& file, const char* domain, const std::string& nam
   for (const char* readable : {"", "utf-8", "utf8", "ascii", "us-ascii", "charset"}) {
     if (charset == readable) return;
   }
-  throw CommandError(kFailure, name + ": the file is in " + charset +
-                                   "; convert it to UTF-8 first (msgconv --to-code=UTF-8)");
+  throw CommandError(kFailure, fill(tr("{1}: the file is in {2}; convert it to UTF-8 first "
+                                     "(msgconv --to-code=UTF-8)"),
+                                  {name, charset}));
 }
 
 // The language that export wrote into the header must be the one imported
@@ -80,11 +82,11 @@ void require_language(const PoFile& file, const char* domain, const std::string&
       host::fold_case(host::trim(written_host)) == host::fold_case(host::trim(language))) {
     return;
   }
-  throw CommandError(kFailure, name + ": the file is for the language " + in_quotes(written) +
-                                   " (X-Tlumacz-Language), not " +
-                                   in_quotes(to_terminal(host::trim(language))) +
-                                   "; import it with --language " + written +
-                                   ", or give --force to import it anyway");
+  throw CommandError(kFailure, fill(tr("{1}: the file is for the language {2} (X-Tlumacz-Language), not "
+                                     "{3}; import it with --language {4}, or give --force to import it "
+                                     "anyway"),
+                                  {name, in_quotes(written), in_quotes(to_terminal(host::trim(language))),
+                                   written}));
 }
 
 std::string entry_name(po_message_t message) {
@@ -201,19 +203,19 @@ void apply(const std::string& language, const Plan& plan) {
     changes.push_back({c.translation->document, c.translation->phrase, c.translation->translation});
   }
   if (!txtengine::updateTranslations(language, changes)) {
-    throw CommandError(kFailure, "nothing was imported");
+    throw CommandError(kFailure, tr("nothing was imported"));
   }
 }
 
 std::string summary(const std::string& language, const ImportOptions& options,
                     const Entries& entries, const Plan& plan) {
-  return "import into " + to_terminal(host::trim(language)) +
-         (options.dry_run ? ", dry run (nothing written)" : "") + ": " +
-         std::to_string(plan.set) + " set, " + std::to_string(plan.changed) + " changed, " +
-         std::to_string(plan.unchanged) + " unchanged, " + std::to_string(entries.fuzzy) +
-         " skipped as fuzzy, " + std::to_string(entries.untranslated) +
-         " skipped as untranslated" +
-         (entries.obsolete > 0 ? ", " + std::to_string(entries.obsolete) + " skipped as obsolete" : "");
+  return fill(options.dry_run ? tr("import into {1}, dry run (nothing written): ") : tr("import into {1}: "),
+              {to_terminal(host::trim(language))}) +
+         fill(tr("{1} set, {2} changed, {3} unchanged, {4} skipped as fuzzy, {5} skipped as untranslated"),
+              {std::to_string(plan.set), std::to_string(plan.changed), std::to_string(plan.unchanged),
+               std::to_string(entries.fuzzy), std::to_string(entries.untranslated)}) +
+         (entries.obsolete > 0 ? fill(tr(", {1} skipped as obsolete"), {std::to_string(entries.obsolete)})
+                               : "");
 }
 
 }  // namespace

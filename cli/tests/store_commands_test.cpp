@@ -229,6 +229,8 @@ TEST_F(CliStatus, NamesTheFirstBadLineOfEachStoreFile) {
   };
   EXPECT_NE(run.err.find("line 3 of "), std::string::npos) << run.err;
   EXPECT_EQ(lines_naming("niemiecki.ini cannot be read"), 1u) << run.err;
+  // The path as the machine names it, to paste into a shell.
+  EXPECT_NE(run.err.find(store_file("niemiecki.ini") + " cannot be read"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("line 1 of "), std::string::npos) << run.err;
   EXPECT_EQ(lines_naming("Struktura.ini cannot be read"), 1u) << run.err;
   EXPECT_EQ(lines_naming("angielski.ini"), 0u) << run.err;

@@ -87,6 +87,9 @@ void run_translate(const TranslateOptions& options) {
   const Value document(to_host(options.document, "--document"));
   if (language.is_text()) require_listed_language(language.text());
   if (options.record) check_before_writing();
+  if (!options.no_translate) {
+    warn_near_document(language.is_text() ? language.text() : TXTLANGUAGE().text(), document.text());
+  }
   const Value translate = options.no_translate ? Value(false) : Value();
   std::vector<std::string> texts;
   for (const std::string& text : options.texts) texts.push_back(to_host(text, "TEXT " + in_quotes(text)));

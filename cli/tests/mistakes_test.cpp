@@ -131,6 +131,13 @@ TEST_F(CliMistakes, NearDocumentOfAPrintoutIsAWarningAndThePrintoutGoesOn) {
       << run.err;
 }
 
+TEST_F(CliMistakes, NearDocumentOfATranslateIsAWarning) {
+  const Outcome run = tlumacz({"translate", "-l", "angielski", "-d", "faktur", "Razem"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Razem\n");
+  EXPECT_NE(run.err.find("did you mean Faktura?"), std::string::npos) << run.err;
+}
+
 TEST_F(CliMistakes, NewDocumentIsMadeWhenAskedFor) {
   EXPECT_EQ(tlumacz({"set", "--new", "-l", "angielski", "-d", "faktura", "Razem", "Total"}).status, 0);
   EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "faktura", "Razem"}).out, "Total\n");

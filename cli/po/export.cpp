@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/message_language.hpp"
 #include "cli/phrase_rows.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
@@ -95,8 +96,9 @@ void refuse_store_file(const std::string& output) {
   if (error) return;
   for (fs::path folder = target.parent_path(); !folder.empty(); folder = folder.parent_path()) {
     if (fs::equivalent(folder, store, error)) {
-      throw CommandError(kFailure, "-o: " + in_quotes(output) + " is in the translation store " +
-                                       store.string() + "; write the PO file elsewhere");
+      throw CommandError(kFailure, fill(tr("-o: {1} is in the translation store {2}; write the PO file "
+                                           "elsewhere"),
+                                        {in_quotes(output), store.string()}));
     }
     if (folder == folder.parent_path()) break;
   }

@@ -91,9 +91,8 @@ void require_language(const PoFile& file, const char* domain, const std::string&
 
 std::string entry_name(po_message_t message) {
   const char* context = po_message_msgctxt(message);
-  std::string name = "entry " + in_quotes(po_message_msgid(message));
-  if (context) name += " (msgctxt " + in_quotes(context) + ")";
-  return name;
+  return context ? fill(tr("entry {1} (msgctxt {2})"), {in_quotes(po_message_msgid(message)), in_quotes(context)})
+                 : fill(tr("entry {1}"), {in_quotes(po_message_msgid(message))});
 }
 
 std::string host_text(std::string_view po, const std::string& where) {
@@ -116,7 +115,7 @@ void add_message(po_message_t message, const std::string& name, const ImportOpti
   if (!context && *po_message_msgid(message) == '\0') return;  // the header
   const std::string where = name + ": " + entry_name(message);
   if (po_message_msgid_plural(message)) {
-    throw CommandError(kFailure, where + " has plural forms, which the store cannot hold");
+    throw CommandError(kFailure, fill(tr("{1} has plural forms, which the store cannot hold"), {where}));
   }
   if (host::is_empty(po_message_msgstr(message))) {
     ++entries.untranslated;
@@ -126,9 +125,9 @@ void add_message(po_message_t message, const std::string& name, const ImportOpti
     ++entries.fuzzy;
     return;
   }
-  if (!context) throw CommandError(kFailure, where + " has no msgctxt to name its document");
+  if (!context) throw CommandError(kFailure, fill(tr("{1} has no msgctxt to name its document"), {where}));
   if (host::is_empty(context)) {
-    throw CommandError(kFailure, where + " has a blank msgctxt, which names no document");
+    throw CommandError(kFailure, fill(tr("{1} has a blank msgctxt, which names no document"), {where}));
   }
   entries.translations.push_back({std::string(host::trim(to_host(context, where, kFailure))),
                                   host_text(po_message_msgid(message), where),

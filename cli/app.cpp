@@ -415,8 +415,9 @@ void add_ui(CLI::App& app, Commands& c) {
       app, "ui", "run a window command, scripted or on screen",
       "Runs COMMAND with ARGS. With --script FILE (\"-\" for standard input) it runs on the "
       "headless window backend: each line of FILE is one JSON step, and after each step one "
-      "line of JSON, the state of every window, goes to standard output (see the README). The "
-      "exit status is the command's own; a malformed line ends the run with 2.");
+      "line of JSON, the state of every window, goes to standard output; the steps and answers "
+      "are described in 'man tlumacz', section WINDOW SCRIPTS. The exit status is the "
+      "command's own; a malformed line ends the run with 2.");
   ui->footer(ui->get_footer() + "\n\nWindow commands:\n" + ui_command_list());
   ui->prefix_command();
   ui->fallthrough(false);

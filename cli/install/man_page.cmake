@@ -80,6 +80,10 @@ string(APPEND include "[EXIT STATUS]\n"
   ".fi\n.PP\nA printout recorded under a mistyped document, undone:\n.PP\n.nf\n"
   "tlumacz forget \\-\\-document faktura\n"
   ".fi\n"
+  "[WINDOW SCRIPTS]\n")
+file(READ "${CMAKE_CURRENT_LIST_DIR}/window_scripts.txt" window_scripts)
+roff_lines("${window_scripts}" window_scripts)
+string(APPEND include ".nf\n${window_scripts}.fi\n"
   "[SEE ALSO]\n.BR msgfmt (1),\n.BR msgmerge (1)\n")
 
 get_filename_component(output_dir "${OUTPUT}" DIRECTORY)

@@ -77,7 +77,8 @@ TEST_F(CliInstall, CommandWithManualPageAndCompletion) {
     EXPECT_NE(man.find(".SS " + command + "\n"), std::string::npos) << command;
   }
   EXPECT_NE(man.find("\\-\\-use\\-fuzzy"), std::string::npos);
-  for (const char* section : {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES"}) {
+  for (const char* section : {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES",
+                              ".SH \"WINDOW SCRIPTS\""}) {
     EXPECT_NE(man.find(section), std::string::npos) << section;
   }
   EXPECT_NE(man.find("tlumacz.lock"), std::string::npos);

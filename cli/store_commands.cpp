@@ -63,6 +63,13 @@ void report_key(std::string_view command, const SetOptions& options, const Label
   report(message);
 }
 
+// The NAME of languages add and delete: a blank one is a usage error, as
+// any other name that cannot be a language's.
+std::string language_name(const LanguagesOptions& options) {
+  if (host::is_empty(options.name)) throw CommandError(kUsage, tr("NAME: the language name is empty"));
+  return language_argument(options.name, "NAME");
+}
+
 // The translations of the language file, counted over its documents.
 int translation_count(const std::string& language) {
   int count = 0;
@@ -84,7 +91,7 @@ bool confirmed_deletion(const LanguagesOptions& options, std::string_view name, 
 }
 
 void add_language(const LanguagesOptions& options) {
-  const std::string language = language_argument(options.name, "NAME");
+  const std::string language = language_name(options);
   const std::string name = to_terminal(host::trim(language));
   if (!options.allow_new && !store::listsLanguage(language)) {
     if (const std::optional<std::string> near = near_miss(name, listed_languages())) {
@@ -98,7 +105,7 @@ void add_language(const LanguagesOptions& options) {
 }
 
 void delete_language(const LanguagesOptions& options) {
-  const std::string language = language_argument(options.name, "NAME");
+  const std::string language = language_name(options);
   require_language_file(language);
   const std::string name = to_terminal(host::trim(language));
   const int count = translation_count(language);

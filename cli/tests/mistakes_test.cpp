@@ -42,6 +42,7 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
       // A phrase that is empty.
       {{"set", "-l", "angielski", "-d", "Faktura", "", "x"}, 2, {"PHRASE", "empty"}},
       {{"set", "-l", "angielski", "-d", "Faktura", ": ", "x"}, 2, {"PHRASE", "empty"}},
+      {{"languages", "add", " "}, 2, {"NAME: the language name is empty"}},
       // A character set that the store's files do not have.
       {{"--charset", "utf-8", "set", "-l", "angielski", "-d", "Faktura", "Razem", "Total"}, 1,
        {"angielski.ini is not in UTF-8", "--charset cp852"}},

@@ -202,7 +202,7 @@ void add_print(CLI::App& app, Commands& c) {
       c.exit_status = run_print_asking_language(c.print, c.global.headless);
       c.printed = c.exit_status == kSuccess;
     } else if (language->count() == 0) {
-      throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
+      throw CommandError(kUsage, tr("--language or --ask-language is required (see 'tlumacz help print')"));
     } else {
       run_print(c.print);
       c.printed = true;

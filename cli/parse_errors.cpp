@@ -84,10 +84,22 @@ std::string parse_error_message(const CLI::App& app, const CLI::ParseError& erro
     for (const std::string& name : subcommands_of(command)) list += (list.empty() ? "" : ", ") + name;
     return fill(tr("a command is needed: {1}"), {list}) + see_help(command);
   }
-  std::smatch match;
-  if (std::regex_search(what, match, std::regex("^(\\S+): \\d+ required (\\S+) missing"))) {
-    return fill(tr("{1} needs a value ({2})"), {std::string(match[1]), std::string(match[2])}) +
-           see_help(command);
+  // CLI11's own sentences, each with the names it holds.
+  const struct {
+    const char* pattern;
+    const char* message;
+  } sentences[] = {
+      {"^(\\S+): \\d+ required (\\S+) missing", tr("{1} needs a value ({2})")},
+      {"^(\\S+) is required$", tr("{1} is required")},
+      {"^(\\S+) excludes (\\S+)$", tr("{1} and {2} exclude each other")},
+      {"^(\\S+) requires (\\S+)$", tr("{1} needs {2}")},
+  };
+  for (const auto& sentence : sentences) {
+    std::smatch match;
+    if (std::regex_search(what, match, std::regex(sentence.pattern))) {
+      const std::string second = match.size() > 2 ? std::string(match[2]) : "";
+      return fill(sentence.message, {std::string(match[1]), second}) + see_help(command);
+    }
   }
   return what + see_help(command);
 }

@@ -2,11 +2,16 @@
 // passed on.
 #include "tlumacz/store.hpp"
 
+#include <utility>
+
 #include "engine/documents.hpp"
 #include "engine/label.hpp"
 #include "engine/store_paths.hpp"
+#include "engine/store_writer.hpp"
 #include "engine/txt_engine.hpp"
+#include "host/file_system.hpp"
 #include "host/value.hpp"
+#include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::store {
 
@@ -30,6 +35,29 @@ void listPhrases(std::string_view language, std::string_view document,
 
 Coverage coverage(std::string_view language, std::string_view document) {
   return TXTENGINE().coverage(language, document);
+}
+
+bool storeLockFreeWithin(std::chrono::milliseconds wait) {
+  // No program holds a lock file that is not there; none is made here.
+  if (!host::file_system().path_exists(engine::lock_path())) return true;
+  const std::chrono::milliseconds usual = engine::store_lock_wait();
+  engine::set_store_lock_wait(wait);
+  const bool taken = static_cast<bool>(engine::StoreLock());
+  engine::set_store_lock_wait(usual);
+  return taken;
+}
+
+ForgetOutcome forgetPhrases(std::string_view document, std::span<const std::string> phrases) {
+  return TXTENGINE().forgetStructure(document, phrases);
+}
+
+Value lookUp(const Value& text, const Value& language, const Value& document) {
+  struct NoRecording {
+    TxtEngine& engine;
+    bool was = std::exchange(engine.recordMissing, false);
+    ~NoRecording() { engine.recordMissing = was; }
+  } quiet{TXTENGINE()};
+  return TXTTRANSLATE(text, {}, language, document);
 }
 
 std::vector<BadLine> badLines(std::string_view language) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
+#include "cli/parse_errors.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/print.hpp"
 #include "cli/printout_language.hpp"
@@ -18,21 +20,25 @@
 #include "cli/store_commands.hpp"
 #include "cli/suggest.hpp"
 #include "cli/terminal.hpp"
-#include "pickers/table_fillers.hpp"
 #include "cli/ui/commands.hpp"
 #include "cli/ui/script.hpp"
+#include "pickers/table_fillers.hpp"
 
 namespace tlumacz::cli {
 namespace {
 
 constexpr const char* kFooter =
+    "'tlumacz help COMMAND' (or 'tlumacz COMMAND --help') shows a command's help.\n\n"
     "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
     "in its host character set (--charset).\n\n"
     "Exit status: 0 success; 1 the library reported a failure, or the work could not be done\n"
     "(no language file, a file that cannot be read, a bad PO file); 2 the command line is wrong;\n"
     "3 print printed, but its missing phrases could not be recorded in the store.\n\n"
     "Environment: TLUMACZ_DIR is the core directory when --dir is not given; otherwise\n"
-    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. Either is created when missing.";
+    "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. A command that writes creates\n"
+    "either when missing, and says so; a query (translate, languages, phrases, status, export,\n"
+    "suggest without --apply) creates nothing: it exits with 2 for a TLUMACZ_DIR that does not\n"
+    "exist, and with 1 when there is no store yet.";
 
 // The options of every command, and the command that the parse chose.
 struct Commands {
@@ -43,6 +49,7 @@ struct Commands {
   PhrasesOptions phrases;
   SetOptions set;
   SetOptions unset;
+  ForgetOptions forget;
   StatusOptions status;
   SuggestOptions suggest;
   ExportOptions export_po;
@@ -56,6 +63,58 @@ struct Commands {
   // Set when print printed: a failure reported meanwhile is kNotRecorded.
   bool printed = false;
 };
+
+// CLI11 reads an argument "[a,b]" given to a list option as the list a, b.
+// Such arguments are marked with a trailing NUL, which no argument of a
+// command line can hold, and every option takes the mark off its values, so
+// each text reaches the command whole.
+constexpr char kWholeMark = '\0';
+
+std::vector<std::string> marked_arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+  for (int i = argc - 1; i > 0; --i) {
+    std::string arg = argv[i];
+    if (arg.size() >= 2 && arg.front() == '[' && arg.back() == ']') arg.push_back(kWholeMark);
+    args.push_back(std::move(arg));
+  }
+  return args;  // in reverse, as CLI11 parses them
+}
+
+std::string unmarked(std::string arg) {
+  if (!arg.empty() && arg.back() == kWholeMark) arg.pop_back();
+  return arg;
+}
+
+// What an option takes, as its help shows it.
+std::string metavariable(const CLI::Option& option) {
+  const std::vector<std::string>& long_names = option.get_lnames();
+  const std::string name = long_names.empty() ? option.get_name(true) : "--" + long_names.front();
+  if (name == "--language" || name == "NAME") return "LANGUAGE";
+  if (name == "--document") return "DOCUMENT";
+  if (name == "--dir") return "DIR";
+  if (name == "--charset") return "CHARSET";
+  if (name == "--output" || name == "--script" || name == "FILE") return "FILE";
+  return name == "TEXT" || name == "PHRASE" || name == "TRANSLATION" ? name : "TEXT";
+}
+
+// Every option of the command and of those below it that takes a value
+// takes the mark off it and names what it takes.
+void finish_options(CLI::App& command) {
+  for (CLI::Option* option : command.get_options()) {
+    if (option->get_type_name().empty()) continue;  // a flag
+    option->transform([](std::string value) { return unmarked(std::move(value)); }, "");
+    option->type_name(metavariable(*option));
+  }
+  for (CLI::App* sub : command.get_subcommands({})) finish_options(*sub);
+}
+
+// "tlumacz help [COMMAND...]" is "tlumacz [COMMAND...] --help"; args are
+// in reverse.
+void help_as_option(std::vector<std::string>& args) {
+  if (args.empty() || args.back() != "help") return;
+  args.pop_back();
+  args.insert(args.begin(), "--help");
+}
 
 // The text with its words on lines of at most 78 characters.
 std::string wrapped(const std::string& text) {
@@ -87,6 +146,16 @@ CLI::App* add_command(CLI::App& parent, const std::string& name, const std::stri
 // Runs action when the subcommand is the one given.
 void when_chosen(CLI::App* command, Commands& c, std::function<void()> action) {
   command->callback([&c, action = std::move(action)] { c.chosen = action; });
+}
+
+// The same for a command that only reads the store when is_query says so
+// (always, without it): it makes no folder.
+void when_chosen_query(CLI::App* command, Commands& c, std::function<void()> action,
+                       std::function<bool()> is_query = [] { return true; }) {
+  command->callback([&c, action = std::move(action), is_query = std::move(is_query)] {
+    c.chosen = action;
+    c.global.query = is_query();
+  });
 }
 
 // Stores an option that may be absent in an optional.
@@ -133,7 +202,7 @@ void add_print(CLI::App& app, Commands& c) {
       c.exit_status = run_print_asking_language(c.print, c.global.headless);
       c.printed = c.exit_status == kSuccess;
     } else if (language->count() == 0) {
-      throw CommandError(kUsage, "--language or --ask-language is required (see 'tlumacz print --help')");
+      throw CommandError(kUsage, tr("--language or --ask-language is required (see 'tlumacz help print')"));
     } else {
       run_print(c.print);
       c.printed = true;
@@ -155,15 +224,21 @@ void add_choose_language(CLI::App& app, Commands& c) {
 void add_translate(CLI::App& app, Commands& c) {
   CLI::App* translate = add_command(
       app, "translate", "translate single texts",
-      "One result per line. A language or document given applies to "
-      "these texts only; without a document the texts come back unchanged.");
+      "One result per line, each TEXT looked up as a printout looks it up, with the language "
+      "and document given for these texts only. A query: a text without a translation is not "
+      "recorded in the store unless --record is given (a printout records it). Give texts "
+      "that begin with \"-\" after \"--\".");
   add_optional(translate, "--language,-l", c.translate.language, "translation language");
-  add_optional(translate, "--document,-d", c.translate.document, "document (dictionary)");
+  add_document(translate, c.translate.document);
+  translate->add_flag("--record", c.translate.record,
+                      "record the texts without a translation in the structure file, as a "
+                      "printout does");
   translate->add_flag("--no-translate", c.translate.no_translate,
                       "switch translation off: the texts come back as they are");
   translate->add_flag("--json", c.translate.json, "print a JSON array of {text, translation}");
   translate->add_option("TEXT", c.translate.texts, "texts to translate")->required();
-  when_chosen(translate, c, [&c] { run_translate(c.translate); });
+  when_chosen_query(translate, c, [&c] { run_translate(c.translate); },
+                    [&c] { return !c.translate.record; });
 }
 
 void add_languages(CLI::App& app, Commands& c) {
@@ -176,14 +251,23 @@ void add_languages(CLI::App& app, Commands& c) {
   languages->add_subcommand("list", "list the languages (the default)");
   CLI::App* add = languages->add_subcommand("add", "add a language: create its language file");
   add->add_option("NAME", c.languages.name, "language name")->required();
+  add->add_flag("--new", c.languages.allow_new,
+                "add the language even when its name is near to a listed one");
   CLI::App* remove = languages->add_subcommand(
       "delete", "delete a language's language file (its default file stays)");
+  remove->footer(wrapped(
+      "Asks first when standard input is a terminal; otherwise --yes is needed. Standard error "
+      "says how many translations went with the file."));
   remove->add_option("NAME", c.languages.name, "language name")->required();
-  when_chosen(languages, c, [&c, add, remove] {
-    if (add->parsed()) c.languages.action = LanguageAction::add;
-    if (remove->parsed()) c.languages.action = LanguageAction::remove;
-    run_languages(c.languages);
-  });
+  remove->add_flag("--yes,-y", c.languages.yes, "delete without asking");
+  when_chosen_query(
+      languages, c,
+      [&c, add, remove] {
+        if (add->parsed()) c.languages.action = LanguageAction::add;
+        if (remove->parsed()) c.languages.action = LanguageAction::remove;
+        run_languages(c.languages);
+      },
+      [add, remove] { return !add->parsed() && !remove->parsed(); });
 }
 
 void add_phrases(CLI::App& app, Commands& c) {
@@ -200,7 +284,7 @@ void add_phrases(CLI::App& app, Commands& c) {
   add_document(phrases, c.phrases.document);
   phrases->add_flag("--json", c.phrases.json,
                     "print a JSON array of {phrase, translation, default, structure_only}");
-  when_chosen(phrases, c, [&c] { run_phrases(c.phrases); });
+  when_chosen_query(phrases, c, [&c] { run_phrases(c.phrases); });
 }
 
 void add_set_and_unset(CLI::App& app, Commands& c) {
@@ -210,21 +294,37 @@ void add_set_and_unset(CLI::App& app, Commands& c) {
       "(as in \"Do zapłaty: \") is left out of the key, and a printout puts it back after the "
       "translation; standard error says which key was used. Carriage returns in PHRASE and "
       "TRANSLATION are stored as \"^\", as the host stores them. The language must have a "
-      "language file.");
+      "language file. A new document whose name is near to one the language has (\"faktura\" "
+      "beside \"Faktura\") is refused as a likely typo unless --new is given.");
   add_language(set, c.set.language);
   add_document(set, c.set.document);
+  set->add_flag("--new", c.set.allow_new, "make a new document even when its name is near to a known one");
   set->add_option("PHRASE", c.set.phrase, "the text as the host prints it")->required();
   set->add_option("TRANSLATION", c.set.translation, "its translation")->required();
   when_chosen(set, c, [&c] { run_set(c.set); });
 
   CLI::App* unset = add_command(
       app, "unset", "remove the translation of a phrase",
-      "The phrase is taken as set takes it. The language must have a language file; a phrase "
-      "met in a printout stays known, with no translation.");
+      "The phrase is taken as set takes it. The language must have a language file, and the "
+      "phrase a translation in it; a phrase met in a printout stays known, with no "
+      "translation.");
   add_language(unset, c.unset.language);
   add_document(unset, c.unset.document);
   unset->add_option("PHRASE", c.unset.phrase, "the text as the host prints it")->required();
   when_chosen(unset, c, [&c] { run_unset(c.unset); });
+}
+
+void add_forget(CLI::App& app, Commands& c) {
+  CLI::App* forget = add_command(
+      app, "forget", "remove recorded phrases, or a whole document, from the structure file",
+      "Undoes what a printout recorded by mistake: the PHRASEs (taken as set takes a phrase) "
+      "of the document in the structure file, or, without PHRASE, the document with every "
+      "phrase recorded for it. Translations stay. One save under the store lock, keeping what "
+      "other programs wrote; all or nothing: a phrase that the document has not recorded "
+      "leaves the file as it was, with exit status 1. Standard error says what went.");
+  add_document(forget, c.forget.document);
+  forget->add_option("PHRASE", c.forget.phrases, "a recorded phrase, as a printout printed it");
+  when_chosen(forget, c, [&c] { run_forget(c.forget); });
 }
 
 void add_status(CLI::App& app, Commands& c) {
@@ -234,8 +334,9 @@ void add_status(CLI::App& app, Commands& c) {
       "default translation, and missing, in numbers and per cent. Without --language, every "
       "language with a language file.");
   add_optional(status, "--language,-l", c.status.language, "only this language");
+  add_optional(status, "--document,-d", c.status.document, "only this document");
   status->add_flag("--json", c.status.json, "print a JSON array of the counts");
-  when_chosen(status, c, [&c] { run_status(c.status); });
+  when_chosen_query(status, c, [&c] { run_status(c.status); });
 }
 
 void add_suggest(CLI::App& app, Commands& c) {
@@ -263,7 +364,8 @@ void add_suggest(CLI::App& app, Commands& c) {
   suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
       ->needs(apply);
   json->excludes(apply);
-  when_chosen(suggest, c, [&c] { run_suggest(c.suggest); });
+  when_chosen_query(suggest, c, [&c] { run_suggest(c.suggest); },
+                    [&c] { return !c.suggest.apply || c.suggest.dry_run; });
 }
 
 void add_export_and_import(CLI::App& app, Commands& c) {
@@ -284,7 +386,7 @@ void add_export_and_import(CLI::App& app, Commands& c) {
   export_po->add_flag("--suggest", c.export_po.suggest,
                       "write suggestions as fuzzy translations of untranslated entries");
   export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
-  when_chosen(export_po, c, [&c] { run_export(c.export_po); });
+  when_chosen_query(export_po, c, [&c] { run_export(c.export_po); });
 
   CLI::App* import_po = add_command(
       app, "import", "set the translations of a PO file",
@@ -313,14 +415,15 @@ void add_ui(CLI::App& app, Commands& c) {
       app, "ui", "run a window command, scripted or on screen",
       "Runs COMMAND with ARGS. With --script FILE (\"-\" for standard input) it runs on the "
       "headless window backend: each line of FILE is one JSON step, and after each step one "
-      "line of JSON, the state of every window, goes to standard output (see the README). The "
-      "exit status is the command's own; a malformed line ends the run with 2.");
+      "line of JSON, the state of every window, goes to standard output; the steps and answers "
+      "are described in 'man tlumacz', section WINDOW SCRIPTS. The exit status is the "
+      "command's own; a malformed line ends the run with 2.");
   ui->footer(ui->get_footer() + "\n\nWindow commands:\n" + ui_command_list());
   ui->prefix_command();
   ui->fallthrough(false);
   add_optional(ui, "--script", c.ui.script, "the script of steps, one JSON object a line");
   when_chosen(ui, c, [&c, ui] {
-    c.ui.command = ui->remaining();
+    for (const std::string& arg : ui->remaining()) c.ui.command.push_back(unmarked(arg));
     c.ui.headless = c.global.headless;
     c.exit_status = run_ui(c.ui);
   });
@@ -360,31 +463,13 @@ void make_app(CLI::App& app, Commands& c) {
   add_languages(app, c);
   add_phrases(app, c);
   add_set_and_unset(app, c);
+  add_forget(app, c);
   add_status(app, c);
   add_suggest(app, c);
   add_export_and_import(app, c);
   add_editor(app, c);
   add_choose_language(app, c);
   add_ui(app, c);
-}
-
-// "tlumacz print", for the command that the parse had reached.
-std::string command_path(const CLI::App& app) {
-  std::string path = app.get_name();
-  for (const CLI::App* command = &app; !command->get_subcommands().empty();) {
-    command = command->get_subcommands().front();
-    path += " " + command->get_name();
-  }
-  return path;
-}
-
-// CLI11 asks for a subcommand before it complains about an unknown word.
-std::string parse_error_message(const CLI::App& app, const CLI::ParseError& error) {
-  const std::vector<std::string> rest = app.remaining();
-  if (app.get_subcommands().empty() && !rest.empty() && !rest.front().starts_with("-")) {
-    return "unknown command \"" + rest.front() + "\" (see 'tlumacz --help')";
-  }
-  return std::string(error.what()) + " (see '" + command_path(app) + " --help')";
 }
 
 void print_error(const std::string& message) {
@@ -394,12 +479,16 @@ void print_error(const std::string& message) {
 }  // namespace
 
 int run(int argc, char** argv) {
+  choose_message_language(argc > 0 ? argv[0] : nullptr);
   Commands commands;
   CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
                "tlumacz");
   make_app(app, commands);
+  finish_options(app);
   try {
-    app.parse(argc, argv);
+    std::vector<std::string> args = marked_arguments(argc, argv);
+    help_as_option(args);
+    app.parse(args);
   } catch (const CLI::Success& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {

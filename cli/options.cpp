@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
@@ -22,23 +23,34 @@ std::string user_data_directory() {
   if (std::string home = environment("HOME"); !home.empty()) {
     return home + "/.local/share/tlumacz";
   }
-  throw CommandError(kUsage, "no core directory: give --dir or set TLUMACZ_DIR or HOME");
+  throw CommandError(kUsage, tr("no core directory: give --dir or set TLUMACZ_DIR or HOME"));
 }
 
 void require_directory(const std::string& dir, std::string_view source) {
   std::error_code error;
   if (!std::filesystem::is_directory(dir, error)) {
-    throw CommandError(kUsage, std::string(source) + ": directory " + in_quotes(dir) +
-                                   " does not exist");
+    throw CommandError(kUsage, fill(tr("{1}: directory {2} does not exist"), {source, in_quotes(dir)}));
   }
 }
 
-void make_directory(const std::string& dir, std::string_view source) {
+[[noreturn]] void empty_store(const std::string& folder) {
+  throw CommandError(kFailure, fill(tr("the translation store is empty: {1} does not exist yet (a command "
+                                       "that writes, such as 'tlumacz languages add', makes it)"),
+                                    {in_quotes(folder)}));
+}
+
+void make_directory(const std::string& dir, std::string_view source, bool query) {
   std::error_code error;
+  if (std::filesystem::is_directory(dir, error)) return;
+  if (query) {
+    if (source == "TLUMACZ_DIR") require_directory(dir, source);
+    empty_store(dir);
+  }
   std::filesystem::create_directories(dir, error);
+  if (!error) report(fill(tr("made the folder {1} ({2})"), {in_quotes(dir), source}));
   if (error) {
-    throw CommandError(kFailure, std::string(source) + ": cannot create directory " +
-                                     in_quotes(dir) + ": " + error.message());
+    throw CommandError(kFailure, fill(tr("{1}: cannot create directory {2}"), {source, in_quotes(dir)}) +
+                                     ": " + error.message());
   }
 }
 
@@ -56,37 +68,40 @@ std::string core_directory(const GlobalOptions& options) {
     return absolute(options.dir);
   }
   if (std::string dir = environment("TLUMACZ_DIR"); !dir.empty()) {
-    make_directory(dir, "TLUMACZ_DIR");
+    make_directory(dir, "TLUMACZ_DIR", options.query);
     return absolute(dir);
   }
   std::string dir = user_data_directory();
-  make_directory(dir, "core directory");
+  make_directory(dir, "core directory", options.query);
   return absolute(dir);
 }
 
 void open_store(const GlobalOptions& options) {
   host::Charset charset;
   if (!host::parse_charset(options.charset, charset)) {
-    throw CommandError(kUsage, "--charset: unknown character set " + in_quotes(options.charset) +
-                                   " (use cp852 or utf-8)");
+    throw CommandError(kUsage, fill(tr("--charset: unknown character set {1} (use cp852 or utf-8)"),
+                                    {in_quotes(options.charset)}));
   }
   host::set_host_charset(charset);
   const std::string dir = core_directory(options);
   std::string dir_path = to_host(dir, "core directory " + in_quotes(dir));
   if (dir_path.size() > 1 && dir_path.back() == '/') dir_path.pop_back();
   host::set_public_variable("KatalogOsnowy", host::Value(dir_path));
+  std::error_code error;
+  const std::string store = (std::filesystem::path(dir) / "Tlumaczenie").string();
+  if (options.query && !std::filesystem::is_directory(store, error)) empty_store(store);
 }
 
 std::string language_argument(std::string_view utf8, std::string_view what) {
   const std::string_view name = host::trim(utf8);
-  const std::string bad_name = std::string(what) + ": " + in_quotes(utf8) + " is not a language name";
+  const std::string bad_name = fill(tr("{1}: {2} is not a language name"), {what, in_quotes(utf8)});
   if (name == "." || name == "..") throw CommandError(kUsage, bad_name);
   for (char c : name) {
     if (c == '/' || c == '\\' || c == ':') {
-      throw CommandError(kUsage, bad_name + ": it may not contain " + in_quotes(std::string(1, c)));
+      throw CommandError(kUsage, bad_name + fill(tr(": it may not contain {1}"), {in_quotes(std::string(1, c))}));
     }
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
-      throw CommandError(kUsage, bad_name + ": it may not contain control characters");
+      throw CommandError(kUsage, bad_name + tr(": it may not contain control characters"));
     }
   }
   return to_host(utf8, what);

@@ -17,16 +17,23 @@ struct GlobalOptions {
   std::string charset = "cp852";
   // Window commands run on the headless backend, not on screen.
   bool headless = false;
+  // The command only reads the store: it makes no folder.
+  bool query = false;
 };
 
 // Sets the host character set and the public variable KatalogOsnowy from the
 // options. A directory named by --dir must exist; the one named by
 // $TLUMACZ_DIR, or else the per-user one ($XDG_DATA_HOME/tlumacz, else
-// ~/.local/share/tlumacz), is created when missing. Throws CommandError.
+// ~/.local/share/tlumacz), is created when missing, and standard error says
+// so. A query makes no folder: a $TLUMACZ_DIR that does not exist is a
+// CommandError(kUsage), a missing store folder (the core directory's
+// Tlumaczenie) a CommandError(kFailure) that says the store is empty.
+// Throws CommandError.
 void open_store(const GlobalOptions& options);
 
-// The core directory that open_store() would use (native path, UTF-8).
-// Throws CommandError when none can be found.
+// The core directory that open_store() would use (native path, UTF-8),
+// made as open_store() makes it. Throws CommandError when none can be
+// found.
 std::string core_directory(const GlobalOptions& options);
 
 // A language name from the command line (option what) in the host character

@@ -6,8 +6,10 @@
 
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
 namespace tlumacz::cli {
@@ -36,7 +38,8 @@ std::vector<PrintLine> read_printout(const std::string& file) {
   const std::string input = read_input(file);
   const std::string name = file == "-" ? "standard input" : file;
   std::vector<PrintLine> lines;
-  std::size_t start = 0;
+  // A byte-order mark, as some editors save UTF-8, is no part of the text.
+  std::size_t start = std::string_view(input).starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (start < input.size()) {
     const std::size_t newline = input.find('\n', start);
     const bool last = newline == std::string::npos;
@@ -55,9 +58,8 @@ std::string translated(const std::string& text) {
   return to_terminal(result.is_text() ? result.text() : text);
 }
 
-Value optional_text(const std::optional<std::string>& utf8, std::string_view what, bool language) {
-  if (!utf8) return Value();
-  return Value(language ? language_argument(*utf8, what) : to_host(*utf8, what));
+Value optional_language(const std::optional<std::string>& utf8) {
+  return utf8 ? Value(language_argument(*utf8)) : Value();
 }
 
 }  // namespace
@@ -66,7 +68,9 @@ void run_print(const PrintOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = to_host(options.document, "--document");
   require_listed_language(language);
+  check_before_writing();
   const std::vector<PrintLine> lines = read_printout(options.file);
+  warn_near_document(language, document);
 
   TXTDOCUMENT(Value(document));
   TXTLANGUAGE(Value(language));
@@ -79,9 +83,13 @@ void run_print(const PrintOptions& options) {
 }
 
 void run_translate(const TranslateOptions& options) {
-  const Value language = optional_text(options.language, "--language", true);
-  const Value document = optional_text(options.document, "--document", false);
+  const Value language = optional_language(options.language);
+  const Value document(to_host(options.document, "--document"));
   if (language.is_text()) require_listed_language(language.text());
+  if (options.record) check_before_writing();
+  if (!options.no_translate) {
+    warn_near_document(language.is_text() ? language.text() : TXTLANGUAGE().text(), document.text());
+  }
   const Value translate = options.no_translate ? Value(false) : Value();
   std::vector<std::string> texts;
   for (const std::string& text : options.texts) texts.push_back(to_host(text, "TEXT " + in_quotes(text)));
@@ -89,7 +97,10 @@ void run_translate(const TranslateOptions& options) {
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
   std::string output;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const Value result = TXTTRANSLATE(Value(texts[i]), translate, language, document);
+    const Value result = options.record
+                             ? TXTTRANSLATE(Value(texts[i]), translate, language, document)
+                             : options.no_translate ? Value(texts[i])
+                                                    : store::lookUp(Value(texts[i]), language, document);
     const std::string text = to_terminal(result.is_text() ? result.text() : texts[i]);
     if (options.json) {
       json.push_back({{"text", options.texts[i]}, {"translation", text}});

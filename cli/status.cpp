@@ -8,9 +8,11 @@
 #include <set>
 
 #include "cli/json_output.hpp"
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
+#include "host/collation.hpp"
 #include "host/value.hpp"
 #include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -19,7 +21,7 @@ namespace tlumacz::cli {
 namespace {
 
 std::string cell(int count, int total) {
-  if (total == 0) return std::to_string(count);
+  if (total == 0) return std::to_string(count) + " (-)";
   char percent[16];
   std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * count / total);
   return std::to_string(count) + " (" + percent + ")";
@@ -69,6 +71,18 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   return languages;
 }
 
+// The documents of the language in alphabetical order, or the one asked for.
+std::vector<std::string> documents_to_show(const StatusOptions& options, const std::string& language) {
+  if (options.document) {
+    const std::string document = to_host(*options.document, "--document");
+    require_document(language, document);
+    return {std::string(host::trim(document))};
+  }
+  std::vector<std::string> documents = store::languageDocuments(language);
+  host::sort_polish(documents);
+  return documents;
+}
+
 // The number of phrases with a suggestion in each document of the language.
 std::map<std::string, int> suggested_by_document(const std::string& language) {
   std::map<std::string, int> counts;
@@ -84,8 +98,8 @@ void report_bad_lines(const std::vector<std::string>& languages) {
   for (const std::string& language : languages) {
     for (const store::BadLine& bad : store::badLines(language)) {
       if (!reported.insert(bad.path).second) continue;
-      report("status: line " + std::to_string(bad.line) + " of " + to_terminal(bad.path) +
-             " cannot be read: it is left out, and a save of the file drops it");
+      report(fill(tr("status: line {1} of {2} cannot be read: it is left out, and a save of the file drops it"),
+                  {std::to_string(bad.line), shown_path(bad.path)}));
     }
   }
 }
@@ -111,7 +125,7 @@ void run_status(const StatusOptions& options) {
   const std::vector<std::string> languages = languages_to_show(options);
   for (const std::string& language : languages) {
     const std::map<std::string, int> suggested = suggested_by_document(language);
-    for (const std::string& document : store::languageDocuments(language)) {
+    for (const std::string& document : documents_to_show(options, language)) {
       DocumentCoverage row{language, document, store::coverage(language, document)};
       if (auto it = suggested.find(document); it != suggested.end()) row.suggested = it->second;
       rows.push_back(std::move(row));

@@ -13,11 +13,14 @@ namespace tlumacz::cli {
 
 struct StatusOptions {
   std::optional<std::string> language;  // UTF-8; none: every language with a language file
+  std::optional<std::string> document;  // UTF-8; none: every document of each language
   bool json = false;
 };
 
-// Coverage of each document of each language (store::languageDocuments), as
-// an aligned table or a JSON array; the last column (field "suggested")
+// Coverage of each document of each language (store::languageDocuments, in
+// alphabetical order; or only the document given, which each language shown
+// must have), as an aligned table or a JSON array; a document without
+// phrases shows "-" for its per cents; the last column (field "suggested")
 // counts the missing phrases that have a suggestion (tlumacz suggest). A
 // language named by --language must have a language file; nothing in the
 // store is changed.

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "cli/json_output.hpp"
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -73,12 +75,12 @@ void apply(const SuggestOptions& options, const std::string& language,
     write_out(lines);
     finish_output();
   } else if (!txtengine::updateTranslations(language, changes)) {
-    throw CommandError(kFailure, "no suggestion was applied");
+    throw CommandError(kFailure, tr("no suggestion was applied"));
   }
-  report("suggest into " + to_terminal(host::trim(language)) +
-         (options.dry_run ? ", dry run (nothing written)" : "") + ": " +
-         std::to_string(changes.size()) + " set, " + std::to_string(not_exact) +
-         " skipped as not exact");
+  report(fill(options.dry_run ? tr("suggest into {1}, dry run (nothing written): ") : tr("suggest into {1}: "),
+              {to_terminal(host::trim(language))}) +
+         fill(tr("{1} set, {2} skipped as not exact"),
+              {std::to_string(changes.size()), std::to_string(not_exact)}));
 }
 
 }  // namespace
@@ -86,6 +88,8 @@ void apply(const SuggestOptions& options, const std::string& language,
 void run_suggest(const SuggestOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
+  if (options.apply && !options.dry_run) check_before_writing();
+  if (options.document) require_document(language, to_host(*options.document, "--document"));
   const std::vector<PhraseSuggestions> found = suggestions_of(options, language);
   if (options.apply) {
     apply(options, language, found);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "cli/message_language.hpp"
 #include "host/charset.hpp"
 #include "host/file_system.hpp"
 
@@ -44,8 +46,7 @@ bool is_yes(std::string answer) {
 }
 
 [[noreturn]] void output_failed() {
-  throw CommandError(kFailure, std::string("cannot write to standard output: ") +
-                                   std::strerror(errno));
+  throw CommandError(kFailure, tr("cannot write to standard output: ") + std::string(std::strerror(errno)));
 }
 
 }  // namespace
@@ -78,6 +79,12 @@ std::string tab_field(std::string_view host_text) {
   return out;
 }
 
+std::string shown_path(std::string_view host_path) {
+  std::string path = to_terminal(host_path);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 std::string in_quotes(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string read_input(const std::string& path) {
@@ -93,8 +100,8 @@ std::string read_input(const std::string& path) {
     errno = error;
     if (count == 0) return content;
   }
-  throw CommandError(kFailure, "cannot read " + in_quotes(from_stdin ? "standard input" : path) + ": " +
-                                   std::strerror(errno));
+  throw CommandError(kFailure, fill(tr("cannot read {1}"), {in_quotes(from_stdin ? tr("standard input") : path)}) +
+                                   ": " + std::strerror(errno));
 }
 
 void write_file(const std::string& path, std::string_view bytes) {
@@ -121,17 +128,26 @@ void TerminalMessages::failure(std::string_view message) {
   write_err("tlumacz: " + terminal_lines(message) + "\n");
 }
 
-bool TerminalMessages::question(std::string_view question) {
-  const bool interactive = isatty(STDIN_FILENO) != 0;
-  write_err("tlumacz: " + terminal_lines(question) + " [t/N] " + (interactive ? "" : "N\n"));
-  if (!interactive) return false;
+bool stdin_is_terminal() { return isatty(STDIN_FILENO) != 0; }
+
+bool ask_on_terminal(std::string_view question) {
+  write_err("tlumacz: " + std::string(question) + " [t/N] ");
   std::string answer;
   if (!std::getline(std::cin, answer)) return false;
   return is_yes(answer);
 }
 
+bool TerminalMessages::question(std::string_view question) {
+  if (stdin_is_terminal()) return ask_on_terminal(terminal_lines(question));
+  write_err("tlumacz: " + terminal_lines(question) + " [t/N] N\n");
+  return false;
+}
+
+// The library's notice points to the host's menu, which a user of the
+// command has not got: the command adds its own way.
 void TerminalMessages::notice(std::string_view heading, std::string_view message) {
   write_err(terminal_lines(heading) + "\n" + terminal_lines(message) + "\n");
+  report(tr("add the translations with 'tlumacz set' or 'tlumacz editor'"));
 }
 
 }  // namespace tlumacz::cli

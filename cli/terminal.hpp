@@ -43,6 +43,9 @@ std::string to_terminal(std::string_view host_text);
 // A host text in UTF-8 as one field of a line of tab-separated fields: a
 // tab, line feed, carriage return or backslash is written \t, \n, \r, \\.
 std::string tab_field(std::string_view host_text);
+// A host path (such as store::storeRoot() gives, "\" between its parts) as
+// the machine names it, in UTF-8: the path a user can paste into a shell.
+std::string shown_path(std::string_view host_path);
 // The text between double quotes, for messages.
 std::string in_quotes(std::string_view text);
 
@@ -60,6 +63,12 @@ void write_file(const std::string& path, std::string_view bytes);
 // what a command tells its user beside its output.
 void report(std::string_view message);
 
+// True when standard input is a terminal, where a person can answer.
+bool stdin_is_terminal();
+// Asks the question (UTF-8) on standard error and reads the answer from
+// standard input: true for "t", "tak", "y" or "yes" (in any case).
+bool ask_on_terminal(std::string_view question);
+
 // Writes bytes to standard output; throws CommandError(kFailure) when the
 // output cannot be written.
 void write_out(std::string_view bytes);
@@ -68,7 +77,8 @@ void finish_output();
 
 // Shows the library's messages on standard error in UTF-8, with CRLF line
 // breaks as LF: failures as "tlumacz: message", notices as the heading line
-// followed by the message. A question is asked on the terminal when standard
+// followed by the message and a line of the command's own that says how to
+// add translations from the command line. A question is asked on the terminal when standard
 // input is one ("t"/"tak"/"y"/"yes" is yes) and answered no otherwise.
 // Installs itself for its lifetime.
 class TerminalMessages final : public host::MessageSink {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "host/ui/backend_choice.hpp"
 
@@ -12,9 +13,8 @@ void prepare_window_backend(std::string_view command, bool headless) {
   const ui::BackendChoice choice =
       ui::select_backend(headless ? ui::BackendRequest::kHeadless : ui::BackendRequest::kAutomatic);
   if (choice.on_screen || choice.given || headless) return;
-  throw CommandError(kFailure, "cannot show " + in_quotes(std::string(command)) + ": " + choice.why_not +
-                                   "; use --headless, or 'tlumacz ui --script FILE " +
-                                   std::string(command) + "'");
+  throw CommandError(kFailure, fill(tr("cannot show {1}"), {in_quotes(command)}) + ": " + choice.why_not +
+                                   fill(tr("; use --headless, or 'tlumacz ui --script FILE {1}'"), {command}));
 }
 
 }  // namespace tlumacz::cli

@@ -22,6 +22,9 @@ class Documents {
       std::string name(host::trim(section));
       if (host::is_empty(name)) continue;
       if (kind == Kind::language_file && !namesDocument(name)) continue;
+      // The structure file lists phrases; a section left without any (its
+      // phrases forgotten) names no document.
+      if (kind == Kind::structure_file && file.size(section) == 0) continue;
       if (seen_.insert(name).second) names_.push_back(std::move(name));
     }
   }

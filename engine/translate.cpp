@@ -69,6 +69,7 @@ std::string TxtEngine::translate(std::string_view language, std::string_view doc
     value = root.lookUp(defaults, language, StoreRoot::kDefaultFile, document, key);
   }
   if (!host::is_empty(value)) return from_stored(value, suffix);
+  if (!recordMissing) return from_stored(key, suffix);
 
   addStructure(document, key);
   if (!host::is_empty(key)) aNotTranslated.add(key);

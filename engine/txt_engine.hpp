@@ -22,12 +22,14 @@
 #include "engine/store_writer.hpp"
 #include "host/class_registry.hpp"
 #include "host/ini_file.hpp"
+#include "tlumacz/forget_outcome.hpp"
 #include "tlumacz/phrase_listing.hpp"
 #include "tlumacz/translation_change.hpp"
 
 namespace tlumacz::engine {
 
 using tlumacz::Coverage;
+using tlumacz::ForgetOutcome;
 using tlumacz::ListedPhrase;
 using tlumacz::PhraseRow;
 using tlumacz::TranslationChange;
@@ -73,6 +75,8 @@ class TxtEngine : public host::ClassObject {
   std::string cDocument;
   // Phrases missed since the list was last emptied.
   MissingPhrases aNotTranslated;
+  // False while a query looks texts up: translate records no missing phrase.
+  bool recordMissing = true;
 
   // Creates the store directory. Run once, by the class function.
   void initClass() override;
@@ -121,6 +125,10 @@ class TxtEngine : public host::ClassObject {
   // Writes the recorded phrases not yet written, those of every store root
   // that this process used.
   void flushStructure();
+  // Removes the phrases (keys in stored form) of the document from the
+  // structure file, or every phrase of it when phrases is empty; see
+  // store::forgetPhrases.
+  ForgetOutcome forgetStructure(std::string_view document, std::span<const std::string> phrases);
 
   // Sets (or removes) the translation of a phrase (in stored form, untrimmed)
   // in the language's file and saves the file. A language without a language

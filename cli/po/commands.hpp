@@ -45,7 +45,7 @@ struct ImportOptions {
 // host would not print). The header and obsolete entries are passed over.
 // Then a summary goes to standard error: how many translations were set (the
 // phrase had none), changed, unchanged, skipped as fuzzy and skipped as
-// untranslated. With dry_run the changes are written to standard output, one
+// untranslated, and, when there are any, obsolete ("#~") entries skipped. With dry_run the changes are written to standard output, one
 // per line (what, document, phrase, old and new translation, separated by
 // tabs and escaped as in the phrase listing), and nothing is written.
 //

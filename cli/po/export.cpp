@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/message_language.hpp"
 #include "cli/phrase_rows.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
 #include "cli/po/text.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "tlumacz/store.hpp"
@@ -88,14 +90,15 @@ std::vector<std::string> documents_to_export(const ExportOptions& options,
 void refuse_store_file(const std::string& output) {
   namespace fs = std::filesystem;
   std::error_code error;
-  const fs::path store = fs::weakly_canonical(to_terminal(store::storeRoot()), error);
+  const fs::path store = fs::weakly_canonical(shown_path(store::storeRoot()), error);
   if (error) return;
   const fs::path target = fs::weakly_canonical(fs::absolute(output, error), error);
   if (error) return;
   for (fs::path folder = target.parent_path(); !folder.empty(); folder = folder.parent_path()) {
     if (fs::equivalent(folder, store, error)) {
-      throw CommandError(kFailure, "-o: " + in_quotes(output) + " is in the translation store " +
-                                       store.string() + "; write the PO file elsewhere");
+      throw CommandError(kFailure, fill(tr("-o: {1} is in the translation store {2}; write the PO file "
+                                           "elsewhere"),
+                                        {in_quotes(output), store.string()}));
     }
     if (folder == folder.parent_path()) break;
   }
@@ -107,6 +110,8 @@ void run_export(const ExportOptions& options) {
   const std::string language = language_argument(options.language);
   const std::vector<std::string> documents = documents_to_export(options, language);
   require_language_file(language);
+  refuse_foreign_charset();
+  if (options.document) require_document(language, documents.front());
   if (options.output != "-") refuse_store_file(options.output);
 
   PoFile file;

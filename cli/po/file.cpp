@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/po/text.hpp"
 #include "cli/terminal.hpp"
 #include "host/utf8.hpp"
@@ -237,7 +238,7 @@ PoFile PoFile::read(const std::string& path) {
   PoFile result(file);
   problems_of_read.throw_first(name);
   if (!file) {
-    throw CommandError(kFailure, "cannot read " + in_quotes(name) + ": " + std::strerror(errno));
+    throw CommandError(kFailure, fill(tr("cannot read {1}"), {in_quotes(name)}) + ": " + std::strerror(errno));
   }
   return result;
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "cli/options.hpp"
+#include "cli/message_language.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
 #include "cli/po/text.hpp"
+#include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
@@ -34,6 +36,7 @@ struct Entries {
   std::vector<Translation> translations;
   int fuzzy = 0;
   int untranslated = 0;
+  int obsolete = 0;  // "#~" entries, which msgmerge keeps of phrases gone
 };
 
 // A header field of the domain, or "" without one.
@@ -63,8 +66,9 @@ void require_utf8(const PoFile& file, const char* domain, const std::string& nam
   for (const char* readable : {"", "utf-8", "utf8", "ascii", "us-ascii", "charset"}) {
     if (charset == readable) return;
   }
-  throw CommandError(kFailure, name + ": the file is in " + charset +
-                                   "; convert it to UTF-8 first (msgconv --to-code=UTF-8)");
+  throw CommandError(kFailure, fill(tr("{1}: the file is in {2}; convert it to UTF-8 first "
+                                     "(msgconv --to-code=UTF-8)"),
+                                  {name, charset}));
 }
 
 // The language that export wrote into the header must be the one imported
@@ -78,18 +82,17 @@ void require_language(const PoFile& file, const char* domain, const std::string&
       host::fold_case(host::trim(written_host)) == host::fold_case(host::trim(language))) {
     return;
   }
-  throw CommandError(kFailure, name + ": the file is for the language " + in_quotes(written) +
-                                   " (X-Tlumacz-Language), not " +
-                                   in_quotes(to_terminal(host::trim(language))) +
-                                   "; import it with --language " + written +
-                                   ", or give --force to import it anyway");
+  throw CommandError(kFailure, fill(tr("{1}: the file is for the language {2} (X-Tlumacz-Language), not "
+                                     "{3}; import it with --language {4}, or give --force to import it "
+                                     "anyway"),
+                                  {name, in_quotes(written), in_quotes(to_terminal(host::trim(language))),
+                                   written}));
 }
 
 std::string entry_name(po_message_t message) {
   const char* context = po_message_msgctxt(message);
-  std::string name = "entry " + in_quotes(po_message_msgid(message));
-  if (context) name += " (msgctxt " + in_quotes(context) + ")";
-  return name;
+  return context ? fill(tr("entry {1} (msgctxt {2})"), {in_quotes(po_message_msgid(message)), in_quotes(context)})
+                 : fill(tr("entry {1}"), {in_quotes(po_message_msgid(message))});
 }
 
 std::string host_text(std::string_view po, const std::string& where) {
@@ -105,11 +108,14 @@ std::string host_text(std::string_view po, const std::string& where) {
 void add_message(po_message_t message, const std::string& name, const ImportOptions& options,
                  Entries& entries) {
   const char* context = po_message_msgctxt(message);
-  if (po_message_is_obsolete(message)) return;
+  if (po_message_is_obsolete(message)) {
+    ++entries.obsolete;
+    return;
+  }
   if (!context && *po_message_msgid(message) == '\0') return;  // the header
   const std::string where = name + ": " + entry_name(message);
   if (po_message_msgid_plural(message)) {
-    throw CommandError(kFailure, where + " has plural forms, which the store cannot hold");
+    throw CommandError(kFailure, fill(tr("{1} has plural forms, which the store cannot hold"), {where}));
   }
   if (host::is_empty(po_message_msgstr(message))) {
     ++entries.untranslated;
@@ -119,9 +125,9 @@ void add_message(po_message_t message, const std::string& name, const ImportOpti
     ++entries.fuzzy;
     return;
   }
-  if (!context) throw CommandError(kFailure, where + " has no msgctxt to name its document");
+  if (!context) throw CommandError(kFailure, fill(tr("{1} has no msgctxt to name its document"), {where}));
   if (host::is_empty(context)) {
-    throw CommandError(kFailure, where + " has a blank msgctxt, which names no document");
+    throw CommandError(kFailure, fill(tr("{1} has a blank msgctxt, which names no document"), {where}));
   }
   entries.translations.push_back({std::string(host::trim(to_host(context, where, kFailure))),
                                   host_text(po_message_msgid(message), where),
@@ -196,18 +202,19 @@ void apply(const std::string& language, const Plan& plan) {
     changes.push_back({c.translation->document, c.translation->phrase, c.translation->translation});
   }
   if (!txtengine::updateTranslations(language, changes)) {
-    throw CommandError(kFailure, "nothing was imported");
+    throw CommandError(kFailure, tr("nothing was imported"));
   }
 }
 
 std::string summary(const std::string& language, const ImportOptions& options,
                     const Entries& entries, const Plan& plan) {
-  return "import into " + to_terminal(host::trim(language)) +
-         (options.dry_run ? ", dry run (nothing written)" : "") + ": " +
-         std::to_string(plan.set) + " set, " + std::to_string(plan.changed) + " changed, " +
-         std::to_string(plan.unchanged) + " unchanged, " + std::to_string(entries.fuzzy) +
-         " skipped as fuzzy, " + std::to_string(entries.untranslated) +
-         " skipped as untranslated";
+  return fill(options.dry_run ? tr("import into {1}, dry run (nothing written): ") : tr("import into {1}: "),
+              {to_terminal(host::trim(language))}) +
+         fill(tr("{1} set, {2} changed, {3} unchanged, {4} skipped as fuzzy, {5} skipped as untranslated"),
+              {std::to_string(plan.set), std::to_string(plan.changed), std::to_string(plan.unchanged),
+               std::to_string(entries.fuzzy), std::to_string(entries.untranslated)}) +
+         (entries.obsolete > 0 ? fill(tr(", {1} skipped as obsolete"), {std::to_string(entries.obsolete)})
+                               : "");
 }
 
 }  // namespace
@@ -215,6 +222,11 @@ std::string summary(const std::string& language, const ImportOptions& options,
 void run_import(const ImportOptions& options) {
   const std::string language = language_argument(options.language);
   require_language_file(language);
+  if (options.dry_run) {
+    refuse_foreign_charset();
+  } else {
+    check_before_writing();
+  }
   const Entries entries = read_entries(options, language);
   const Plan plan = plan_changes(language, entries.translations);
   if (options.dry_run) {

@@ -66,7 +66,8 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
       {{"import", "-l", "francuski", io.file("good.po")}, "", 1, "francuski\" has no language file"},
       {{"status", "-l", "francuski"}, "", 1, "francuski\" has no language file"},
       {{"print", "-l", "angelski", "-d", "Faktura"}, "Netto\n", 1,
-       "tlumacz: language \"angelski\" is not in the store; its languages are angielski\n"},
+       "tlumacz: language \"angelski\" is not in the store; its languages are angielski; did you "
+       "mean angielski?\n"},
       {{"translate", "-l", "angelski", "-d", "Faktura", "Netto"}, "", 1, "\"angelski\" is not in"},
       {{"set", "-l", "struktura", "-d", "Faktura", "Razem", "Total"}, "", 1,
        "struktura\" has no language file"},
@@ -120,10 +121,11 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
        "standard input:2: invalid UTF-8 at byte 0"},
       {{"languages", "add", "€uro"}, "", 2, "character \"€\""},
       // The command line.
-      {{"frobnicate"}, "", 2, "tlumacz: unknown command \"frobnicate\" (see 'tlumacz --help')\n"},
+      {{"frobnicate"}, "", 2, "tlumacz: unknown command \"frobnicate\" (see 'tlumacz help')\n"},
       {{"print", "-l", "angielski"}, "", 2,
-       "tlumacz: --document is required (see 'tlumacz print --help')\n"},
+       "tlumacz: --document is required (see 'tlumacz help print')\n"},
       {{"set", "-l", "angielski", "-d", "Faktura", "Razem"}, "", 2, "TRANSLATION is required"},
+      {{"translate", "-l", "angielski", "Razem"}, "", 2, "--document is required"},
       {{"set", "-l", "angielski", "-d", " ", "Razem", "Total"}, "", 2, "document name is empty"},
       {{"status", "--bogus"}, "", 2, "--bogus"},
       {{"--charset", "latin2", "languages"}, "", 2,

@@ -18,6 +18,8 @@ std::vector<std::string> environment_for(const Environment& changes) {
   auto changed = [&](std::string_view entry) {
     const std::string name(entry.substr(0, entry.find('=')));
     if (name == "TLUMACZ_DIR" || name == "XDG_DATA_HOME" || name == "HOME") return true;
+    // Messages in English unless a test asks for a locale.
+    if (name == "LC_ALL" || name == "LC_MESSAGES" || name == "LANG" || name == "LANGUAGE") return true;
     for (const auto& change : changes) {
       if (change.first == name) return true;
     }
@@ -82,8 +84,11 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
 
 CommandTest::CommandTest() { host::testing::make_native_dir(core.file("Tlumaczenie/Bazowe")); }
 
-Outcome CommandTest::tlumacz(const std::vector<std::string>& args, std::string_view input) {
-  return run_command(args, input, {{"TLUMACZ_DIR", core.path()}, {"HOME", core.file("home")}});
+Outcome CommandTest::tlumacz(const std::vector<std::string>& args, std::string_view input,
+                             const Environment& env) {
+  Environment all{{"TLUMACZ_DIR", core.path()}, {"HOME", core.file("home")}};
+  all.insert(all.end(), env.begin(), env.end());
+  return run_command(args, input, all);
 }
 
 std::string CommandTest::store_file(std::string_view relative) const {

@@ -28,8 +28,9 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
                 std::string_view input = "", const Environment& env = {});
 
 // Runs the command with args, input on standard input, and the environment
-// of the test with TLUMACZ_DIR, XDG_DATA_HOME and HOME removed and then
-// changed as env says.
+// of the test with TLUMACZ_DIR, XDG_DATA_HOME, HOME and the locale's
+// variables (LC_ALL, LC_MESSAGES, LANG, LANGUAGE) removed and then changed as
+// env says.
 Outcome run_command(const std::vector<std::string>& args, std::string_view input = "",
                 const Environment& env = {});
 
@@ -39,7 +40,9 @@ class CommandTest : public ::testing::Test {
  protected:
   CommandTest();
 
-  Outcome tlumacz(const std::vector<std::string>& args, std::string_view input = "");
+  // With the environment changed further as env says.
+  Outcome tlumacz(const std::vector<std::string>& args, std::string_view input = "",
+                  const Environment& env = {});
 
   // The native path of a store file, such as "Bazowe/angielski.ini".
   std::string store_file(std::string_view relative) const;

@@ -77,7 +77,16 @@ TEST_F(CliInstall, CommandWithManualPageAndCompletion) {
     EXPECT_NE(man.find(".SS " + command + "\n"), std::string::npos) << command;
   }
   EXPECT_NE(man.find("\\-\\-use\\-fuzzy"), std::string::npos);
+  for (const char* section : {".SH \"EXIT STATUS\"", ".SH ENVIRONMENT", ".SH FILES", ".SH EXAMPLES",
+                              ".SH \"WINDOW SCRIPTS\""}) {
+    EXPECT_NE(man.find(section), std::string::npos) << section;
+  }
+  EXPECT_NE(man.find("tlumacz.lock"), std::string::npos);
   EXPECT_TRUE(fs::exists(installed("share/bash-completion/completions/tlumacz")));
+  // The installed command finds its catalog under share/locale.
+  EXPECT_TRUE(fs::exists(installed("share/locale/pl/LC_MESSAGES/tlumacz.mo")));
+  const Outcome polish = run_program(installed("bin/tlumacz"), {"prnt"}, "", {{"LANG", "pl_PL.UTF-8"}});
+  EXPECT_NE(polish.err.find("czy chodziło o print?"), std::string::npos) << polish.err;
 }
 
 #ifdef TLUMACZ_SCREEN_MODULE
@@ -158,9 +167,11 @@ TEST_F(CliInstall, CommandRunsFromAMovedPrefix) {
 }
 
 // The completion function of the bash completion file, run for a command line
-// whose last word is being completed.
-std::vector<std::string> complete(const std::vector<std::string>& words) {
-  std::string script = "source '" TLUMACZ_COMPLETION "'\nCOMP_WORDS=(";
+// whose last word is being completed; with home, as a user whose home that is
+// and who has no TLUMACZ_DIR.
+std::vector<std::string> complete(const std::vector<std::string>& words, const std::string& home = "") {
+  std::string script = home.empty() ? "" : "HOME='" + home + "'; unset TLUMACZ_DIR XDG_DATA_HOME\n";
+  script += "source '" TLUMACZ_COMPLETION "'\nCOMP_WORDS=(";
   for (const std::string& word : words) script += "'" + word + "' ";
   script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
             "\n_tlumacz\nprintf '%s\\n' \"${COMPREPLY[@]}\"\n";
@@ -179,7 +190,10 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
   host::testing::make_native_dir(core.file("Tlumaczenie"));
   host::testing::write_native(core.file("Tlumaczenie/w\xc5\x82oski.ini"), "");
   const Words commands = commands_in_help();
-  EXPECT_EQ(complete({"tlumacz", ""}), commands);
+  Words words = commands;
+  words.push_back("help");
+  EXPECT_EQ(complete({"tlumacz", ""}), words);
+  EXPECT_EQ(complete({"tlumacz", "help", "st"}), Words{"status"});
   EXPECT_NE(std::find(commands.begin(), commands.end(), "import"), commands.end());
   EXPECT_EQ(complete({"tlumacz", "--dir", "x", "st"}), Words{"status"});
   EXPECT_EQ(complete({"tlumacz", "import", "-l", "angielski", "--d"}), Words{"--dry-run"});
@@ -191,6 +205,22 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
             Words{"włoski"});
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-w"}), Words{"sample-window"});
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-window", "--"}), Words{});
+}
+
+TEST(CliCompletion, DocumentsOfTheStoreAndAHomeFolderThatItDoesNotFill) {
+  host::testing::TempDir home;
+  host::testing::make_native_dir(home.file("Tlumaczenie"));
+  host::testing::write_native(home.file("Tlumaczenie/angielski.ini"), "[Faktura]\r\nA=a\r\n");
+  host::testing::write_native(home.file("Tlumaczenie/Struktura.ini"), "[Korekta]\r\nB=?\r\n");
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", "~", "print", "-d", ""}, home.path()),
+            (Words{"Faktura", "Korekta"}));
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", "~/", "set", "-l", "angielski", "-d", "K"}, home.path()),
+            Words{"Korekta"});
+  // Without a store, completion makes none.
+  host::testing::TempDir empty_home;
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "print", "-l", ""}, empty_home.path()), Words{});
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "print", "-d", ""}, empty_home.path()), Words{});
+  EXPECT_TRUE(std::filesystem::is_empty(empty_home.path()));
 }
 
 // The long options that a command's help lists.
@@ -219,6 +249,24 @@ TEST(CliCompletion, OffersTheOptionsThatEachCommandHas) {
     EXPECT_EQ(std::set<std::string>(offered.begin(), offered.end()), options_in_help(command))
         << (command.empty() ? "tlumacz" : command.front());
   }
+}
+
+// Every message of the command that goes through tr() has its Polish
+// translation in po/pl.po.
+TEST(CliCatalog, PolishCatalogHoldsEveryMessage) {
+  host::testing::TempDir io;
+  std::vector<std::string> args{"--keyword=tr", "--from-code=UTF-8", "--language=C++",
+                                "-o", io.file("tlumacz.pot")};
+  for (const char* folder : {"/cli", "/cli/po"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(TLUMACZ_SOURCE_DIR + std::string(folder))) {
+      if (entry.path().extension() == ".cpp") args.push_back(entry.path().string());
+    }
+  }
+  const Outcome extracted = run_program(XGETTEXT, args);
+  ASSERT_EQ(extracted.status, 0) << extracted.err;
+  const Outcome compared =
+      run_program(MSGCMP, {TLUMACZ_SOURCE_DIR "/po/pl.po", io.file("tlumacz.pot")});
+  EXPECT_EQ(compared.status, 0) << compared.err;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ constexpr std::string_view kEntries =
     "#, fuzzy\nmsgctxt \"Faktura\"\nmsgid \"Uwagi\"\nmsgstr \"Notes?\"\n\n"  // a guess
     "#, fuzzy\nmsgctxt \"Paragon\"\nmsgid \"Suma\"\nmsgstr \"Sum\"\n\n"     // a guess
     "msgctxt \"Faktura\"\nmsgid \"Ilość\"\nmsgstr \" \"\n\n"                // blanks: none
-    "msgctxt \"Faktura\"\nmsgid \"Netto\"\nmsgstr \"\"\n";                  // untranslated
+    "msgctxt \"Faktura\"\nmsgid \"Netto\"\nmsgstr \"\"\n\n"                // untranslated
+    "#~ msgctxt \"Faktura\"\n#~ msgid \"Stare\"\n#~ msgstr \"Old\"\n";         // obsolete
 
 class CliImport : public SampleStoreTest {
  protected:
@@ -43,7 +44,7 @@ TEST_F(CliImport, SkipsGuessesAndSaysWhatItDid) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "tlumacz: import into angielski: 1 set, 1 changed, 1 unchanged, 2 skipped as fuzzy, "
-            "2 skipped as untranslated\n");
+            "2 skipped as untranslated, 1 skipped as obsolete\n");
   EXPECT_EQ(translate("Faktura", "Razem"), "Grand total\n");
   EXPECT_EQ(translate("Faktura", "Sprzedawca"), "Vendor\n");
   EXPECT_EQ(translate("Faktura", "Ilość"), "Quantity\n");  // a blank msgstr changes nothing
@@ -56,7 +57,7 @@ TEST_F(CliImport, UseFuzzyTakesTheGuesses) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
             "tlumacz: import into angielski: 3 set, 1 changed, 1 unchanged, 0 skipped as fuzzy, "
-            "2 skipped as untranslated\n");
+            "2 skipped as untranslated, 1 skipped as obsolete\n");
   EXPECT_EQ(translate("Faktura", "Uwagi"), "Notes?\n");
   EXPECT_EQ(translate("Paragon", "Suma"), "Sum\n");
 }
@@ -73,7 +74,7 @@ TEST_F(CliImport, DryRunPrintsTheChangesAndWritesNothing) {
             "changed\tFaktura\tDwie^linie\tTwo^lines\tTwo\\tlines\n");
   EXPECT_EQ(run.err,
             "tlumacz: import into angielski, dry run (nothing written): 1 set, 2 changed, 1 "
-            "unchanged, 2 skipped as fuzzy, 2 skipped as untranslated\n");
+            "unchanged, 2 skipped as fuzzy, 2 skipped as untranslated, 1 skipped as obsolete\n");
   EXPECT_EQ(snapshot(), before);
 }
 
@@ -100,7 +101,7 @@ TEST_F(CliImport, GuessesOfMsgmergeAreNotPrinted) {
   ASSERT_EQ(tlumacz({"export", "-l", "angielski", "-o", old_po}).status, 0);
   // The invoice now prints "Nabywcy" where it printed "Nabywca".
   ASSERT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Nabywca"}).status, 0);
-  ASSERT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "Faktura", "Nabywcy"}).status, 0);
+  ASSERT_EQ(tlumacz({"translate", "--record", "-l", "angielski", "-d", "Faktura", "Nabywcy"}).status, 0);
   ASSERT_EQ(tlumacz({"export", "-l", "angielski", "-o", new_po}).status, 0);
   const Outcome merge = run_program(MSGMERGE, {"--quiet", "-o", merged, old_po, new_po});
   ASSERT_EQ(merge.status, 0) << merge.err;

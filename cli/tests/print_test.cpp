@@ -15,7 +15,8 @@ constexpr std::string_view kNoticeHead =
     "Nie odnaleziono tłumaczenia\n"
     "Nie odnaleziono tłumaczenia na język angielski dla następujących fraz: \n";
 constexpr std::string_view kNoticeTail =
-    "\n\nTłumaczenie możesz dodać w Administracja\\Tłumaczenie\n";
+    "\n\nTłumaczenie możesz dodać w Administracja\\Tłumaczenie\n"
+    "tlumacz: add the translations with 'tlumacz set' or 'tlumacz editor'\n";
 
 std::string notice(std::string_view phrases) {
   return std::string(kNoticeHead) + std::string(phrases) + std::string(kNoticeTail);
@@ -58,6 +59,14 @@ TEST_F(CliPrint, FullyTranslatedPrintoutShowsNoNotice) {
 TEST_F(CliPrint, KeepsCrLfLineEnds) {
   const Outcome run = tlumacz({"print", "-l", "angielski", "-d", "Faktura"}, "Razem:\r\nNabywca\t1\r\n");
   EXPECT_EQ(run.out, "Total:\r\nBuyer\t1\r\n");
+}
+
+// As Notepad saves UTF-8: the mark is skipped, the first line translated.
+TEST_F(CliPrint, ByteOrderMarkIsSkipped) {
+  const Outcome run = tlumacz({"print", "-l", "angielski", "-d", "Faktura"}, "\xEF\xBB\xBFRazem\r\nNabywca\r\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Total\r\nBuyer\r\n");
+  EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliPrint, ReadsTheFileNamed) {
@@ -112,7 +121,6 @@ TEST_F(CliTranslate, TranslatesEachText) {
       {{"-l", "angielski", "-d", "Faktura", "Sprzedawca"}, "Seller\n"},
       {{"-l", "angielski", "-d", "Faktura", "!Razem"}, "Razem\n"},
       {{"-l", "angielski", "-d", "Faktura", "--no-translate", "Razem"}, "Razem\n"},
-      {{"-l", "angielski", "Razem"}, "Razem\n"},     // no document: unchanged
       {{"-d", "Faktura", "Razem"}, "Razem\n"},       // no language, no default of ""
       {{"-l", "angielski", "-d", "Faktura", "--", "-Razem"}, "-Razem\n"},
   };
@@ -134,8 +142,26 @@ TEST_F(CliTranslate, JsonPairsEachTextWithItsTranslation) {
                                             {"text": "Dwie^linie", "translation": "Two\rlines"}])"));
 }
 
-TEST_F(CliTranslate, RecordsAMissingPhraseAsTheHostDoes) {
-  const Outcome run = tlumacz({"translate", "-l", "angielski", "-d", "Faktura", "Netto:"});
+TEST_F(CliTranslate, EachArgumentIsOneWholeText) {
+  const std::vector<std::string> texts{"[Razem]", "[Razem,Uwagi]", "Nr faktury:", "a,b", "a=b",
+                                       "a;b", "[", "]", "-Razem", "--json", "a\tb", "a\nb"};
+  std::vector<std::string> args{"translate", "--json", "-l", "angielski", "-d", "Faktura", "--"};
+  args.insert(args.end(), texts.begin(), texts.end());
+  const Outcome run = tlumacz(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  const auto json = nlohmann::json::parse(run.out);
+  ASSERT_EQ(json.size(), texts.size()) << run.out;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(json[i]["text"], texts[i]);
+    EXPECT_EQ(json[i]["translation"], texts[i]);
+  }
+}
+
+TEST_F(CliTranslate, RecordsAMissingPhraseOnlyWhenAskedTo) {
+  const std::string structure = read_store("Struktura.ini");
+  EXPECT_EQ(tlumacz({"translate", "-l", "angielski", "-d", "Faktura", "Netto:"}).out, "Netto:\n");
+  EXPECT_EQ(read_store("Struktura.ini"), structure);
+  const Outcome run = tlumacz({"translate", "--record", "-l", "angielski", "-d", "Faktura", "Netto:"});
   EXPECT_EQ(run.out, "Netto:\n");
   EXPECT_EQ(read_store("Struktura.ini"), "[Faktura]\r\nUwagi=?\r\nNetto=?\r\n");
 }

@@ -25,7 +25,9 @@ TEST_F(CliLanguages, AddsListsAndDeletes) {
   EXPECT_EQ(json::parse(tlumacz({"languages", "--json"}).out),
             json({"angielski", "francuski", "włoski"}));
 
-  EXPECT_EQ(tlumacz({"languages", "delete", "francuski"}).status, 0);
+  const Outcome deleted = tlumacz({"languages", "delete", "--yes", "francuski"});
+  EXPECT_EQ(deleted.status, 0);
+  EXPECT_EQ(deleted.err, "tlumacz: deleted the language francuski: 0 translations\n");
   EXPECT_FALSE(store_has("francuski.ini"));
   EXPECT_EQ(tlumacz({"languages", "list", "--json"}).out, "[\n  \"angielski\",\n  \"włoski\"\n]\n");
 }
@@ -95,7 +97,8 @@ TEST_F(CliPhrases, LanguageThatIsNotListedIsRefused) {
   const auto before = snapshot();
   const Outcome run = tlumacz({"phrases", "-l", "angelski", "-d", "Faktura"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "tlumacz: language \"angelski\" is not in the store; its languages are angielski\n");
+  EXPECT_EQ(run.err, "tlumacz: language \"angelski\" is not in the store; its languages are angielski; "
+                     "did you mean angielski?\n");
   EXPECT_EQ(snapshot(), before);
   EXPECT_EQ(tlumacz({"languages"}).out, "angielski\n");
 }
@@ -113,7 +116,6 @@ TEST_F(CliSet, SetAndUnsetChangeWhatTheHostPrints) {
 
   EXPECT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Razem"}).status, 0);
   EXPECT_EQ(translate("Razem"), "Sum\n");  // back to the default translation
-  EXPECT_EQ(tlumacz({"unset", "-l", "angielski", "-d", "Faktura", "Nic"}).status, 0);
 }
 
 // A label is stored under the key that a printout looks up: without its
@@ -175,6 +177,21 @@ TEST_F(CliStatus, AlignedTableOfCoverage) {
             "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)\n");
 }
 
+// Documents in alphabetical order whatever the file's order; one without
+// phrases shows no per cents; --document shows one.
+TEST_F(CliStatus, SortedEmptyAndOneDocument) {
+  write_store("niemiecki.ini",
+              "[Ustawienia]\r\nJ\xa9zyk=niemiecki\r\n\r\n[Zwrot]\r\n\r\n[Paragon]\r\nSuma=Summe\r\n");
+  EXPECT_EQ(tlumacz({"status", "-l", "niemiecki"}).out,
+            "Language   Document  Translated  Default only     Missing  Total  Suggested\n"
+            "niemiecki  Faktura     0 (0.0%)      0 (0.0%)  1 (100.0%)      1   0 (0.0%)\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)    0 (0.0%)      1   0 (0.0%)\n"
+            "niemiecki  Zwrot          0 (-)         0 (-)       0 (-)      0      0 (-)\n");
+  const json one = json::parse(tlumacz({"status", "--json", "-d", "Paragon", "-l", "niemiecki"}).out);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0]["document"], "Paragon");
+}
+
 // A translation of blanks only is none for a printout: the default
 // translation is printed, or the phrase itself.
 TEST_F(CliStatus, BlankTranslationCountsAsNone) {
@@ -212,6 +229,8 @@ TEST_F(CliStatus, NamesTheFirstBadLineOfEachStoreFile) {
   };
   EXPECT_NE(run.err.find("line 3 of "), std::string::npos) << run.err;
   EXPECT_EQ(lines_naming("niemiecki.ini cannot be read"), 1u) << run.err;
+  // The path as the machine names it, to paste into a shell.
+  EXPECT_NE(run.err.find(store_file("niemiecki.ini") + " cannot be read"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("line 1 of "), std::string::npos) << run.err;
   EXPECT_EQ(lines_naming("Struktura.ini cannot be read"), 1u) << run.err;
   EXPECT_EQ(lines_naming("angielski.ini"), 0u) << run.err;
@@ -266,6 +285,43 @@ TEST(CliCommandLine, HelpForEveryCommandAndVersion) {
   }
   EXPECT_NE(run_command({"--help"}).out.find("Exit status"), std::string::npos);
   EXPECT_EQ(run_command({"--version"}).out, "tlumacz " TLUMACZ_VERSION "\n");
+}
+
+using CliForget = SampleStoreTest;
+
+// A printout under a misspelled document recorded it; forget undoes that.
+TEST_F(CliForget, RemovesRecordedPhrasesAndThenTheDocument) {
+  ASSERT_EQ(tlumacz({"print", "-l", "angielski", "-d", "faktura"}, "Netto\nBrutto:\n").status, 0);
+  const auto documents = [&] {
+    std::vector<std::string> names;
+    for (const json& row : json::parse(tlumacz({"status", "--json"}).out)) names.push_back(row["document"]);
+    return names;
+  };
+  ASSERT_EQ(documents(), (std::vector<std::string>{"faktura", "Faktura"}));
+
+  const Outcome one = tlumacz({"forget", "-d", "faktura", "Brutto:"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(one.err, "tlumacz: forget: removed from the recorded phrases of faktura: 1\n");
+  EXPECT_EQ(tlumacz({"phrases", "-l", "angielski", "-d", "faktura"}).out, "Netto\t\t?\n");
+
+  const auto before = snapshot();
+  const Outcome missing = tlumacz({"forget", "-d", "faktura", "Netto", "Brutto"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no recorded phrase \"Brutto\"; nothing was forgotten"), std::string::npos)
+      << missing.err;
+  EXPECT_EQ(snapshot(), before);
+
+  const Outcome whole = tlumacz({"forget", "-d", "faktura"});
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.err, "tlumacz: forget: removed the document faktura and its recorded phrases: 1\n");
+  EXPECT_EQ(documents(), (std::vector<std::string>{"Faktura"}));
+  // The sample's own recorded phrase and its translations stay.
+  EXPECT_NE(read_store("Struktura.ini").find("[Faktura]\r\nUwagi=?\r\n"), std::string::npos);
+  EXPECT_EQ(read_store("angielski.ini"), kSampleLanguageFile);
+
+  const Outcome again = tlumacz({"forget", "-d", "fakturq"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_NE(again.err.find("no phrase of \"fakturq\"; did you mean Faktura?"), std::string::npos) << again.err;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ TEST(CliTerminalMessages, ShowsMessagesAndCountsFailures) {
   ::testing::internal::CaptureStderr();
   host::PowiadomienieZMozliwosciaUkrycia(host::literal("Nagłówek"), "a\r\nb");
   host::Niepowodzenie(host::literal("Nie można zapisać"));
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Nagłówek\na\nb\ntlumacz: Nie można zapisać\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Nagłówek\na\nb\ntlumacz: add the translations with 'tlumacz set' or 'tlumacz editor'\n"
+            "tlumacz: Nie można zapisać\n");
   EXPECT_EQ(messages.failures(), 1);
 }
 

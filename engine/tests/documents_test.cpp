@@ -36,8 +36,9 @@ TEST_F(DocumentsTest, DocumentsOfALanguageInFileOrderOnce) {
   write_store("niemiecki.ini", "[Zam\xa2wienie]\r\n");
   EXPECT_EQ(languageDocuments(" angielski "),
             (Documents{"Wz", "Faktura", "Oferta", "Paragon", "Ustawienia"}));
-  // Without a language file or a default file: the structure file's alone.
-  EXPECT_EQ(languageDocuments("czeski"), (Documents{"Paragon", "Wz", "Ustawienia"}));
+  // Without a language file or a default file: the structure file's alone,
+  // where a section without phrases ([Wz]) names no document.
+  EXPECT_EQ(languageDocuments("czeski"), (Documents{"Paragon", "Ustawienia"}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,8 @@ std::unique_ptr<Backend> make_screen_backend(std::string& why_not) {
   }
   if (!module) {
     why_not = error.empty() ? "the on-screen backend " TLUMACZ_SCREEN_MODULE " is not found in " +
-                                  directory
+                                  directory + " nor in " +
+                                  std::filesystem::path(places[1]).parent_path().lexically_normal().string()
                             : "the on-screen backend cannot be loaded: " + error;
     return nullptr;
   }

@@ -5,6 +5,7 @@
 // is created on first use; it is used from one thread at a time.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tlumacz/export.h"
+#include "tlumacz/forget_outcome.hpp"
 #include "tlumacz/phrase_listing.hpp"
 
 namespace tlumacz::store {
@@ -62,6 +64,30 @@ TLUMACZ_EXPORT Coverage coverage(std::string_view language, std::string_view doc
 TLUMACZ_EXPORT std::string languageFileTranslation(std::string_view language,
                                                    std::string_view document,
                                                    std::string_view phrase);
+
+// Removes phrases (keys in stored form, as the structure file holds them) of
+// the document from the structure file, or, with no phrases, the document
+// with every phrase it has there: for a document or phrases recorded by
+// mistake. All or nothing: when the document lacks a phrase asked for
+// (outcome.missing), or the save fails (outcome.failure, UTF-8, no message
+// shown), nothing is removed. The save takes the store lock and keeps what
+// other processes wrote meanwhile; a phrase that another process recorded
+// in the document since this one read the structure file stays. A document
+// without phrases there is no longer one of languageDocuments.
+TLUMACZ_EXPORT ForgetOutcome forgetPhrases(std::string_view document,
+                                           std::span<const std::string> phrases);
+
+// Takes the store lock, waiting at most wait, and lets it go again: false
+// when it could not be had in that time (another program holds it, or the
+// lock file is not one that can be locked). True at once, with nothing
+// made, when there is no lock file. For tools that tell their user before a save
+// waits for the lock; the save itself waits as long as it always does.
+TLUMACZ_EXPORT bool storeLockFreeWithin(std::chrono::milliseconds wait);
+
+// What TXTTRANSLATE(text, {}, language, document) gives, recording nothing:
+// a text that is not found is neither written to the structure file nor
+// listed as missing. For tools that only ask.
+TLUMACZ_EXPORT Value lookUp(const Value& text, const Value& language, const Value& document);
 
 // Where the trailing run of colons and spaces of a label begins (the size of
 // the text when there is none; tabs and line breaks are not part of it).

@@ -32,7 +32,8 @@ ForgetOutcome TxtEngine::forgetStructure(std::string_view document,
     outcome.removed.clear();
     return outcome;
   }
-  const SaveOutcome saved = save_merged(structure_path(root_), known, unsaved_structure_, changes,
+  StoreRoot& root = *root_;
+  const SaveOutcome saved = save_merged(structure_path(root.path()), known, root.unsaved_structure_, changes,
                                         {.sync = true}, WhenMissing::refuse);
   if (!saved) {
     outcome.removed.clear();
@@ -40,8 +41,8 @@ ForgetOutcome TxtEngine::forgetStructure(std::string_view document,
     return outcome;
   }
   apply_changes(known, changes);
-  unsaved_structure_.clear();
-  structure_disk_ = StructureOnDisk();
+  root.unsaved_structure_.clear();
+  root.structure_disk_ = StoreRoot::StructureOnDisk();
   return outcome;
 }
 

@@ -16,6 +16,7 @@
 #include "tlumacz/export.h"
 #include "tlumacz/forget_outcome.hpp"
 #include "tlumacz/phrase_listing.hpp"
+#include "tlumacz/value.hpp"
 
 namespace tlumacz::store {
 

@@ -5,6 +5,7 @@
 #include "engine/documents.hpp"
 #include "engine/label.hpp"
 #include "engine/store_paths.hpp"
+#include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
 
@@ -30,6 +31,10 @@ void listPhrases(std::string_view language, std::string_view document,
 
 Coverage coverage(std::string_view language, std::string_view document) {
   return TXTENGINE().coverage(language, document);
+}
+
+std::vector<DocumentStatus> languageStatus(std::string_view language) {
+  return engine::languageStatus(language);
 }
 
 std::vector<BadLine> badLines(std::string_view language) {

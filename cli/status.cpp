@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <set>
 
 #include "cli/json_output.hpp"
@@ -69,15 +68,6 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   return languages;
 }
 
-// The number of phrases with a suggestion in each document of the language.
-std::map<std::string, int> suggested_by_document(const std::string& language) {
-  std::map<std::string, int> counts;
-  for (const PhraseSuggestions& phrase : txtengine::suggestions(language, "")) {
-    ++counts[phrase.document];
-  }
-  return counts;
-}
-
 // Tells the user of each store file that holds a line it cannot read, once.
 void report_bad_lines(const std::vector<std::string>& languages) {
   std::set<std::string> reported;
@@ -110,11 +100,8 @@ void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
   const std::vector<std::string> languages = languages_to_show(options);
   for (const std::string& language : languages) {
-    const std::map<std::string, int> suggested = suggested_by_document(language);
-    for (const std::string& document : store::languageDocuments(language)) {
-      DocumentCoverage row{language, document, store::coverage(language, document)};
-      if (auto it = suggested.find(document); it != suggested.end()) row.suggested = it->second;
-      rows.push_back(std::move(row));
+    for (DocumentStatus& document : store::languageStatus(language)) {
+      rows.push_back({language, std::move(document.document), document.counts, document.suggested});
     }
   }
   report_bad_lines(languages);

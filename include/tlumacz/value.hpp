@@ -86,6 +86,14 @@ struct Coverage {
   bool operator==(const Coverage&) const = default;
 };
 
+// A document of a language as a status report shows it: its coverage and
+// the number of its missing phrases that have a suggestion.
+struct DocumentStatus {
+  std::string document;
+  Coverage counts;
+  int suggested = 0;
+};
+
 // One change of a batch of translations: the phrase's translation in the
 // document set, or (translation nothing) removed. Phrase and translation in
 // stored form; the document is trimmed where it is used.

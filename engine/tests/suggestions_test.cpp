@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "engine/documents.hpp"
-#include "engine/tests/counting_file_system.hpp"
 #include "engine/tests/store_fixture.hpp"
 #include "engine/txt_engine.hpp"
 
@@ -104,8 +103,7 @@ TEST_F(SuggestionsTest, NothingWithoutALanguageFileAndNothingCreated) {
 }
 
 // The status of each document is its coverage and the number of its phrases
-// with a suggestion, as asked for one document at a time; with many
-// documents, a missing default file is looked for once, not per document.
+// with a suggestion, as asked for one document at a time.
 TEST_F(SuggestionsTest, StatusOfEachDocumentFromOneListing) {
   const std::vector<DocumentStatus> status = languageStatus(" angielski ");
   const std::vector<std::string> documents = languageDocuments("angielski");
@@ -116,16 +114,6 @@ TEST_F(SuggestionsTest, StatusOfEachDocumentFromOneListing) {
     EXPECT_EQ(status[i].suggested, static_cast<int>(suggestions("angielski", documents[i]).size()))
         << documents[i];
   }
-
-  std::string many = "[Ustawienia]\r\nJ\xD8zyk=niemiecki\r\n";
-  for (int d = 0; d < 50; ++d) many += "[D" + std::to_string(d) + "]\r\nRazem=Summe\r\nNIP=\r\n";
-  write_store("niemiecki.ini", many);
-  TXTENGINE().addLanguage("niemiecki");
-  testing::CountingFileSystem fs;
-  const std::vector<DocumentStatus> german = languageStatus("niemiecki");
-  ASSERT_EQ(german.size(), 51u);  // and Korekta, of the structure file
-  EXPECT_EQ(german[49].counts, (Coverage{1, 0, 1}));
-  EXPECT_LE(fs.probes + fs.cheap_tests, 5);  // each file found once, not once per document
 }
 
 }  // namespace

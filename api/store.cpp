@@ -8,6 +8,7 @@
 #include "engine/label.hpp"
 #include "engine/store_paths.hpp"
 #include "engine/store_writer.hpp"
+#include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/file_system.hpp"
 #include "host/value.hpp"
@@ -58,6 +59,10 @@ Value lookUp(const Value& text, const Value& language, const Value& document) {
     ~NoRecording() { engine.recordMissing = was; }
   } quiet{TXTENGINE()};
   return TXTTRANSLATE(text, {}, language, document);
+}
+
+std::vector<DocumentStatus> languageStatus(std::string_view language) {
+  return engine::languageStatus(language);
 }
 
 std::vector<BadLine> badLines(std::string_view language) {

@@ -180,7 +180,8 @@ class QuietSink : public host::MessageSink {
 };
 
 // Phrases met for the first time, 1,000 per engine (as a new process has
-// one) over a store whose structure file holds n keys in ten documents; the
+// one) over a store whose structure file holds n keys in ten documents and
+// was last changed an hour before the first engine (file settled); the
 // phrases go to the sixth document, inside a translation batch as a
 // printout makes one (in_batch 1) or each on its own (0). The time runs
 // from the engine's creation to its end, so it holds the first phrase of a
@@ -190,7 +191,7 @@ class QuietSink : public host::MessageSink {
 // later ones, is timed apart: indexing_engine_ms. The counter outlives each
 // call of the function, which Google Benchmark makes several times, so
 // every phrase is new.
-void BM_NewMissedPhrase(benchmark::State& state) {
+void BM_NewMissedPhraseFileSettled(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const bool in_batch = state.range(1) != 0;
   host::testing::TempDir dir;
@@ -254,7 +255,7 @@ void BM_NewMissedPhrase(benchmark::State& state) {
   host::ClassRegistry::process().reset_for_testing();
   host::set_public_variable("KatalogOsnowy", Value(std::string()));
 }
-BENCHMARK(BM_NewMissedPhrase)
+BENCHMARK(BM_NewMissedPhraseFileSettled)
     ->ArgNames({"keys", "in_batch"})
     ->ArgsProduct({{1'000, 100'000, 1'000'000}, {1, 0}})
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

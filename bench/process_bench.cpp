@@ -189,25 +189,31 @@ void compile_catalog(const std::string& work_dir, const std::string& domain,
   if (std::system(command.c_str()) != 0) throw std::runtime_error("msgfmt failed");
 }
 
+// Whether a store's files and directories are backdated by an hour, as in a
+// store in use that nobody has changed lately ("file settled" in a row's
+// name), or left as just written, as after any save.
+enum class Age { fresh, settled };
+
 // A store in a temporary directory with its language file, default file and
 // structure file of "angielski", and the twin catalogs "jezyk" and "bazowe".
 class Store {
  public:
   Store(const std::vector<Section>& language, const std::vector<Section>& defaults,
-        const std::vector<Section>& structure) {
+        const std::vector<Section>& structure, Age age) {
     host::testing::make_native_dir(root() + "/Bazowe");
-    write_native(root() + "/angielski.ini", store_file(language, true));
+    write_native(language_file(), store_file(language, true));
     write_native(root() + "/Bazowe/angielski.ini", store_file(defaults, false));
     write_native(root() + "/Struktura.ini", store_file(structure, false));
     compile_catalog(dir_.path(), "jezyk", language);
     compile_catalog(dir_.path(), "bazowe", defaults);
-    // As in a store in use: its files and directories were made a while ago.
+    if (age == Age::fresh) return;
     const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
-    for (const std::string& path : {root() + "/angielski.ini", root() + "/Bazowe/angielski.ini",
+    for (const std::string& path : {language_file(), root() + "/Bazowe/angielski.ini",
                                     root() + "/Struktura.ini", root() + "/Bazowe", root()}) {
       std::filesystem::last_write_time(path, past);
     }
   }
+  std::string language_file() const { return root() + "/angielski.ini"; }
   std::string root() const { return dir_.file("Tlumaczenie"); }
   const std::string& core() const { return dir_.path(); }
   std::string file(std::string_view name) const { return dir_.file(name); }
@@ -218,6 +224,13 @@ class Store {
   }
   std::vector<std::string> peer(const std::string& document, const std::string& printout) const {
     return {GETTEXT_PEER, dir_.file("locale"), "jezyk", "bazowe", utf8_of(document), printout};
+  }
+  // `tlumacz set` of the phrase of the document (host texts), as a
+  // translator's save.
+  std::vector<std::string> set(const std::string& document, const std::string& phrase,
+                               const std::string& translation) const {
+    return {TLUMACZ_COMMAND, "set", "--dir", core(), "--language", "angielski",
+            "--document", utf8_of(document), utf8_of(phrase), utf8_of(translation)};
   }
 
  private:
@@ -247,45 +260,114 @@ std::string lines_of(const std::vector<std::string>& texts) {
 
 // A process that prints one line, a phrase of a language file of n keys (ten
 // documents), next to the peer printing it from catalogs of the same keys;
-// a default file and a structure file of 1,000 keys each. The first run,
-// which may prepare what later runs use, is left out and shown as
-// first_run_s; one_key_file_s is the command on a store of one key.
-void BM_FirstTranslation_Process(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  const std::vector<Section> language = documents(n, "Pozycja faktury numer %07d", "Invoice line %07d");
-  const Store store(language, documents(1'000, "Uwaga numer %07d", "Note %07d"),
-                    documents(1'000, "Stara fraza numer %07d", "?"));
-  const Section& document = language[9];
-  const std::string phrase = document.keys[document.keys.size() / 2];
-  write_native(store.file("one.txt"), lines_of({phrase}));
-  const Store tiny({{document.document, {phrase}, {"Invoice"}}}, {}, {});
-  write_native(tiny.file("one.txt"), lines_of({phrase}));
+// a default file and a structure file of 1,000 keys each.
+struct FirstTranslation {
+  FirstTranslation(int n, Age age)
+      : language(documents(n, "Pozycja faktury numer %07d", "Invoice line %07d")),
+        document(language[9]),
+        phrase(document.keys[document.keys.size() / 2]),
+        store(language, documents(1'000, "Uwaga numer %07d", "Note %07d"),
+              documents(1'000, "Stara fraza numer %07d", "?"), age),
+        ours(store.print(document.document, store.file("one.txt"))),
+        peer(store.peer(document.document, store.file("one.txt"))) {
+    write_native(store.file("one.txt"), lines_of({phrase}));
+  }
+  const std::vector<Section> language;
+  const Section& document;
+  const std::string phrase;
+  const Store store;
+  const std::vector<std::string> ours, peer;
+};
 
-  const auto ours = store.print(document.document, store.file("one.txt"));
-  const auto peer = store.peer(document.document, store.file("one.txt"));
-  state.counters["first_run_s"] = run(ours).seconds;
+// The first translation from a store file that nobody has changed for an
+// hour (file settled). The first run, which may prepare what later runs use,
+// is left out and shown as first_run_s; one_key_file_s is the command on a
+// store of one key.
+void BM_FirstTranslationFileSettled_Process(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const FirstTranslation fixture(n, Age::settled);
+  const Store tiny({{fixture.document.document, {fixture.phrase}, {"Invoice"}}}, {}, {},
+                   Age::settled);
+  write_native(tiny.file("one.txt"), lines_of({fixture.phrase}));
+  state.counters["first_run_s"] = run(fixture.ours).seconds;
   Pairs pairs;
   std::vector<double> floor;
   for (auto _ : state) {
-    floor.push_back(run(tiny.print(document.document, tiny.file("one.txt"))).seconds);
-    const Run o = run(ours);
+    floor.push_back(run(tiny.print(fixture.document.document, tiny.file("one.txt"))).seconds);
+    const Run o = run(fixture.ours);
     state.SetIterationTime(o.seconds);
-    pairs.add(o, run(peer));
+    pairs.add(o, run(fixture.peer));
   }
   pairs.report(state);
-  Pairs::report_memory(state, ours, peer);
+  Pairs::report_memory(state, fixture.ours, fixture.peer);
   state.counters["one_key_file_s"] = median(floor);
   state.counters["keys"] = n;
 }
-BENCHMARK(BM_FirstTranslation_Process)
+BENCHMARK(BM_FirstTranslationFileSettled_Process)
     ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// One line printed from a store of 50,000 translated and 50,000 default keys.
-void BM_PrintOneLineLargeStore_Process(benchmark::State& state) {
+// The first translation after each change of the language file, made by
+// change(i) before iteration i and not timed (change_s is its median), and
+// the peak memory of such a run.
+template <typename Change>
+void first_translation_after(benchmark::State& state, const FirstTranslation& fixture,
+                             Change change) {
+  Pairs pairs;
+  std::vector<double> changes;
+  int runs = 0;
+  for (auto _ : state) {
+    changes.push_back(change(runs++));
+    const Run o = run(fixture.ours);
+    state.SetIterationTime(o.seconds);
+    pairs.add(o, run(fixture.peer));
+  }
+  pairs.report(state);
+  change(runs);
+  Pairs::report_memory(state, fixture.ours, fixture.peer);
+  state.counters["change_s"] = median(changes);
+  state.counters["keys"] = static_cast<double>(state.range(0));
+}
+
+// The first translation after a translator's save: `tlumacz set` of another
+// phrase of the same language file before every run.
+void BM_FirstTranslationAfterSet_Process(benchmark::State& state) {
+  const FirstTranslation fixture(static_cast<int>(state.range(0)), Age::fresh);
+  const Section& edited = fixture.language[0];
+  first_translation_after(state, fixture, [&](int i) {
+    return run(fixture.store.set(edited.document, edited.keys[0], numbered("Saved line %d", i))).seconds;
+  });
+}
+BENCHMARK(BM_FirstTranslationAfterSet_Process)
+    ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first translation after the language file was changed by hand: the
+// whole file written again with one translation of another phrase changed
+// (its size changes too), as a text editor saves it.
+void BM_FirstTranslationAfterHandEdit_Process(benchmark::State& state) {
+  const FirstTranslation fixture(static_cast<int>(state.range(0)), Age::fresh);
+  std::vector<Section> edited = fixture.language;
+  std::string texts[2] = {store_file(edited, true), {}};
+  edited[0].values[0] += " (edited)";
+  texts[1] = store_file(edited, true);
+  const std::string path = fixture.store.language_file();
+  first_translation_after(state, fixture, [&](int i) {
+    const auto started = Clock::now();
+    write_native(path, texts[(i + 1) % 2]);
+    return std::chrono::duration<double>(Clock::now() - started).count();
+  });
+}
+BENCHMARK(BM_FirstTranslationAfterHandEdit_Process)
+    ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// One line printed from a store of 50,000 translated and 50,000 default keys,
+// none changed for an hour (file settled); the first run is left out.
+void BM_PrintOneLineLargeStoreFileSettled_Process(benchmark::State& state) {
   const std::vector<Section> language = documents(50'000, "Pozycja faktury numer %07d", "Invoice line %07d");
   const Store store(language, documents(50'000, "Uwaga numer %07d", "Note %07d"),
-                    documents(1'000, "Stara fraza numer %07d", "?"));
+                    documents(1'000, "Stara fraza numer %07d", "?"), Age::settled);
   const std::string phrase = language[4].keys[7];
   write_native(store.file("one.txt"), lines_of({phrase}));
   const auto ours = store.print("Dokument4", store.file("one.txt"));
@@ -293,7 +375,7 @@ void BM_PrintOneLineLargeStore_Process(benchmark::State& state) {
   state.counters["first_run_s"] = run(ours).seconds;
   run_pairs(state, ours, peer);
 }
-BENCHMARK(BM_PrintOneLineLargeStore_Process)
+BENCHMARK(BM_PrintOneLineLargeStoreFileSettled_Process)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The sample invoice (examples/faktura.txt) printed from the sample store.
@@ -315,7 +397,7 @@ void BM_PrintSampleInvoice_Process(benchmark::State& state) {
       sections[f].push_back(std::move(section));
     }
   }
-  const Store store(sections[0], sections[1], {});
+  const Store store(sections[0], sections[1], {}, Age::fresh);
   const std::string invoice = examples + "/faktura.txt";
   const auto ours = store.print("Faktura", invoice);
   const auto peer = store.peer("Faktura", invoice);
@@ -328,7 +410,7 @@ BENCHMARK(BM_PrintSampleInvoice_Process)
 // `tlumacz --version` next to the peer printing one line from a catalog of
 // one key.
 void BM_CommandStartup_Process(benchmark::State& state) {
-  const Store store({{"Faktura", {"Razem"}, {"Total"}}}, {}, {});
+  const Store store({{"Faktura", {"Razem"}, {"Total"}}}, {}, {}, Age::fresh);
   write_native(store.file("one.txt"), "Razem\n");
   const std::vector<std::string> ours = {TLUMACZ_COMMAND, "--version"};
   const auto peer = store.peer("Faktura", store.file("one.txt"));
@@ -346,7 +428,7 @@ struct NewPhrases {
   explicit NewPhrases(int n)
       : store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"),
               documents(1'000, "Uwaga numer %07d", "Note %07d"),
-              documents(10'000, "Stara fraza numer %07d", "?")),
+              documents(10'000, "Stara fraza numer %07d", "?"), Age::fresh),
         printout(store.file("printout.txt")) {
     std::vector<std::string> texts;
     for (int i = 0; i < n; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
@@ -441,7 +523,7 @@ void BM_ConcurrentPrinters_Process(benchmark::State& state) {
   constexpr int kPrinters = 4;
   constexpr int kNew = 2'000;
   const Store store(documents(10'000, "Pozycja faktury numer %05d", "Invoice line %05d"), {},
-                    documents(15'000, "Stara fraza dokumentu numer %07d", "?"));
+                    documents(15'000, "Stara fraza dokumentu numer %07d", "?"), Age::fresh);
   std::vector<std::string> texts;
   for (int i = 0; i < kNew; ++i) texts.push_back(numbered("Nowa fraza numer %06d", i));
   const std::string printout = store.file("printout.txt");
@@ -478,38 +560,13 @@ BENCHMARK(BM_ConcurrentPrinters_Process)
 
 // --- The status report ----------------------------------------------------------
 
-// `tlumacz status` over 20 languages x 10 documents x 5,000 phrases (and a
-// structure file with 500 phrases of each document), next to loading each
-// of the 21 files once with IniFile.
-void BM_Status_Process(benchmark::State& state) {
-  host::testing::TempDir dir;
-  const std::string root = dir.file("Tlumaczenie");
-  host::testing::make_native_dir(root);
-  std::vector<Section> sections;
-  for (int d = 0; d < 10; ++d) {
-    Section section{"Dokument" + std::to_string(d), {}, {}};
-    for (int i = 0; i < 5'000; ++i) {
-      section.keys.push_back(numbered("Fraza dokumentu numer %05d", i));
-      section.values.push_back(numbered("Phrase of the document number %05d", i));
-    }
-    sections.push_back(std::move(section));
-  }
-  std::vector<std::string> files;
-  const std::string language = store_file(sections, true);
-  for (int l = 0; l < 20; ++l) {
-    files.push_back(root + "/jezyk" + std::to_string(l) + ".ini");
-    write_native(files.back(), language);
-  }
-  for (Section& section : sections) {
-    section.keys.resize(500);
-    section.values.assign(500, "?");
-  }
-  files.push_back(root + "/Struktura.ini");
-  write_native(files.back(), store_file(sections, false));
-
+// `tlumacz status` over a store next to loading each of its files once with
+// IniFile in the benchmark's process (peer_s); ratio is ours over that.
+void status_next_to_loads(benchmark::State& state, const std::string& core,
+                          const std::vector<std::string>& files) {
   std::vector<double> ours, peer;
   for (auto _ : state) {
-    const Run o = run({TLUMACZ_COMMAND, "status", "--dir", dir.path()});
+    const Run o = run({TLUMACZ_COMMAND, "status", "--dir", core});
     state.SetIterationTime(o.seconds);
     ours.push_back(o.seconds);
     const auto started = Clock::now();
@@ -521,10 +578,68 @@ void BM_Status_Process(benchmark::State& state) {
     }
     peer.push_back(std::chrono::duration<double>(Clock::now() - started).count());
   }
+  state.counters["ours_s"] = median(ours);
   state.counters["peer_s"] = median(peer);
   state.counters["ratio"] = median(ours) / median(peer);
 }
+
+// Sections of n documents ("Dokument0" on) of the given number of phrases.
+std::vector<Section> status_sections(int n, int phrases, const char* value_format) {
+  std::vector<Section> sections;
+  for (int d = 0; d < n; ++d) {
+    Section section{"Dokument" + std::to_string(d), {}, {}};
+    for (int i = 0; i < phrases; ++i) {
+      section.keys.push_back(numbered("Fraza dokumentu numer %05d", i));
+      section.values.push_back(numbered(value_format, i));
+    }
+    sections.push_back(std::move(section));
+  }
+  return sections;
+}
+
+// `tlumacz status` over 20 languages x 10 documents x 5,000 phrases (and a
+// structure file with 500 phrases of each document).
+void BM_Status_Process(benchmark::State& state) {
+  host::testing::TempDir dir;
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root);
+  std::vector<Section> sections = status_sections(10, 5'000, "Phrase of the document number %05d");
+  std::vector<std::string> files;
+  const std::string language = store_file(sections, true);
+  for (int l = 0; l < 20; ++l) {
+    files.push_back(root + "/jezyk" + std::to_string(l) + ".ini");
+    write_native(files.back(), language);
+  }
+  files.push_back(root + "/Struktura.ini");
+  write_native(files.back(), store_file(status_sections(10, 500, "?"), false));
+  status_next_to_loads(state, dir.path(), files);
+}
 BENCHMARK(BM_Status_Process)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// `tlumacz status` over one language of n documents of three phrases each:
+// two translated ones of its own, and untranslated the second phrase of its
+// neighbour (document d xor 1), which gets a suggestion from there; and a
+// structure file with one phrase of each document.
+void BM_StatusManyDocuments_Process(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  host::testing::TempDir dir;
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root);
+  std::vector<Section> sections;
+  for (int d = 0; d < n; ++d) {
+    sections.push_back({"Dokument" + std::to_string(d),
+                        {numbered("Fraza numer %07d", 2 * d), numbered("Fraza numer %07d", 2 * d + 1),
+                         numbered("Fraza numer %07d", 2 * (d ^ 1) + 1)},
+                        {numbered("Phrase %07d", 2 * d), numbered("Phrase %07d", 2 * d + 1), ""}});
+  }
+  const std::vector<std::string> files = {root + "/angielski.ini", root + "/Struktura.ini"};
+  write_native(files[0], store_file(sections, true));
+  write_native(files[1], store_file(status_sections(n, 1, "?"), false));
+  status_next_to_loads(state, dir.path(), files);
+  state.counters["documents"] = n;
+}
+BENCHMARK(BM_StatusManyDocuments_Process)
+    ->Arg(100'000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tlumacz::bench

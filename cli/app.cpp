@@ -4,7 +4,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
+#include <string_view>
 #include <functional>
 #include <optional>
 #include <string>
@@ -447,7 +450,49 @@ void add_editor(CLI::App& app, Commands& c) {
   });
 }
 
-void make_app(CLI::App& app, Commands& c) {
+// The commands, each with the function that adds it with its options.
+struct CommandAdder {
+  std::initializer_list<std::string_view> names;
+  void (*add)(CLI::App&, Commands&);
+};
+const CommandAdder kCommands[] = {
+    {{"print"}, add_print},       {{"translate"}, add_translate},
+    {{"languages"}, add_languages}, {{"phrases"}, add_phrases},
+    {{"set", "unset"}, add_set_and_unset}, {{"forget"}, add_forget},
+    {{"status"}, add_status},
+    {{"suggest"}, add_suggest},   {{"export", "import"}, add_export_and_import},
+    {{"editor"}, add_editor},     {{"choose-language"}, add_choose_language},
+    {{"ui"}, add_ui},
+};
+
+bool names_command(const CommandAdder& command, std::string_view word) {
+  return std::find(command.names.begin(), command.names.end(), word) != command.names.end();
+}
+
+// Which commands a command line needs: only the one it names (its first
+// word that is neither an option nor the value of a global option); none
+// for the version or an option error before any command; all of them for
+// the help, which lists them, and for a word that names no command.
+std::vector<const CommandAdder*> commands_needed(int argc, char** argv) {
+  std::vector<const CommandAdder*> all;
+  for (const CommandAdder& command : kCommands) all.push_back(&command);
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view word = argv[i];
+    if (word == "--dir" || word == "--charset") {
+      ++i;
+    } else if (word == "--help" || word == "-h") {
+      return all;
+    } else if (!word.starts_with("-")) {
+      for (const CommandAdder* command : all) {
+        if (names_command(*command, word)) return {command};
+      }
+      return all;
+    }
+  }
+  return {};
+}
+
+void make_app(CLI::App& app, Commands& c, const std::vector<const CommandAdder*>& commands) {
   app.set_version_flag("--version", std::string("tlumacz ") + TLUMACZ_VERSION);
   app.footer(kFooter);
   app.fallthrough();
@@ -458,18 +503,7 @@ void make_app(CLI::App& app, Commands& c) {
   app.add_flag("--headless", c.global.headless,
                "window commands without windows on screen: no input comes, so each window "
                "closes as a person leaving would");
-  add_print(app, c);
-  add_translate(app, c);
-  add_languages(app, c);
-  add_phrases(app, c);
-  add_set_and_unset(app, c);
-  add_forget(app, c);
-  add_status(app, c);
-  add_suggest(app, c);
-  add_export_and_import(app, c);
-  add_editor(app, c);
-  add_choose_language(app, c);
-  add_ui(app, c);
+  for (const CommandAdder* command : commands) command->add(app, c);
 }
 
 void print_error(const std::string& message) {
@@ -483,7 +517,7 @@ int run(int argc, char** argv) {
   Commands commands;
   CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
                "tlumacz");
-  make_app(app, commands);
+  make_app(app, commands, commands_needed(argc, argv));
   finish_options(app);
   try {
     std::vector<std::string> args = marked_arguments(argc, argv);

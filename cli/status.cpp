@@ -71,25 +71,26 @@ std::vector<std::string> languages_to_show(const StatusOptions& options) {
   return languages;
 }
 
-// The documents of the language in alphabetical order, or the one asked for.
-std::vector<std::string> documents_to_show(const StatusOptions& options, const std::string& language) {
+// The documents of the language in alphabetical order, or the one asked for,
+// each with its counts and suggestions from one listing of the language.
+std::vector<DocumentStatus> documents_to_show(const StatusOptions& options, const std::string& language) {
+  std::vector<DocumentStatus> listed = store::languageStatus(language);
   if (options.document) {
     const std::string document = to_host(*options.document, "--document");
     require_document(language, document);
-    return {std::string(host::trim(document))};
+    std::erase_if(listed, [&](const DocumentStatus& d) { return d.document != host::trim(document); });
+    return listed;
   }
-  std::vector<std::string> documents = store::languageDocuments(language);
-  host::sort_polish(documents);
-  return documents;
-}
-
-// The number of phrases with a suggestion in each document of the language.
-std::map<std::string, int> suggested_by_document(const std::string& language) {
-  std::map<std::string, int> counts;
-  for (const PhraseSuggestions& phrase : txtengine::suggestions(language, "")) {
-    ++counts[phrase.document];
+  std::vector<std::string> names;
+  std::map<std::string, DocumentStatus> by_name;
+  for (DocumentStatus& document : listed) {
+    names.push_back(document.document);
+    by_name.emplace(document.document, std::move(document));
   }
-  return counts;
+  host::sort_polish(names);
+  std::vector<DocumentStatus> sorted;
+  for (const std::string& name : names) sorted.push_back(std::move(by_name.at(name)));
+  return sorted;
 }
 
 // Tells the user of each store file that holds a line it cannot read, once.
@@ -124,11 +125,8 @@ void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
   const std::vector<std::string> languages = languages_to_show(options);
   for (const std::string& language : languages) {
-    const std::map<std::string, int> suggested = suggested_by_document(language);
-    for (const std::string& document : documents_to_show(options, language)) {
-      DocumentCoverage row{language, document, store::coverage(language, document)};
-      if (auto it = suggested.find(document); it != suggested.end()) row.suggested = it->second;
-      rows.push_back(std::move(row));
+    for (DocumentStatus& document : documents_to_show(options, language)) {
+      rows.push_back({language, std::move(document.document), document.counts, document.suggested});
     }
   }
   report_bad_lines(languages);

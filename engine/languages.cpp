@@ -36,9 +36,9 @@ bool accept_language_name(std::string_view name, std::string_view verb) {
   return true;
 }
 
-}  // namespace
-
-std::vector<std::string> TxtEngine::getLanguages() {
+// The languages of the store (getLanguages) in the order the directory
+// lists their files.
+std::vector<std::string> listed_languages() {
   std::vector<std::string> names;
   bool has_english = false;
   for (std::string& file : host::file_system().list_files(language_mask())) {
@@ -51,13 +51,21 @@ std::vector<std::string> TxtEngine::getLanguages() {
     names.push_back(std::move(file));
   }
   if (!has_english) names.emplace_back("angielski");
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> TxtEngine::getLanguages() {
+  std::vector<std::string> names = listed_languages();
   host::sort_polish(names);
   return names;
 }
 
+// Without the sort: a test of one name needs no collator.
 bool TxtEngine::listsLanguage(std::string_view language) {
   const std::string wanted = host::fold_case(host::trim(language));
-  for (const std::string& name : getLanguages()) {
+  for (const std::string& name : listed_languages()) {
     if (host::fold_case(host::trim(name)) == wanted) return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+#include "engine/suggestions.hpp"
 #include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/value.hpp"
@@ -108,10 +109,17 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
     if (!language_file) return visit({});
   }
 
-  host::IniFile* defaults = getDefaultFile(language);
-  Rows rows(language_file->size(document) + (defaults ? defaults->size(document) : 0) +
-            structure().size(document));
-  language_file->for_each(document, [&](std::string_view key, std::string_view value) {
+  list_phrases({language_file, getDefaultFile(language), &structure()}, document, visit);
+}
+
+void list_phrases(const ListedFiles& files, std::string_view document,
+                  const std::function<void(std::span<const ListedPhrase>)>& visit) {
+  const host::IniFile& language_file = *files.language_file;
+  const host::IniFile* defaults = files.defaults;
+  const host::IniFile& structure = *files.structure;
+  Rows rows(language_file.size(document) + (defaults ? defaults->size(document) : 0) +
+            structure.size(document));
+  language_file.for_each(document, [&](std::string_view key, std::string_view value) {
     rows.append({key, value, "", false});
   });
   if (defaults) {
@@ -123,23 +131,28 @@ void TxtEngine::listPhrases(std::string_view language, std::string_view document
       }
     });
   }
-  structure().for_each(document, [&](std::string_view key, std::string_view) {
+  structure.for_each(document, [&](std::string_view key, std::string_view) {
     if (!host::is_empty(key) && !rows.match(key)) rows.append({key, "", "?", true});
   });
   visit(rows.rows);
 }
 
+Coverage coverage_of(std::span<const ListedPhrase> rows) {
+  Coverage coverage;
+  for (const ListedPhrase& row : rows) {
+    switch (found(row)) {
+      case Found::translation: ++coverage.translated; break;
+      case Found::default_translation: ++coverage.default_only; break;
+      case Found::nothing: ++coverage.missing; break;
+    }
+  }
+  return coverage;
+}
+
 Coverage TxtEngine::coverage(std::string_view language, std::string_view document) {
   Coverage coverage;
-  listPhrases(language, document, [&](std::span<const ListedPhrase> rows) {
-    for (const ListedPhrase& row : rows) {
-      switch (found(row)) {
-        case Found::translation: ++coverage.translated; break;
-        case Found::default_translation: ++coverage.default_only; break;
-        case Found::nothing: ++coverage.missing; break;
-      }
-    }
-  });
+  listPhrases(language, document,
+              [&](std::span<const ListedPhrase> rows) { coverage = coverage_of(rows); });
   return coverage;
 }
 

@@ -81,8 +81,8 @@ class QueryIndex {
   // The number of the document among the files' documents; kNone when none
   // of them is the document.
   std::uint32_t document_number(std::string_view document) const {
-    const auto it = std::find(names_.begin(), names_.end(), document);
-    return it == names_.end() ? kNone : static_cast<std::uint32_t>(it - names_.begin());
+    const auto it = numbers_.find(document);
+    return it == numbers_.end() ? kNone : it->second;
   }
   const std::string& document_name(std::uint32_t number) const { return names_[number]; }
 
@@ -116,6 +116,8 @@ class QueryIndex {
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
   std::vector<Match> matches() {
+    // Without a query, no translation needs to be folded and matched.
+    if (queries_.empty()) return {};
     chain_queries();
     std::vector<Match> found;
     if (language_file_) read_file(*language_file_, nullptr, found);
@@ -144,7 +146,9 @@ class QueryIndex {
 
   void add_names(const host::IniFile& file) {
     for (const std::string& section : file.sections()) {
-      if (namesDocument(section) && document_number(section) == kNone) names_.push_back(section);
+      if (!namesDocument(section)) continue;
+      const auto number = static_cast<std::uint32_t>(names_.size());
+      if (numbers_.try_emplace(section, number).second) names_.push_back(section);
     }
   }
 
@@ -231,6 +235,7 @@ class QueryIndex {
   const host::IniFile* language_file_;
   const host::IniFile* defaults_;
   std::vector<std::string> names_;
+  host::TextMap<std::uint32_t> numbers_;  // of names_
   std::vector<Query> queries_;
   std::string keys_;
   std::vector<Slot> slots_;
@@ -360,19 +365,29 @@ LanguageFiles files_of(TxtEngine& engine, std::string_view language) {
 std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document) {
   language = host::trim(language);
   document = host::trim(document);
-  TxtEngine& engine = TXTENGINE();
-  const LanguageFiles files = files_of(engine, language);
-  if (!files.language_file) return {};
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
     documents = languageDocuments(language);
   } else {
     documents.emplace_back(document);
   }
+  return suggestions(language, documents, [](std::uint32_t, std::span<const ListedPhrase>) {});
+}
+
+std::vector<PhraseSuggestions> suggestions(std::string_view language,
+                                           const std::vector<std::string>& documents,
+                                           const ListedVisit& visit) {
+  TxtEngine& engine = TXTENGINE();
+  const LanguageFiles files = files_of(engine, language);
+  if (!files.language_file) return {};
+  // The files found once for every document: each listing of its own would
+  // look for a missing default file again.
+  const ListedFiles listed_files{files.language_file, files.defaults, &engine.structureFile()};
   QueryIndex index(files.language_file, files.defaults);
   for (std::uint32_t listed = 0; listed < documents.size(); ++listed) {
     const std::uint32_t number = index.document_number(documents[listed]);
-    engine.listPhrases(language, documents[listed], [&](std::span<const ListedPhrase> rows) {
+    list_phrases(listed_files, host::trim(documents[listed]), [&](std::span<const ListedPhrase> rows) {
+      visit(listed, rows);
       for (const ListedPhrase& row : rows) {
         if (!host::is_empty(row.translation)) continue;
         if (!row.structure_only && !host::is_empty(row.default_translation)) continue;
@@ -381,6 +396,31 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
     });
   }
   return suggestions_of(index, documents);
+}
+
+std::vector<DocumentStatus> languageStatus(std::string_view language) {
+  language = host::trim(language);
+  std::vector<DocumentStatus> status;
+  const std::vector<std::string> documents = languageDocuments(language);
+  status.reserve(documents.size());
+  for (const std::string& document : documents) status.push_back({document, {}, 0});
+  if (!files_of(TXTENGINE(), language).language_file) {
+    // Listed as the editor lists them: the language gets its file.
+    for (DocumentStatus& row : status) row.counts = TXTENGINE().coverage(language, row.document);
+    return status;
+  }
+  const auto count = [&](std::uint32_t listed, std::span<const ListedPhrase> rows) {
+    status[listed].counts = coverage_of(rows);
+  };
+  const std::vector<PhraseSuggestions> found = suggestions(language, documents, count);
+  // Suggestions come in the order of the listing, so a document's are
+  // together and each one's document is the listed one at or after the last.
+  std::size_t listed = 0;
+  for (const PhraseSuggestions& phrase : found) {
+    while (status[listed].document != phrase.document) ++listed;
+    ++status[listed].suggested;
+  }
+  return status;
 }
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,

@@ -25,10 +25,17 @@
 // one thread at a time; the engine is created first if it does not exist.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "tlumacz/suggestion.hpp"
+
+namespace tlumacz::host {
+class IniFile;
+}
 
 namespace tlumacz::engine {
 
@@ -38,6 +45,36 @@ namespace tlumacz::engine {
 // file and the structure file, trimmed, in that order). Language and
 // document are trimmed.
 std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document);
+
+// A phrase listing of the document that is number listed of a list of
+// documents, handed on as it is made.
+using ListedVisit = std::function<void(std::uint32_t listed, std::span<const ListedPhrase>)>;
+
+// The suggestions of the listed documents of the (trimmed) language; each
+// document's phrase listing, made once, is handed to visit too.
+std::vector<PhraseSuggestions> suggestions(std::string_view language,
+                                           const std::vector<std::string>& documents,
+                                           const ListedVisit& visit);
+
+// Each document of the language (as languageDocuments), its coverage and the
+// number of its untranslated phrases that have a suggestion, from one phrase
+// listing of each document and one pass over the language's files.
+std::vector<DocumentStatus> languageStatus(std::string_view language);
+
+// The files that a phrase listing merges: the language file, the default
+// file (may be null) and the structure file.
+struct ListedFiles {
+  const host::IniFile* language_file;
+  const host::IniFile* defaults;
+  const host::IniFile* structure;
+};
+// The phrase listing of the (trimmed) document from those files, as
+// TxtEngine::listPhrases makes it once it has found them.
+void list_phrases(const ListedFiles& files, std::string_view document,
+                  const std::function<void(std::span<const ListedPhrase>)>& visit);
+
+// The rows of a phrase listing counted by what a printout finds for each.
+Coverage coverage_of(std::span<const ListedPhrase> rows);
 
 // The suggestions of one phrase (stored form, untrimmed, as a key of the
 // store) of the document; none when the phrase has a translation.

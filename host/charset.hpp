@@ -2,7 +2,7 @@
 //
 // Code page 852 by default, so that stores written by existing installations
 // load unchanged; UTF-8 as the alternative. The platform converts and folds:
-// iconv and ICU on POSIX, the national language support on Windows.
+// a table and ICU on POSIX, the national language support on Windows.
 #pragma once
 
 #include <string>

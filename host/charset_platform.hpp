@@ -1,6 +1,6 @@
 // What the host character set needs of the platform: code page 852
 // conversions, Unicode case folding and the Polish ordering of texts.
-// Internal to the host layer; each platform's file implements it (iconv and
+// Internal to the host layer; each platform's file implements it (a table and
 // ICU on POSIX, the national language support on Windows).
 #pragma once
 

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/suggestions.hpp"
 #include "engine/tests/counting_file_system.hpp"
 #include "engine/tests/store_fixture.hpp"
 #include "host/testing/testing.hpp"
@@ -50,6 +52,20 @@ TEST_F(MissingFilesTest, MissingLanguageFileIsFoundWhenItAppears) {
   ASSERT_TRUE(engine().addLanguage("niemiecki"));
   engine().addTranslation("niemiecki", "Faktura", "Razem", "Summe");
   EXPECT_EQ(engine().translate("niemiecki", "Faktura", "Razem"), "Summe");
+}
+
+// The status of a language of many documents looks for its missing default
+// file once, not once per document.
+TEST_F(MissingFilesTest, StatusOfManyDocumentsLooksForTheDefaultFileOnce) {
+  std::string many = "[Ustawienia]\r\nJ\xD8zyk=niemiecki\r\n";
+  for (int d = 0; d < 50; ++d) many += "[D" + std::to_string(d) + "]\r\nRazem=Summe\r\nNIP=\r\n";
+  write_store("niemiecki.ini", many);
+  ASSERT_TRUE(engine().addLanguage("niemiecki"));
+  CountingFileSystem fs;
+  const std::vector<DocumentStatus> status = languageStatus("niemiecki");
+  ASSERT_EQ(status.size(), 51u);  // and Faktura, of the structure file
+  EXPECT_EQ(status[49].counts, (Coverage{1, 0, 1}));
+  EXPECT_LE(fs.probes + fs.cheap_tests, 5);
 }
 
 }  // namespace

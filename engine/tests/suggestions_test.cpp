@@ -8,6 +8,7 @@
 
 #include "engine/documents.hpp"
 #include "engine/tests/store_fixture.hpp"
+#include "engine/txt_engine.hpp"
 
 namespace tlumacz::engine {
 namespace {
@@ -99,6 +100,20 @@ TEST_F(SuggestionsTest, NothingWithoutALanguageFileAndNothingCreated) {
   EXPECT_TRUE(suggestions("niemiecki", "Korekta", "Data").empty());
   EXPECT_TRUE(suggestions("", "Korekta").empty());
   EXPECT_FALSE(store_has("niemiecki.ini"));
+}
+
+// The status of each document is its coverage and the number of its phrases
+// with a suggestion, as asked for one document at a time.
+TEST_F(SuggestionsTest, StatusOfEachDocumentFromOneListing) {
+  const std::vector<DocumentStatus> status = languageStatus(" angielski ");
+  const std::vector<std::string> documents = languageDocuments("angielski");
+  ASSERT_EQ(status.size(), documents.size());
+  for (std::size_t i = 0; i < status.size(); ++i) {
+    EXPECT_EQ(status[i].document, documents[i]);
+    EXPECT_EQ(status[i].counts, TXTENGINE().coverage("angielski", documents[i])) << documents[i];
+    EXPECT_EQ(status[i].suggested, static_cast<int>(suggestions("angielski", documents[i]).size()))
+        << documents[i];
+  }
 }
 
 }  // namespace

@@ -38,4 +38,12 @@ struct Coverage {
   bool operator==(const Coverage&) const = default;
 };
 
+// A document of a language as a status report shows it: its coverage and
+// the number of its missing phrases that have a suggestion.
+struct DocumentStatus {
+  std::string document;
+  Coverage counts;
+  int suggested = 0;
+};
+
 }  // namespace tlumacz

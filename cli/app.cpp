@@ -471,8 +471,9 @@ bool names_command(const CommandAdder& command, std::string_view word) {
 
 // Which commands a command line needs: only the one it names (its first
 // word that is neither an option nor the value of a global option); none
-// for the version or an option error before any command; all of them for
-// the help, which lists them, and for a word that names no command.
+// for the version; all of them for the help, which lists them, for a word
+// that names no command and for a line without a command, whose messages
+// list or near them.
 std::vector<const CommandAdder*> commands_needed(int argc, char** argv) {
   std::vector<const CommandAdder*> all;
   for (const CommandAdder& command : kCommands) all.push_back(&command);
@@ -480,6 +481,8 @@ std::vector<const CommandAdder*> commands_needed(int argc, char** argv) {
     const std::string_view word = argv[i];
     if (word == "--dir" || word == "--charset") {
       ++i;
+    } else if (word == "--version") {
+      return {};
     } else if (word == "--help" || word == "-h") {
       return all;
     } else if (!word.starts_with("-")) {
@@ -489,7 +492,7 @@ std::vector<const CommandAdder*> commands_needed(int argc, char** argv) {
       return all;
     }
   }
-  return {};
+  return all;
 }
 
 void make_app(CLI::App& app, Commands& c, const std::vector<const CommandAdder*>& commands) {

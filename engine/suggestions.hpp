@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tlumacz/phrase_listing.hpp"
 #include "tlumacz/suggestion.hpp"
 
 namespace tlumacz::host {

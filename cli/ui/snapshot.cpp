@@ -114,13 +114,6 @@ Json control_json(Control& control) {
   return out;
 }
 
-// A picker field's list is shown by the picker and reached only through it,
-// as a person reaches it: it is no target of its own.
-bool reachable(const Control& control) {
-  const auto* picker = dynamic_cast<const PolePrzegladarki*>(control.parent());
-  return !picker || picker->Przegladarka != &control;
-}
-
 }  // namespace
 
 Json windows_json() {
@@ -224,14 +217,7 @@ Control* find_target(const Json& target, std::string& why) {
   Screen& screen = Screen::instance();
   if (target.is_number_integer()) {
     Control* control = screen.find_control(target.get<int>());
-    if (!control) {
-      why = "no control " + target.dump();
-    } else if (!reachable(*control)) {
-      why = "control " + target.dump() + " is the list of picker " +
-            std::to_string(control->parent()->id()) +
-            ": a step reaches it through the picker (\"pick\", \"command\")";
-      return nullptr;
-    }
+    if (!control) why = "no control " + target.dump();
     return control;
   }
   if (!target.is_object()) {
@@ -265,7 +251,6 @@ Control* find_target(const Json& target, std::string& why) {
   }
   int seen = 0;
   for (const auto& control : window->controls()) {
-    if (!reachable(*control)) continue;
     if (!kind.empty() && control->kind() != kind && control->class_name() != kind) continue;
     if (target.contains("caption") && control->caption() != caption) continue;
     if (++seen == index) return control.get();

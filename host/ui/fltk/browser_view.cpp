@@ -170,10 +170,10 @@ void BrowserTable::draw_cell(TableContext context, int row, int col, int x, int 
 
 bool BrowserTable::type_ahead() {
   const char* text = Fl::event_text();
-  if (!text || static_cast<unsigned char>(text[0]) <= ' ' || text[0] == 0x7f) return false;
+  if (!text || static_cast<unsigned char>(text[0]) < ' ' || text[0] == 0x7f) return false;
   const std::optional<std::string> typed_text = typed(text);
   if (!typed_text) return false;
-  if (Przegladarka* browser = model_.get(); browser && !typed_so_far_.type(*browser, *typed_text)) fl_beep();
+  if (Przegladarka* browser = model_.get(); browser && !browser->typeCharacter(*typed_text)) fl_beep();
   if (auto* w = static_cast<WindowView*>(window())) w->views().sync();
   return true;
 }

@@ -46,7 +46,6 @@ class BrowserTable final : public Fl_Table_Row {
   std::vector<std::string> headings_;
   std::vector<double> widths_;
   std::size_t applied_row_ = 0;
-  TypeAhead typed_so_far_;
   std::string tip_;
 };
 

@@ -310,11 +310,7 @@ class ViewMaker final : public ControlVisitor {
   void visit(PrzyciskInfo& info) override { made = std::make_unique<ButtonView>(info, window_); }
   void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
   void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
-  void visit(Przegladarka& browser) override {
-    // A picker's list browser is shown in the picker's list window.
-    if (dynamic_cast<PolePrzegladarki*>(browser.parent())) return;
-    made = make_browser_view(browser, window_);
-  }
+  void visit(Przegladarka& browser) override { made = make_browser_view(browser, window_); }
   void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }
 
  private:

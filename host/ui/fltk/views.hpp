@@ -44,7 +44,7 @@ class ControlView {
 };
 
 // Makes the view of a control, adding its widgets to window; null for a
-// control that is not shown on its own (a picker's list browser).
+// control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
 
 class WindowView final : public Fl_Double_Window {

@@ -1,5 +1,5 @@
 // Internal to the Win32 backend: the native top-level windows (the window of
-// one model window, a picker's list), the views that show controls as native
+// one model window), the views that show controls as native
 // child controls, and the set of all of them.
 //
 // A view holds a guarded reference to its model object and checks it before
@@ -94,7 +94,7 @@ class ControlView {
 };
 
 // Makes the view of a control, adding its native controls to window; null
-// for a control that is not shown on its own (a picker's list browser).
+// for a control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
 
 class WindowView final : public NativeWindow {
@@ -120,8 +120,6 @@ class WindowView final : public NativeWindow {
   void set_hint(HWND control, const std::string& hint);
   // Closes the native window; its object is freed later (see above).
   void retire();
-  // A picker's list is open over this window, which takes no input meanwhile.
-  int lists_open = 0;
 
   void key_down(WPARAM virtual_key, LPARAM data) override;
 
@@ -178,7 +176,7 @@ class Views {
 
 // The browser's list view: the model browser's columns (their headings and
 // widths; a heading with a line break takes two lines), its rows and its
-// current row; shared by the browser's view and a picker's list.
+// current row.
 class BrowserList {
  public:
   // Makes the list view on parent (report mode, whole-row selection).
@@ -192,10 +190,6 @@ class BrowserList {
   // A notification of the list view: a row moved to or picked, or the info
   // tip of a row asked for.
   void notify(const NMHDR& header);
-  // Run with a 1-based row when a person moves to it and when a person
-  // picks it; by default the model browser's select and pick.
-  std::function<void(std::size_t)> on_select;
-  std::function<void(std::size_t)> on_pick;
   Przegladarka* model() const { return model_.get(); }
   HWND hwnd() const { return list_; }
 
@@ -211,7 +205,6 @@ class BrowserList {
   void fill_tip(const NMHDR& header) const;
   Ref<Przegladarka> model_;
   Views& views_;
-  TypeAhead type_ahead_;
   HWND list_;
   HWND header_;
   WNDPROC list_original_ = nullptr;

@@ -188,7 +188,7 @@ void WindowView::sync() {
     }
     if (view) view->update(*control, pixel_rect_of(*control));
   }
-  const bool takes_input = !Screen::instance().blocker_of(*window) && lists_open == 0 && !views_.blocked();
+  const bool takes_input = !Screen::instance().blocker_of(*window) && !views_.blocked();
   if (static_cast<bool>(IsWindowEnabled(hwnd())) != takes_input) EnableWindow(hwnd(), takes_input);
   if (window->shown() && !IsWindowVisible(hwnd())) {
     RECT r;
@@ -411,8 +411,8 @@ void Views::sync() {
       it = windows_.erase(it);
       closed = true;
     }
-    // Where it gave it to none of ours (the window beneath still had a
-    // picker's list open), the front window takes it, or its open list.
+    // Where it gave it to none of ours, the front window takes it, or the
+    // popup it last activated.
     if (closed && !NativeWindow::of(GetActiveWindow())) {
       if (Window* front = screen.focused_window()) {
         if (WindowView* view = view_of(*front); view && view->hwnd()) {

@@ -217,6 +217,30 @@ TEST_F(EditorCommandTest, PickerListIsAModalWindowOfItsOwn) {
   EXPECT_EQ(closed["windows"].size(), 1u) << closed.dump();
 }
 
+// The n-th text field of the window on top in an answer.
+Json text_field(const Json& answer, int n) {
+  for (const Json& c : answer["windows"].back()["controls"]) {
+    if (c["kind"] == "PoleTekstowe" && --n == 0) return c;
+  }
+  return nullptr;
+}
+
+TEST_F(EditorCommandTest, AnswerShowsWhereTypingGoesInATextField) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  const Json dialog = session.step(R"({"do": "key", "key": "F4"})");
+  ASSERT_TRUE(dialog.is_object());
+  ASSERT_EQ(dialog["windows"].size(), 2u) << dialog.dump();
+  const Json translation = text_field(dialog, 2);
+  ASSERT_FALSE(translation["edit_buffer"].get<std::string>().empty()) << translation.dump();
+  // The dialog's translation field has the caret at its start.
+  EXPECT_EQ(translation["selection"], (Json{{"start", 0}, {"end", 0}})) << translation.dump();
+  // Typing puts the caret after what was typed, counted in characters.
+  const Json typed = session.step(
+      R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Łączna kwota"})");
+  EXPECT_EQ(text_field(typed, 2)["selection"], (Json{{"start", 12}, {"end", 12}})) << typed.dump();
+  EXPECT_EQ(text_field(typed, 1)["selection"], (Json{{"start", 0}, {"end", 0}}));
+}
+
 // What a translator sees of the editor in an answer: the phrase of the
 // current row, the status line, the top window's title, the find dialog's
 // count of matches.

@@ -69,6 +69,7 @@ class KindFields final : public ControlVisitor {
     out_["value"] = text(field.getData());
     out_["edit_buffer"] = text(field.editBuffer());
     out_["required"] = field.required();
+    out_["selection"] = {{"start", field.selection().start}, {"end", field.selection().end}};
   }
   void visit(PoleZwijane& list) override {
     out_["items"] = texts_json(list.items());

@@ -139,17 +139,39 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   const std::string& editBuffer() const { return edit_buffer_; }
 
   // As the user: replaces the text in the field (which takes the focus),
-  // then runs edited.
+  // the caret after it, then runs edited.
   void type(std::string_view text);
   // Run after the user changed the text in the field.
   Callback edited;
+
+  // Where typing goes: the part of the edit buffer from start to end, in
+  // characters from its start (start == end: none selected), with the
+  // caret at end. Setting the text in code keeps it, cut to the new text.
+  struct Selection {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const Selection&) const = default;
+  };
+  const Selection& selection() const { return selection_; }
+  // As the user: selects from start to end (each cut to the text; start
+  // may lie after end), as a person does with the mouse or Shift and the
+  // arrows; false when the field cannot take input now.
+  bool select(std::size_t start, std::size_t end);
+  // The first character shown where the text is wider than the field.
+  std::size_t scroll() const { return scroll_; }
+  // As the user: scrolls the text so that character first shows first.
+  void scrollTo(std::size_t first);
 
  private:
   friend class Window;
   // Keeps what was typed as the stored value.
   void commit() { value_ = edit_buffer_; }
+  // Cuts the selection and the scroll position to the edit buffer.
+  void keep_in_text();
   std::string value_;
   std::string edit_buffer_;
+  Selection selection_;
+  std::size_t scroll_ = 0;
   bool required_ = false;
 };
 

@@ -2,10 +2,8 @@
 // the driver that performs a person's input in code.
 #include "host/ui/headless.hpp"
 
-#include "host/charset.hpp"
 #include "host/ui/input.hpp"
 #include "host/ui/notices.hpp"
-#include "host/utf8.hpp"
 
 namespace tlumacz::ui {
 
@@ -75,22 +73,6 @@ Window* Driver::top() const { return Screen::instance().focused_window(); }
 
 namespace {
 
-// The characters of a host text, each as its bytes.
-std::vector<std::string_view> characters(std::string_view host_text) {
-  std::vector<std::string_view> each;
-  const bool utf8 = host::host_charset() == host::Charset::utf8;
-  for (std::size_t i = 0; i < host_text.size();) {
-    const std::size_t start = i;
-    if (utf8) {
-      host::utf8::next(host_text, i);
-    } else {
-      ++i;
-    }
-    each.push_back(host_text.substr(start, i - start));
-  }
-  return each;
-}
-
 // A person's action on a control, done by the kind that takes it; every
 // other kind refuses it. The result is "" when done, else why not.
 class Action final : public ControlVisitor {
@@ -129,7 +111,7 @@ class Action final : public ControlVisitor {
   void visit(Przegladarka& browser) override {
     if (kind_ == Kind::kType && allowed(browser)) {
       // Typing in a browser is its type-ahead, one character at a time.
-      for (std::string_view character : characters(text_)) {
+      for (std::string_view character : detail::characters(text_)) {
         if (browser.typeCharacter(character)) continue;
         result_ = "no row begins with \"" + browser.typed() + "\"";
         return;

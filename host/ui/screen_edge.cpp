@@ -79,6 +79,18 @@ std::string row_tip(const std::vector<std::string>& cells, const std::vector<int
   return cut ? whole : std::string();
 }
 
+std::size_t utf8_offset_of(std::string_view utf8, std::size_t n) {
+  std::size_t at = 0;
+  for (; n > 0 && at < utf8.size(); --n) host::utf8::next(utf8, at);
+  return at;
+}
+
+std::size_t characters_before(std::string_view utf8, std::size_t b) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < std::min(b, utf8.size()); ++count) host::utf8::next(utf8, at);
+  return count;
+}
+
 bool close_window_on_top() {
   Screen& screen = Screen::instance();
   Window* top = screen.focused_window();

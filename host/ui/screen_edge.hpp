@@ -61,6 +61,11 @@ std::string cell_text(std::string_view host_text);
 std::string row_tip(const std::vector<std::string>& cells, const std::vector<int>& room,
                     const std::function<int(const std::string&)>& text_width);
 
+// Offsets in a UTF-8 text: the byte offset of character n (cut to the
+// text), and the number of characters before byte offset b.
+std::size_t utf8_offset_of(std::string_view utf8, std::size_t n);
+std::size_t characters_before(std::string_view utf8, std::size_t b);
+
 // As a person leaving: the window on top (or the one opened last) is closed
 // with its close box, and destroyed if that left it open. False when no
 // window is open.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "host/ui/fltk/browser_view.hpp"
 #include "host/ui/fltk/picker_view.hpp"
@@ -186,9 +188,31 @@ class LineEditor final : public Fl_Text_Editor {
           break;
       }
     }
-    return Fl_Text_Editor::handle(event);
+    const int taken = Fl_Text_Editor::handle(event);
+    // What a person did to the text or the caret goes to the model.
+    if (taken && after_input && (event == FL_KEYBOARD || event == FL_PUSH || event == FL_DRAG ||
+                                 event == FL_RELEASE || event == FL_PASTE)) {
+      after_input();
+    }
+    return taken;
   }
   Fl_Text_Buffer* text_buffer() const { return text_; }
+  // The selection in bytes, the caret at end.
+  std::pair<int, int> selection_bytes() const {
+    int start = 0, end = 0;
+    const int caret = insert_position();
+    if (!text_->selection_position(&start, &end)) return {caret, caret};
+    return caret == start ? std::pair{end, start} : std::pair{start, end};
+  }
+  void select_bytes(int start, int end) {
+    if (start == end) {
+      text_->unselect();
+    } else {
+      text_->select(std::min(start, end), std::max(start, end));
+    }
+    insert_position(end);
+  }
+  std::function<void()> after_input;
 
  private:
   Fl_Text_Buffer* text_;
@@ -198,12 +222,22 @@ class InputView final : public ControlView {
  public:
   InputView(PoleTekstowe& model, WindowView& window) : ControlView(model), input_(new LineEditor()) {
     input_->text_buffer()->add_modify_callback(typed_in, this);
+    input_->after_input = [this, &window] {
+      report_selection();
+      window.views().sync();
+    };
     window.add(input_);
   }
   void update(Control& model, const PixelRect& rect) override {
     auto& field = static_cast<PoleTekstowe&>(model);
     const std::string text = utf8_of(field.editBuffer());
     if (text != input_->value()) set(text);
+    // The model's selection is given only where the model moved it.
+    if (field.selection() != applied_) {
+      applied_ = field.selection();
+      input_->select_bytes(static_cast<int>(utf8_offset_of(text, applied_.start)),
+                           static_cast<int>(utf8_offset_of(text, applied_.end)));
+    }
     // A disabled field is greyed and read-only; a required one is tinted.
     set_active(*input_, model.enabled());
     const Fl_Color color = field.required() ? kRequiredColor : FL_BACKGROUND2_COLOR;
@@ -234,9 +268,21 @@ class InputView final : public ControlView {
       fl_beep();
       view->set(utf8_of(field->editBuffer()));
     }
-    if (auto* window = static_cast<WindowView*>(view->input_->window())) window->views().sync();
+    // The caret moves after this callback; the event's end reports it.
+    view->report_selection();
+  }
+  // Tells the model where the caret and the selection are now.
+  void report_selection() {
+    auto* field = static_cast<PoleTekstowe*>(model());
+    if (!field) return;
+    const std::string text = input_->value();
+    const auto [start, end] = input_->selection_bytes();
+    applied_ = {characters_before(text, static_cast<std::size_t>(start)),
+                characters_before(text, static_cast<std::size_t>(end))};
+    if (field->selection() != applied_) field->select(applied_.start, applied_.end);
   }
   LineEditor* input_;
+  PoleTekstowe::Selection applied_;
   bool setting_ = false;
 };
 

@@ -118,6 +118,36 @@ TEST_F(ControlsTest, BrowserShowsRowsKeepsTheCurrentRowInRangeAndPicks) {
   EXPECT_EQ(browser->element(1), "");
 }
 
+TEST_F(ControlsTest, TypeAheadGathersCharactersWithinASecondSpacesIncluded) {
+  Przegladarka* browser = class_of<Przegladarka>().new_(*area_, Point{10, 65});
+  browser->aArray = {host::Array{"Faktura zaliczkowa"}, host::Array{"Nabywca"}, host::Array{"Nr faktury"},
+                     host::Array{"Razem"}};
+  browser->addColumn([browser] { return browser->element(1); }, 30, "Fraza", {}, {}, 1, "C");
+  browser->create();
+  show();
+  double now = 100;
+  Screen::instance().test_clock = [&now] { return now; };
+  struct Step {
+    const char* typed;
+    double later;  // seconds after the step before
+    std::size_t row;
+    bool found = true;
+  } steps[] = {
+      {"Nr f", 0, 3},         // the space is part of what is gathered
+      {"r", 0.5, 4},          // "Nr fr" begins no row: "r" on its own
+      {"n", 2, 2},            // a pause starts afresh
+      {"r", 0.9, 3},          // "nr", within the second
+      {"z", 1.5, 3, false},   // no row: nothing moves
+  };
+  for (const Step& step : steps) {
+    now += step.later;
+    const std::string why = driver_.type(*browser, step.typed);
+    EXPECT_EQ(why.empty(), step.found) << step.typed << ": " << why;
+    EXPECT_EQ(browser->current_row(), step.row) << step.typed;
+  }
+  Screen::instance().test_clock = nullptr;
+}
+
 TEST_F(ControlsTest, ShortcutPressesItsButtonAndInfoButtonShowsItsText) {
   RamkaPrzyciskow* row = class_of<RamkaPrzyciskow>().new_(*area_);
   std::vector<std::string> pressed;

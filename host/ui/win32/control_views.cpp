@@ -178,6 +178,12 @@ class InputView final : public ControlView {
       at = std::min<DWORD>(at, static_cast<DWORD>(text.size()));
       SendMessageW(edit_, EM_SETSEL, at, at);
     }
+    // The model's selection is given only where the model moved it.
+    if (field.selection() != applied_) {
+      applied_ = field.selection();
+      const std::wstring text = window_text(edit_);
+      SendMessageW(edit_, EM_SETSEL, units_of(text, applied_.start), units_of(text, applied_.end));
+    }
     // A disabled field is greyed and read-only; a required one is tinted.
     set_enabled(edit_, model.enabled());
     place(edit_, rect);
@@ -195,6 +201,7 @@ class InputView final : public ControlView {
     if (std::optional<std::string> text = host_of(window_text(edit_))) {
       field->type(*text);
       shown_ = field->editBuffer();
+      input_done();
       return;
     }
     // The host character set cannot hold what was typed: it is refused.
@@ -206,12 +213,40 @@ class InputView final : public ControlView {
     applying_ = false;
     at = at > 0 ? at - 1 : 0;
     SendMessageW(edit_, EM_SETSEL, at, at);
+    input_done();
+  }
+  // Tells the model where the caret and the selection are now (the edit
+  // control gives them from left to right).
+  void input_done() override {
+    auto* field = static_cast<PoleTekstowe*>(model());
+    if (!field) return;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = window_text(edit_);
+    applied_ = {characters_of(text, start), characters_of(text, end)};
+    if (field->selection() != applied_) field->select(applied_.start, applied_.end);
   }
 
  private:
+  // Characters and UTF-16 units of the edit control's text: a character
+  // beyond the basic plane takes two units.
+  static WPARAM units_of(const std::wstring& text, std::size_t characters) {
+    std::size_t at = 0;
+    for (; characters > 0 && at < text.size(); --characters) at += is_high_surrogate(text[at]) ? 2 : 1;
+    return std::min(at, text.size());
+  }
+  static std::size_t characters_of(const std::wstring& text, DWORD units) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < std::min<std::size_t>(units, text.size()); ++count) {
+      at += is_high_surrogate(text[at]) ? 2 : 1;
+    }
+    return count;
+  }
+  static bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
   HWND edit_;
   HBRUSH required_;
   std::string shown_;
+  PoleTekstowe::Selection applied_;
   bool applying_ = false;
 };
 
@@ -224,17 +259,24 @@ class DropDownView final : public ControlView {
       : ControlView(model), combo_(window.add(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)) {}
   void update(Control& model, const PixelRect& rect) override {
     auto& field = static_cast<PoleZwijane&>(model);
-    if (field.items() != items_) {
+    const bool items_changed = field.items() != items_;
+    if (items_changed) {
       items_ = field.items();
       SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
       for (const std::string& item : items_) {
         SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide_of(item).c_str()));
       }
     }
-    // A content that is not an entry shows as no entry chosen.
-    const auto at = std::find(items_.begin(), items_.end(), field.pobierzZawartosc());
-    const LRESULT index = at == items_.end() ? -1 : at - items_.begin();
-    if (SendMessageW(combo_, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo_, CB_SETCURSEL, index, 0);
+    // A content that is not an entry shows as no entry chosen. It is given
+    // only where the model changed it: while a person picks, the combo box
+    // shows the new entry before it tells of it (CBN_SELENDOK, then
+    // CBN_SELCHANGE), and the model's old content must not undo it.
+    if (field.pobierzZawartosc() != applied_ || items_changed) {
+      applied_ = field.pobierzZawartosc();
+      const auto at = std::find(items_.begin(), items_.end(), applied_);
+      const LRESULT index = at == items_.end() ? -1 : at - items_.begin();
+      if (SendMessageW(combo_, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo_, CB_SETCURSEL, index, 0);
+    }
     set_enabled(combo_, model.enabled());
     PixelRect r = rect;
     r.h = std::max(r.h, kDropDownHeight);
@@ -257,13 +299,15 @@ class DropDownView final : public ControlView {
     if (!field || code != CBN_SELCHANGE) return;
     const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
     if (index >= 0 && static_cast<std::size_t>(index) < items_.size()) {
-      field->pick(items_[static_cast<std::size_t>(index)]);
+      applied_ = items_[static_cast<std::size_t>(index)];
+      field->pick(applied_);
     }
   }
 
  private:
   HWND combo_;
   std::vector<std::string> items_;
+  std::string applied_;
   PixelRect placed_{-1, -1, -1, -1};
 };
 

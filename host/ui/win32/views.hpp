@@ -38,6 +38,8 @@ class NativeWindow {
   HWND hwnd() const { return hwnd_; }
   // A key meant for this window or a control on it (see kKeyMessage).
   virtual void key_down(WPARAM virtual_key, LPARAM data) = 0;
+  // After a person's key or mouse button reached the native control.
+  virtual void input_done(HWND) {}
   // The backend's window behind a native window, or null.
   static NativeWindow* of(HWND hwnd);
   // Registers the window class; false when it cannot be.
@@ -83,6 +85,9 @@ class ControlView {
   // True while its native control is in a state of its own that takes
   // every key (an opened drop-down list).
   virtual bool keeps_keys() const { return false; }
+  // Called after a person's key or mouse button has reached its native
+  // control, to tell the model what it changed there.
+  virtual void input_done() {}
   // Called when the control's window goes.
   virtual void closing() {}
 
@@ -122,6 +127,8 @@ class WindowView final : public NativeWindow {
   void retire();
 
   void key_down(WPARAM virtual_key, LPARAM data) override;
+  // Tells the view of the control what the input changed there.
+  void input_done(HWND control) override;
 
  protected:
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;

@@ -51,6 +51,16 @@ std::unique_ptr<Win32Backend> Win32Backend::open(std::string& why_not) {
   return backend;
 }
 
+namespace {
+
+// A person's key or mouse button, after which a native control may hold a
+// state of its own that the model follows (the caret of an edit field).
+bool is_input(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_LBUTTONUP;
+}
+
+}  // namespace
+
 // A key for one of our windows leaves the queue here and comes back to that
 // window as kKeyMessage, handled by its window procedure; keys that type a
 // character stay with the control.
@@ -94,6 +104,11 @@ void Win32Backend::run_until(const std::function<bool()>& done) {
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
+    if (is_input(message.message)) {
+      if (NativeWindow* window = NativeWindow::of(GetAncestor(message.hwnd, GA_ROOT))) {
+        window->input_done(message.hwnd);
+      }
+    }
   }
 }
 

@@ -263,6 +263,14 @@ void WindowView::key_down(WPARAM virtual_key, LPARAM data) {
     return;
   }
   pass_on(virtual_key, data);
+  input_done(GetFocus());
+}
+
+void WindowView::input_done(HWND control) {
+  if (ControlView* view = view_holding(control)) {
+    view->input_done();
+    views_.sync_if_changed();
+  }
 }
 
 LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -281,7 +289,9 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (ControlView* view = view_holding(reinterpret_cast<HWND>(lparam))) {
         report_focus();
         view->command(reinterpret_cast<HWND>(lparam), HIWORD(wparam));
-        views_.sync();
+        // Shown anew only where the model took a change: a notification
+        // that the model has no part in must not put its old state back.
+        views_.sync_if_changed();
       }
       return 0;
     case WM_NOTIFY: {

@@ -175,6 +175,29 @@ TEST_F(OnScreen, TypedPolishTextReachesTheFieldInTheHostCharacterSet) {
   screenshot(*window, "typed_text");
 }
 
+TEST_F(OnScreen, CaretAndSelectionOfAFieldAreTheModels) {
+  OknoModalne* window = dialog("Kursor", {380, 105});
+  PoleTekstowe* field = class_of<PoleTekstowe>().new_(*window->drawingArea, Point{150, 45}, Size{220, 20}, 200);
+  field->create();
+  window->show();
+  const unsigned long id = on_screen(*window);
+  using Selection = PoleTekstowe::Selection;
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type --delay 30 'Zażółć'"), 0);
+  EXPECT_TRUE(until([&] { return field->selection() == Selection{6, 6}; }))
+      << field->selection().start << " " << field->selection().end;
+  // Shift+Left selects "ó" backwards: the caret stands at its start.
+  ASSERT_EQ(key_to(id, "Left Left shift+Left"), 0);
+  EXPECT_TRUE(until([&] { return field->selection() == Selection{4, 3}; }))
+      << field->selection().start << " " << field->selection().end;
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type 'o'"), 0);
+  EXPECT_TRUE(until([&] { return field->editBuffer() == host_text("Zażołć"); })) << field->editBuffer();
+  EXPECT_EQ(field->selection(), (Selection{4, 4}));
+  // Where the model moves the caret, typing goes there.
+  ASSERT_TRUE(field->select(0, 0));
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type 'W'"), 0);
+  EXPECT_TRUE(until([&] { return field->editBuffer() == host_text("WZażołć"); })) << field->editBuffer();
+}
+
 TEST_F(OnScreen, LongTextInAFieldIsShownToItsEnd) {
   OknoModalne* window = dialog("Długi", {380, 105});
   PoleTekstowe* field = class_of<PoleTekstowe>().new_(*window->drawingArea, Point{10, 45}, Size{300, 20}, 200);

@@ -255,21 +255,21 @@ int BrowserTable::handle(int event) {
 
 namespace {
 
-class BrowserView final : public ControlView {
+class BrowserView final : public ControlViewOf<Przegladarka> {
  public:
-  BrowserView(Przegladarka& model, WindowView& window) : ControlView(model), table_(new BrowserTable(model)) {
+  BrowserView(Przegladarka& model, WindowView& window) : ControlViewOf(model), table_(new BrowserTable(model)) {
     auto sync = [&window] { window.views().sync(); };
     table_->on_select = [this, sync](std::size_t row) {
-      if (auto* browser = static_cast<Przegladarka*>(model_.get())) browser->select(row);
+      if (Przegladarka* browser = control()) browser->select(row);
       sync();
     };
     table_->on_pick = [this, sync](std::size_t row) {
-      if (auto* browser = static_cast<Przegladarka*>(model_.get())) browser->pick(row);
+      if (Przegladarka* browser = control()) browser->pick(row);
       sync();
     };
     window.add(table_);
   }
-  void update(Control&, const PixelRect& rect) override { table_->show_model(rect); }
+  void show(Przegladarka&, const PixelRect& rect) override { table_->show_model(rect); }
   Fl_Widget* focus_widget() override { return table_; }
 
  private:

@@ -43,17 +43,16 @@ void set_active(Fl_Widget& widget, bool active) {
   if (!active && widget.active()) widget.deactivate();
 }
 
-class LabelView final : public ControlView {
+class LabelView final : public ControlViewOf<Napis> {
  public:
-  LabelView(Napis& model, WindowView& window) : ControlView(model), box_(new Fl_Box(0, 0, 0, 0)) {
+  LabelView(Napis& model, WindowView& window) : ControlViewOf(model), box_(new Fl_Box(0, 0, 0, 0)) {
     box_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     window.add(box_);
   }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& label = static_cast<Napis&>(model);
+  void show(Napis& label, const PixelRect& rect) override {
     set_label(*box_, label_text(label.caption()));
     PixelRect r = rect;
-    if (!model.size()) {
+    if (!label.size()) {
       int w = 0, h = 0;
       fl_font(box_->labelfont(), box_->labelsize());
       fl_measure(box_->label(), w, h, 0);
@@ -70,13 +69,14 @@ class LabelView final : public ControlView {
   Fl_Box* box_;
 };
 
-class FrameView final : public ControlView {
+// A frame or a row of buttons: a box that holds others.
+class FrameView final : public ControlViewOf<Control> {
  public:
   FrameView(Control& model, WindowView& window, Fl_Boxtype box)
-      : ControlView(model), box_(new Fl_Box(box, 0, 0, 0, 0, nullptr)) {
+      : ControlViewOf(model), box_(new Fl_Box(box, 0, 0, 0, 0, nullptr)) {
     window.add(box_);
   }
-  void update(Control&, const PixelRect& rect) override { place(*box_, rect); }
+  void show(Control&, const PixelRect& rect) override { place(*box_, rect); }
   Fl_Widget* focus_widget() override { return nullptr; }
   Fl_Widget* widget() override { return box_; }
 
@@ -84,65 +84,74 @@ class FrameView final : public ControlView {
   Fl_Box* box_;
 };
 
-class ButtonView final : public ControlView {
+// A push button that does what the model's press does.
+template <class T>
+class PushView : public ControlViewOf<T> {
  public:
-  ButtonView(Control& model, WindowView& window) : ControlView(model), button_(new Fl_Button(0, 0, 0, 0)) {
-    button_->callback(pressed, this);
-    if (dynamic_cast<PrzyciskInfo*>(&model)) {
-      button_->label("i");
-      button_->labelfont(FL_HELVETICA_BOLD_ITALIC);
-    }
-    window.add(button_);
-  }
-  void update(Control& model, const PixelRect& rect) override {
-    PixelRect r = rect;
-    if (auto* button = dynamic_cast<PrzyciskZIkona*>(&model)) {
-      set_label(*button_, label_text(button->caption()));
-      const std::string hint = button_hint(*button);
-      if (hint != hint_) {
-        hint_ = hint;
-        button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());
-      }
-      if (!model.size()) {
-        r = to_pixels({}, kDefaultButton, 0);
-        r.x = rect.x;
-        r.y = rect.y - r.h;
-      }
-    } else if (auto* info = dynamic_cast<PrzyciskInfo*>(&model)) {
-      // Beside the part of its field that a person sees.
-      if (Control* field = info->parent()) {
-        if (ControlView* view = window_of(*field)) {
-          if (Fl_Widget* shown_field = view->widget()) {
-            r = {shown_field->x() + shown_field->w() + 5, shown_field->y(), shown_field->h(),
-                 shown_field->h()};
-          }
-        }
-      }
-    }
-    set_active(*button_, model.enabled());
-    place(*button_, r);
-  }
   Fl_Widget* focus_widget() override { return button_; }
 
- private:
-  ControlView* window_of(Control& field) {
-    auto* window = static_cast<WindowView*>(button_->window());
-    return window ? window->view_of(field) : nullptr;
-  }
-  static void pressed(Fl_Widget*, void* data) {
-    auto* view = static_cast<ButtonView*>(data);
-    Control* model = view->model();
-    if (!model) return;
-    auto* window = static_cast<WindowView*>(view->button_->window());
-    if (auto* button = dynamic_cast<PrzyciskZIkona*>(model)) {
-      button->press();
-    } else if (auto* info = dynamic_cast<PrzyciskInfo*>(model)) {
-      info->press();
-    }
-    if (window) window->views().sync();
+ protected:
+  PushView(T& model, WindowView& window) : ControlViewOf<T>(model), button_(new Fl_Button(0, 0, 0, 0)) {
+    button_->callback(pressed, this);
+    window.add(button_);
   }
   Fl_Button* button_;
+
+ private:
+  static void pressed(Fl_Widget*, void* data) {
+    auto* view = static_cast<PushView*>(data);
+    auto* window = static_cast<WindowView*>(view->button_->window());
+    if (T* model = view->control()) model->press();
+    if (window) window->views().sync();
+  }
+};
+
+class ButtonView final : public PushView<PrzyciskZIkona> {
+ public:
+  ButtonView(PrzyciskZIkona& model, WindowView& window) : PushView(model, window) {}
+  void show(PrzyciskZIkona& button, const PixelRect& rect) override {
+    PixelRect r = rect;
+    set_label(*button_, label_text(button.caption()));
+    const std::string hint = button_hint(button);
+    if (hint != hint_) {
+      hint_ = hint;
+      button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());
+    }
+    if (!button.size()) {
+      r = to_pixels({}, kDefaultButton, 0);
+      r.x = rect.x;
+      r.y = rect.y - r.h;
+    }
+    set_active(*button_, button.enabled());
+    place(*button_, r);
+  }
+
+ private:
   std::string hint_;
+};
+
+// The info button: an "i" beside the part of its field that a person sees.
+class InfoButtonView final : public PushView<PrzyciskInfo> {
+ public:
+  InfoButtonView(PrzyciskInfo& model, WindowView& window) : PushView(model, window) {
+    button_->label("i");
+    button_->labelfont(FL_HELVETICA_BOLD_ITALIC);
+  }
+  void show(PrzyciskInfo& info, const PixelRect& rect) override {
+    PixelRect r = rect;
+    if (Fl_Widget* shown_field = field_widget(info)) {
+      r = {shown_field->x() + shown_field->w() + 5, shown_field->y(), shown_field->h(), shown_field->h()};
+    }
+    set_active(*button_, info.enabled());
+    place(*button_, r);
+  }
+
+ private:
+  Fl_Widget* field_widget(const PrzyciskInfo& info) const {
+    auto* window = static_cast<WindowView*>(button_->window());
+    ControlView* view = window && info.parent() ? window->view_of(*info.parent()) : nullptr;
+    return view ? view->widget() : nullptr;
+  }
 };
 
 // A one-line text editor. The toolkit's own input field draws no more than
@@ -218,9 +227,9 @@ class LineEditor final : public Fl_Text_Editor {
   Fl_Text_Buffer* text_;
 };
 
-class InputView final : public ControlView {
+class InputView final : public ControlViewOf<PoleTekstowe> {
  public:
-  InputView(PoleTekstowe& model, WindowView& window) : ControlView(model), input_(new LineEditor()) {
+  InputView(PoleTekstowe& model, WindowView& window) : ControlViewOf(model), input_(new LineEditor()) {
     input_->text_buffer()->add_modify_callback(typed_in, this);
     input_->after_input = [this, &window] {
       report_selection();
@@ -228,8 +237,7 @@ class InputView final : public ControlView {
     };
     window.add(input_);
   }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleTekstowe&>(model);
+  void show(PoleTekstowe& field, const PixelRect& rect) override {
     const std::string text = utf8_of(field.editBuffer());
     if (text != input_->value()) set(text);
     // The model's selection is given only where the model moved it.
@@ -239,7 +247,7 @@ class InputView final : public ControlView {
                            static_cast<int>(utf8_offset_of(text, applied_.end)));
     }
     // A disabled field is greyed and read-only; a required one is tinted.
-    set_active(*input_, model.enabled());
+    set_active(*input_, field.enabled());
     const Fl_Color color = field.required() ? kRequiredColor : FL_BACKGROUND2_COLOR;
     if (input_->color() != color) input_->color(color);
     place(*input_, rect);
@@ -254,7 +262,7 @@ class InputView final : public ControlView {
   }
   static void typed_in(int, int, int, int, const char*, void* data) {
     auto* view = static_cast<InputView*>(data);
-    auto* field = static_cast<PoleTekstowe*>(view->model());
+    PoleTekstowe* field = view->control();
     if (!field || view->setting_) return;
     std::string text = view->input_->value();
     if (text.find('\n') != std::string::npos) {
@@ -273,7 +281,7 @@ class InputView final : public ControlView {
   }
   // Tells the model where the caret and the selection are now.
   void report_selection() {
-    auto* field = static_cast<PoleTekstowe*>(model());
+    PoleTekstowe* field = control();
     if (!field) return;
     const std::string text = input_->value();
     const auto [start, end] = input_->selection_bytes();
@@ -307,21 +315,20 @@ class DropDownButton final : public Fl_Menu_Button {
   }
 };
 
-class DropDownView final : public ControlView {
+class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
-  DropDownView(PoleZwijane& model, WindowView& window) : ControlView(model), button_(new DropDownButton()) {
+  DropDownView(PoleZwijane& model, WindowView& window) : ControlViewOf(model), button_(new DropDownButton()) {
     button_->callback(chosen, this);
     window.add(button_);
   }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleZwijane&>(model);
+  void show(PoleZwijane& field, const PixelRect& rect) override {
     if (field.items() != items_) {
       items_ = field.items();
       button_->clear();
       for (const std::string& item : items_) button_->add(menu_text(item).c_str());
     }
     set_label(*button_, label_text(field.pobierzZawartosc()));
-    set_active(*button_, model.enabled());
+    set_active(*button_, field.enabled());
     // The model's height holds the opened list; a person sees its top line.
     PixelRect r = rect;
     r.h = std::min(r.h > 0 ? r.h : kDropDownHeight, kDropDownHeight);
@@ -332,7 +339,7 @@ class DropDownView final : public ControlView {
  private:
   static void chosen(Fl_Widget*, void* data) {
     auto* view = static_cast<DropDownView*>(data);
-    auto* field = static_cast<PoleZwijane*>(view->model());
+    PoleZwijane* field = view->control();
     const int index = view->button_->value();
     if (!field || index < 0 || static_cast<std::size_t>(index) >= view->items_.size()) return;
     field->pick(view->items_[static_cast<std::size_t>(index)]);
@@ -353,7 +360,7 @@ class ViewMaker final : public ControlVisitor {
   void visit(Ramka& frame) override { made = std::make_unique<FrameView>(frame, window_, FL_ENGRAVED_FRAME); }
   void visit(RamkaPrzyciskow& row) override { made = std::make_unique<FrameView>(row, window_, FL_NO_BOX); }
   void visit(PrzyciskZIkona& button) override { made = std::make_unique<ButtonView>(button, window_); }
-  void visit(PrzyciskInfo& info) override { made = std::make_unique<ButtonView>(info, window_); }
+  void visit(PrzyciskInfo& info) override { made = std::make_unique<InfoButtonView>(info, window_); }
   void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
   void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
   void visit(Przegladarka& browser) override { made = make_browser_view(browser, window_); }

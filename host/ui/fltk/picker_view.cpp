@@ -27,10 +27,10 @@ class ValueBox final : public Fl_Output {
   PickerView& view_;
 };
 
-class PickerView final : public ControlView {
+class PickerView final : public ControlViewOf<PolePrzegladarki> {
  public:
   PickerView(PolePrzegladarki& model, WindowView& window)
-      : ControlView(model), window_(window), value_(new ValueBox(*this)), button_(new Fl_Button(0, 0, 0, 0)) {
+      : ControlViewOf(model), window_(window), value_(new ValueBox(*this)), button_(new Fl_Button(0, 0, 0, 0)) {
     button_->label("@-22>");
     button_->labelcolor(FL_DARK3);
     button_->callback([](Fl_Widget*, void* data) { static_cast<PickerView*>(data)->open_list(); }, this);
@@ -39,8 +39,7 @@ class PickerView final : public ControlView {
     window.add(button_);
   }
 
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PolePrzegladarki&>(model);
+  void show(PolePrzegladarki& field, const PixelRect& rect) override {
     const std::string text = utf8_of(field.pobierzDana());
     if (text != value_->value()) value_->value(text.c_str());
     const PixelRect value{rect.x, rect.y, std::max(0, rect.w - kButtonWidth), rect.h};
@@ -48,17 +47,15 @@ class PickerView final : public ControlView {
       value_->resize(value.x, value.y, value.w, value.h);
       button_->resize(value.x + value.w, rect.y, kButtonWidth, rect.h);
     }
-    if (model.enabled() != static_cast<bool>(value_->active())) {
-      model.enabled() ? value_->activate() : value_->deactivate();
-      model.enabled() ? button_->activate() : button_->deactivate();
+    if (field.enabled() != static_cast<bool>(value_->active())) {
+      field.enabled() ? value_->activate() : value_->deactivate();
+      field.enabled() ? button_->activate() : button_->deactivate();
     }
   }
   Fl_Widget* focus_widget() override { return value_; }
 
   void open_list() {
-    auto* field = static_cast<PolePrzegladarki*>(model());
-    if (!field) return;
-    field->open_list();
+    if (PolePrzegladarki* field = control()) field->open_list();
     window_.views().sync();
   }
 

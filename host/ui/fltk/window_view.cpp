@@ -165,51 +165,18 @@ void WindowView::resize(int x, int y, int w, int h) {
   }
 }
 
-Views::~Views() {
-  for (WindowView* view : windows_) view->retire();
-}
+Views::~Views() { retire_all(); }
 
 bool Views::any_shown() const {
-  return std::any_of(windows_.begin(), windows_.end(),
-                     [](WindowView* view) { return view->shown() != 0; });
+  return std::any_of(windows().begin(), windows().end(), [](WindowView* view) { return view->shown() != 0; });
 }
 
-WindowView* Views::view_of(const Window& window) const {
-  for (WindowView* view : windows_) {
-    if (view->model() == &window) return view;
-  }
-  return nullptr;
-}
+WindowView* Views::open_view(Window& window) { return new WindowView(window, *this); }
 
-void Views::sync_if_changed() {
-  if (synced_once_ && Screen::instance().revision() == seen_revision_) return;
-  sync();
-}
+void Views::retire_view(WindowView* view) { view->retire(); }
 
-void Views::sync() {
-  if (syncing_) return;
-  syncing_ = true;
-  Screen& screen = Screen::instance();
-  // Reporting the focus may change the model; a few rounds settle it.
-  for (int round = 0; round < 3; ++round) {
-    seen_revision_ = screen.revision();
-    synced_once_ = true;
-    std::erase_if(windows_, [](WindowView* view) {
-      if (view->model()) return false;
-      view->retire();
-      return true;
-    });
-    for (Window* window : screen.windows()) {
-      if (!view_of(*window)) windows_.push_back(new WindowView(*window, *this));
-    }
-    for (WindowView* view : windows_) view->sync();
-    for (WindowView* view : windows_) view->report_focus();
-    if (Window* focused = screen.focused_window()) {
-      if (WindowView* view = view_of(*focused)) view->apply_focus();
-    }
-    if (screen.revision() == seen_revision_) break;
-  }
-  syncing_ = false;
+void Views::after_round(bool) {
+  for (WindowView* view : windows()) view->report_focus();
 }
 
 }  // namespace tlumacz::ui::fltk

@@ -36,11 +36,11 @@ void set_enabled(HWND hwnd, bool enabled) {
   if (static_cast<bool>(IsWindowEnabled(hwnd)) != enabled) EnableWindow(hwnd, enabled);
 }
 
-class LabelView final : public ControlView {
+class LabelView final : public ControlViewOf<Napis> {
  public:
   LabelView(Napis& model, WindowView& window)
-      : ControlView(model), window_(window), static_(window.add(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
-  void update(Control& model, const PixelRect& rect) override {
+      : ControlViewOf(model), window_(window), static_(window.add(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
+  void show(Napis& model, const PixelRect& rect) override {
     const std::wstring text = wide_of(model.caption(), true);
     set_text(static_, text);
     PixelRect r = rect;
@@ -68,11 +68,11 @@ class LabelView final : public ControlView {
   HWND static_;
 };
 
-class FrameView final : public ControlView {
+class FrameView final : public ControlViewOf<Ramka> {
  public:
   FrameView(Ramka& model, WindowView& window)
-      : ControlView(model), box_(window.add(L"BUTTON", BS_GROUPBOX)) {}
-  void update(Control&, const PixelRect& rect) override {
+      : ControlViewOf(model), box_(window.add(L"BUTTON", BS_GROUPBOX)) {}
+  void show(Ramka&, const PixelRect& rect) override {
     // Beneath the controls that it holds, which are made after it.
     if (GetWindow(box_, GW_HWNDLAST) != box_) {
       SetWindowPos(box_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -87,20 +87,20 @@ class FrameView final : public ControlView {
 };
 
 // A row of buttons shows nothing of its own.
-class ButtonRowView final : public ControlView {
+class ButtonRowView final : public ControlViewOf<RamkaPrzyciskow> {
  public:
-  explicit ButtonRowView(RamkaPrzyciskow& model) : ControlView(model) {}
-  void update(Control&, const PixelRect&) override {}
+  explicit ButtonRowView(RamkaPrzyciskow& model) : ControlViewOf(model) {}
+  void show(RamkaPrzyciskow&, const PixelRect&) override {}
   HWND focus_hwnd() const override { return nullptr; }
 };
 
-class ButtonView final : public ControlView {
+class ButtonView final : public ControlViewOf<PrzyciskZIkona> {
  public:
   ButtonView(PrzyciskZIkona& model, WindowView& window)
-      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
-  void update(Control& model, const PixelRect& rect) override {
+      : ControlViewOf(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
+  void show(PrzyciskZIkona& model, const PixelRect& rect) override {
     set_text(button_, wide_of(model.caption()));
-    const std::string hint = button_hint(static_cast<PrzyciskZIkona&>(model));
+    const std::string hint = button_hint(model);
     if (hint != hint_) {
       hint_ = hint;
       window_.set_hint(button_, hint_);
@@ -116,7 +116,7 @@ class ButtonView final : public ControlView {
   }
   HWND focus_hwnd() const override { return button_; }
   void command(HWND, int code) override {
-    auto* button = static_cast<PrzyciskZIkona*>(model());
+    PrzyciskZIkona* button = control();
     if (button && code == BN_CLICKED) button->press();
   }
 
@@ -126,11 +126,11 @@ class ButtonView final : public ControlView {
   std::string hint_;
 };
 
-class InfoButtonView final : public ControlView {
+class InfoButtonView final : public ControlViewOf<PrzyciskInfo> {
  public:
   InfoButtonView(PrzyciskInfo& model, WindowView& window)
-      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 0, L"i")) {}
-  void update(Control& model, const PixelRect& rect) override {
+      : ControlViewOf(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 0, L"i")) {}
+  void show(PrzyciskInfo& model, const PixelRect& rect) override {
     PixelRect r = rect;
     // Beside the part of its field that a person sees.
     if (Control* field = model.parent()) {
@@ -147,7 +147,7 @@ class InfoButtonView final : public ControlView {
   }
   HWND focus_hwnd() const override { return button_; }
   void command(HWND, int code) override {
-    auto* info = static_cast<PrzyciskInfo*>(model());
+    PrzyciskInfo* info = control();
     if (info && code == BN_CLICKED) info->press();
   }
 
@@ -156,15 +156,14 @@ class InfoButtonView final : public ControlView {
   HWND button_;
 };
 
-class InputView final : public ControlView {
+class InputView final : public ControlViewOf<PoleTekstowe> {
  public:
   InputView(PoleTekstowe& model, WindowView& window)
-      : ControlView(model),
+      : ControlViewOf(model),
         edit_(window.add(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)),
         required_(CreateSolidBrush(kRequiredColour)) {}
   ~InputView() override { DeleteObject(required_); }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleTekstowe&>(model);
+  void show(PoleTekstowe& field, const PixelRect& rect) override {
     // Only a change of the model's text is shown: what a person is typing
     // reaches the model on EN_CHANGE, after the control's own EN_UPDATE.
     if (field.editBuffer() != shown_) {
@@ -185,18 +184,18 @@ class InputView final : public ControlView {
       SendMessageW(edit_, EM_SETSEL, units_of(text, applied_.start), units_of(text, applied_.end));
     }
     // A disabled field is greyed and read-only; a required one is tinted.
-    set_enabled(edit_, model.enabled());
+    set_enabled(edit_, field.enabled());
     place(edit_, rect);
   }
   HWND focus_hwnd() const override { return edit_; }
   HBRUSH colour(HDC dc) override {
-    auto* field = static_cast<PoleTekstowe*>(model());
+    PoleTekstowe* field = control();
     if (!field || !field->required()) return nullptr;
     SetBkColor(dc, kRequiredColour);
     return required_;
   }
   void command(HWND, int code) override {
-    auto* field = static_cast<PoleTekstowe*>(model());
+    PoleTekstowe* field = control();
     if (!field || applying_ || code != EN_CHANGE) return;
     if (std::optional<std::string> text = host_of(window_text(edit_))) {
       field->type(*text);
@@ -218,7 +217,7 @@ class InputView final : public ControlView {
   // Tells the model where the caret and the selection are now (the edit
   // control gives them from left to right).
   void input_done() override {
-    auto* field = static_cast<PoleTekstowe*>(model());
+    PoleTekstowe* field = control();
     if (!field) return;
     DWORD start = 0, end = 0;
     SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
@@ -253,12 +252,11 @@ class InputView final : public ControlView {
 // A drop-down list. Its native height holds the opened list, as the
 // model's does; a person sees its top line. Enter opens the list; while it
 // is open it takes every key (Escape closes it, not the window).
-class DropDownView final : public ControlView {
+class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
   DropDownView(PoleZwijane& model, WindowView& window)
-      : ControlView(model), combo_(window.add(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)) {}
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleZwijane&>(model);
+      : ControlViewOf(model), combo_(window.add(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)) {}
+  void show(PoleZwijane& field, const PixelRect& rect) override {
     const bool items_changed = field.items() != items_;
     if (items_changed) {
       items_ = field.items();
@@ -277,7 +275,7 @@ class DropDownView final : public ControlView {
       const LRESULT index = at == items_.end() ? -1 : at - items_.begin();
       if (SendMessageW(combo_, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo_, CB_SETCURSEL, index, 0);
     }
-    set_enabled(combo_, model.enabled());
+    set_enabled(combo_, field.enabled());
     PixelRect r = rect;
     r.h = std::max(r.h, kDropDownHeight);
     // Its window is only as high as its closed part: the height given is
@@ -295,7 +293,7 @@ class DropDownView final : public ControlView {
   }
   bool keeps_keys() const override { return SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
   void command(HWND, int code) override {
-    auto* field = static_cast<PoleZwijane*>(model());
+    PoleZwijane* field = control();
     if (!field || code != CBN_SELCHANGE) return;
     const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
     if (index >= 0 && static_cast<std::size_t>(index) < items_.size()) {

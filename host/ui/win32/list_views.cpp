@@ -279,11 +279,11 @@ void BrowserList::notify(const NMHDR& header) {
 
 namespace {
 
-class BrowserView final : public ControlView {
+class BrowserView final : public ControlViewOf<Przegladarka> {
  public:
   BrowserView(Przegladarka& model, WindowView& window)
-      : ControlView(model), list_(model, window.hwnd(), window.views()) {}
-  void update(Control&, const PixelRect& rect) override {
+      : ControlViewOf(model), list_(model, window.hwnd(), window.views()) {}
+  void show(Przegladarka&, const PixelRect& rect) override {
     SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
     list_.show_model();
   }
@@ -301,16 +301,15 @@ constexpr int kButtonWidth = 22;
 
 // The picker field: a read-only value and a button; a click on the button
 // (or Enter or Down in the field) opens the model's list window.
-class PickerView final : public ControlView {
+class PickerView final : public ControlViewOf<PolePrzegladarki> {
  public:
   PickerView(PolePrzegladarki& model, WindowView& window)
-      : ControlView(model),
+      : ControlViewOf(model),
         window_(window),
         value_(window.add(L"EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE)),
         button_(window.add(L"BUTTON", BS_PUSHBUTTON, 0, L"\u25BC")) {}
 
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PolePrzegladarki&>(model);
+  void show(PolePrzegladarki& field, const PixelRect& rect) override {
     set_value(wide_of(field.pobierzDana()));
     if (rect != placed_) {
       placed_ = rect;
@@ -322,8 +321,8 @@ class PickerView final : public ControlView {
       SendMessageW(value_, EM_SETSEL, 0, 0);
       SendMessageW(value_, EM_SCROLLCARET, 0, 0);
     }
-    EnableWindow(value_, model.enabled());
-    EnableWindow(button_, model.enabled());
+    EnableWindow(value_, field.enabled());
+    EnableWindow(button_, field.enabled());
   }
   HWND focus_hwnd() const override { return value_; }
   bool holds(HWND hwnd) const override { return hwnd && (hwnd == value_ || hwnd == button_); }
@@ -338,7 +337,7 @@ class PickerView final : public ControlView {
 
  private:
   void open_list() {
-    if (auto* field = static_cast<PolePrzegladarki*>(model())) field->open_list();
+    if (PolePrzegladarki* field = control()) field->open_list();
     window_.views().sync();
   }
   void set_value(const std::wstring& text) {

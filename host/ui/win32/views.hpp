@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/ui/backend_views.hpp"
 #include "host/ui/screen_edge.hpp"
 #include "host/ui/screen.hpp"
 
@@ -98,6 +99,10 @@ class ControlView {
   Ref<Control> model_;
 };
 
+// The view of one kind of control (see backend_views.hpp).
+template <class T>
+using ControlViewOf = ui::ControlViewOf<ControlView, T>;
+
 // Makes the view of a control, adding its native controls to window; null
 // for a control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
@@ -144,23 +149,15 @@ class WindowView final : public NativeWindow {
 };
 
 // Every native window of the backend, in the order the model opened them.
-class Views {
+class Views final : public BackendViews<WindowView> {
  public:
   Views();
-  ~Views();
-  // Shows the model when its revision moved on since it was last shown.
-  void sync_if_changed();
-  // Shows the model now.
-  void sync();
-  // True when some window can take a person's input.
-  bool any_shown() const;
-  WindowView* view_of(const Window& window) const;
-  // Keeps a native window's object until no window procedure runs.
-  void retire(std::unique_ptr<NativeWindow> window);
+  ~Views() override;
+  bool any_shown() const override;
   // Counts the window procedures running; frees what was retired when the
   // outermost returns.
-  void enter() { ++depth_; }
-  void leave();
+  void enter() override { ++depth_; }
+  void leave() override;
 
   // A message dialog is open while blocked: no other window takes input.
   void block(bool on);
@@ -171,12 +168,15 @@ class Views {
   int placed = 0;
 
  private:
-  std::vector<std::unique_ptr<WindowView>> windows_;
+  WindowView* open_view(Window& window) override;
+  // Keeps the native window's object until no window procedure runs.
+  void retire_view(WindowView* view) override;
+  // Where a closed window gave the activation to none of ours, the front
+  // window takes it.
+  void after_round(bool closed) override;
+
   std::vector<std::unique_ptr<NativeWindow>> retired_;
   HFONT font_ = nullptr;
-  std::uint64_t seen_revision_ = 0;
-  bool synced_once_ = false;
-  bool syncing_ = false;
   int depth_ = 0;
   int blocking_ = 0;
 };

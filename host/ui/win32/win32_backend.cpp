@@ -87,20 +87,13 @@ void CALLBACK Win32Backend::on_timer(HWND, UINT, UINT_PTR, DWORD) {
 void Win32Backend::refresh() { views_->sync_if_changed(); }
 
 void Win32Backend::run_until(const std::function<bool()>& done) {
-  for (;;) {
-    views_->sync_if_changed();
-    if (done()) return;
-    if (!views_->any_shown()) {
-      // No window can take input: a person leaves.
-      if (!close_window_on_top()) return;
-      continue;
-    }
+  views_->run_until(done, [] {
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // The host's loop is to end: it sees the quit message too.
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
-      return;
+      return false;
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
@@ -109,7 +102,8 @@ void Win32Backend::run_until(const std::function<bool()>& done) {
         window->input_done(message.hwnd);
       }
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace win32

@@ -359,8 +359,7 @@ Views::Views() {
 }
 
 Views::~Views() {
-  for (auto& view : windows_) view->retire();
-  windows_.clear();
+  retire_all();
   retired_.clear();
 }
 
@@ -373,70 +372,26 @@ void Views::leave() {
   if (--depth_ == 0) retired_.clear();
 }
 
-void Views::retire(std::unique_ptr<NativeWindow> window) {
-  retired_.push_back(std::move(window));
+bool Views::any_shown() const {
+  return std::any_of(windows().begin(), windows().end(),
+                     [](const WindowView* view) { return view->hwnd() && IsWindowVisible(view->hwnd()); });
+}
+
+WindowView* Views::open_view(Window& window) { return new WindowView(window, *this); }
+
+void Views::retire_view(WindowView* view) {
+  view->retire();
+  retired_.emplace_back(view);
   if (depth_ == 0) retired_.clear();
 }
 
-bool Views::any_shown() const {
-  return std::any_of(windows_.begin(), windows_.end(),
-                     [](const auto& view) { return view->hwnd() && IsWindowVisible(view->hwnd()); });
-}
-
-WindowView* Views::view_of(const Window& window) const {
-  for (const auto& view : windows_) {
-    if (view->model() == &window) return view.get();
+void Views::after_round(bool closed) {
+  if (!closed || NativeWindow::of(GetActiveWindow())) return;
+  if (Window* front = Screen::instance().focused_window()) {
+    if (WindowView* view = view_of(*front); view && view->hwnd()) {
+      SetForegroundWindow(GetLastActivePopup(view->hwnd()));
+    }
   }
-  return nullptr;
-}
-
-void Views::sync_if_changed() {
-  if (synced_once_ && Screen::instance().revision() == seen_revision_) return;
-  sync();
-}
-
-void Views::sync() {
-  if (syncing_) return;
-  syncing_ = true;
-  enter();
-  Screen& screen = Screen::instance();
-  // Reporting the focus may change the model; a few rounds settle it.
-  for (int round = 0; round < 3; ++round) {
-    seen_revision_ = screen.revision();
-    synced_once_ = true;
-    for (Window* window : screen.windows()) {
-      if (!view_of(*window)) windows_.push_back(std::make_unique<WindowView>(*window, *this));
-    }
-    for (auto& view : windows_) view->sync();
-    // Closed after the others were enabled, so that the platform gives the
-    // activation back to the window beneath a closed dialog.
-    bool closed = false;
-    for (auto it = windows_.begin(); it != windows_.end();) {
-      if ((*it)->model()) {
-        ++it;
-        continue;
-      }
-      (*it)->retire();
-      retired_.push_back(std::move(*it));
-      it = windows_.erase(it);
-      closed = true;
-    }
-    // Where it gave it to none of ours, the front window takes it, or the
-    // popup it last activated.
-    if (closed && !NativeWindow::of(GetActiveWindow())) {
-      if (Window* front = screen.focused_window()) {
-        if (WindowView* view = view_of(*front); view && view->hwnd()) {
-          SetForegroundWindow(GetLastActivePopup(view->hwnd()));
-        }
-      }
-    }
-    if (Window* focused = screen.focused_window()) {
-      if (WindowView* view = view_of(*focused)) view->apply_focus();
-    }
-    if (screen.revision() == seen_revision_) break;
-  }
-  syncing_ = false;
-  leave();
 }
 
 }  // namespace tlumacz::ui::win32

@@ -70,6 +70,7 @@ class KindFields final : public ControlVisitor {
     out_["edit_buffer"] = text(field.editBuffer());
     out_["required"] = field.required();
     out_["selection"] = {{"start", field.selection().start}, {"end", field.selection().end}};
+    out_["scroll"] = field.scroll();
   }
   void visit(PoleZwijane& list) override {
     out_["items"] = texts_json(list.items());

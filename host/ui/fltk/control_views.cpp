@@ -18,6 +18,7 @@
 #include "host/ui/fltk/picker_view.hpp"
 #include "host/ui/fltk/views.hpp"
 #include "host/ui/keys.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::ui::fltk {
 namespace {
@@ -221,6 +222,17 @@ class LineEditor final : public Fl_Text_Editor {
     }
     insert_position(end);
   }
+  // The first character shown, where the text is scrolled to the left.
+  std::size_t first_shown() const {
+    const std::string text = value();
+    fl_font(textfont(), textsize());
+    std::size_t shown = 0;
+    for (std::size_t at = 0; at < text.size(); ++shown) {
+      host::utf8::next(text, at);
+      if (fl_width(text.c_str(), static_cast<int>(at)) > mHorizOffset) break;
+    }
+    return shown;
+  }
   std::function<void()> after_input;
 
  private:
@@ -279,7 +291,8 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
     // The caret moves after this callback; the event's end reports it.
     view->report_selection();
   }
-  // Tells the model where the caret and the selection are now.
+  // Tells the model where the caret and the selection are now, and how far
+  // the text is scrolled.
   void report_selection() {
     PoleTekstowe* field = control();
     if (!field) return;
@@ -288,6 +301,7 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
     applied_ = {characters_before(text, static_cast<std::size_t>(start)),
                 characters_before(text, static_cast<std::size_t>(end))};
     if (field->selection() != applied_) field->select(applied_.start, applied_.end);
+    if (const std::size_t first = input_->first_shown(); first != field->scroll()) field->scrollTo(first);
   }
   LineEditor* input_;
   PoleTekstowe::Selection applied_;

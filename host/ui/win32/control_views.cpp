@@ -215,7 +215,7 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
     input_done();
   }
   // Tells the model where the caret and the selection are now (the edit
-  // control gives them from left to right).
+  // control gives them from left to right) and how far the text is scrolled.
   void input_done() override {
     PoleTekstowe* field = control();
     if (!field) return;
@@ -224,6 +224,10 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
     const std::wstring text = window_text(edit_);
     applied_ = {characters_of(text, start), characters_of(text, end)};
     if (field->selection() != applied_) field->select(applied_.start, applied_.end);
+    // The character at the field's left edge.
+    const LRESULT at = SendMessageW(edit_, EM_CHARFROMPOS, 0, MAKELPARAM(1, 1));
+    const std::size_t first = at < 0 ? 0 : characters_of(text, LOWORD(at));
+    if (first != field->scroll()) field->scrollTo(first);
   }
 
  private:

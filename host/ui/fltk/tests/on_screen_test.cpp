@@ -206,6 +206,9 @@ TEST_F(OnScreen, LongTextInAFieldIsShownToItsEnd) {
   window->show();
   const unsigned long id = on_screen(*window);
   ASSERT_EQ(key_to(id, "End"), 0);
+  // The model knows where typing goes and how far the text is scrolled.
+  EXPECT_TRUE(until([&] { return field->selection() == PoleTekstowe::Selection{3010, 3010}; }));
+  EXPECT_GT(field->scroll(), 2900u);
   settle();
   screenshot(*window, "long_text");
   Fl_Widget* shown = backend_->toolkit_widget(*field);

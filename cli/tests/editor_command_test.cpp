@@ -179,8 +179,6 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
   EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
 }
 
-// A picker's list is the picker's: a person reaches it only by opening the
-// picker, so a step cannot reach it either, by kind or by id.
 // The captions of the buttons of a window in an answer, in order.
 std::vector<std::string> button_captions(const Json& window) {
   std::vector<std::string> captions;
@@ -190,6 +188,8 @@ std::vector<std::string> button_captions(const Json& window) {
   return captions;
 }
 
+// A click on a picker opens its list, a modal window whose browser and
+// buttons a step reaches as any other.
 TEST_F(EditorCommandTest, PickerListIsAModalWindowOfItsOwn) {
   Session session({"ui", "--script", "-", "editor"}, environment(), io.file("err"));
   const Json opened = session.step(R"({"do": "press", "target": {"kind": "PoleJezyka"}})");

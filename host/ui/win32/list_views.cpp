@@ -300,7 +300,7 @@ class BrowserView final : public ControlViewOf<Przegladarka> {
 constexpr int kButtonWidth = 22;
 
 // The picker field: a read-only value and a button; a click on the button
-// (or Enter or Down in the field) opens the model's list window.
+// opens the model's list window (as Enter and Down in the field do).
 class PickerView final : public ControlViewOf<PolePrzegladarki> {
  public:
   PickerView(PolePrzegladarki& model, WindowView& window)
@@ -326,13 +326,9 @@ class PickerView final : public ControlViewOf<PolePrzegladarki> {
   }
   HWND focus_hwnd() const override { return value_; }
   bool holds(HWND hwnd) const override { return hwnd && (hwnd == value_ || hwnd == button_); }
+  // Enter and Down in the field reach the model's field, which opens the list.
   void command(HWND from, int code) override {
     if (from == button_ && code == BN_CLICKED) open_list();
-  }
-  bool key(WPARAM virtual_key) override {
-    if (virtual_key != VK_RETURN && virtual_key != VK_DOWN) return false;
-    open_list();
-    return true;
   }
 
  private:

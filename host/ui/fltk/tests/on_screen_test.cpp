@@ -307,8 +307,7 @@ TEST_F(OnScreen, NoticeThatThePersonHidesIsNotShownAgain) {
   EXPECT_FALSE(guard_answered);
 }
 
-// The toolkit window titled title_utf8 that the model does not know (a
-// picker's list), or null.
+// The toolkit window titled title_utf8 (a picker's list), or null.
 Fl_Window* list_window(std::string_view title_utf8) {
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
     if (w->label() && title_utf8 == w->label()) return w;

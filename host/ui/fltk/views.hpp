@@ -66,6 +66,9 @@ class WindowView final : public Fl_Double_Window {
   void apply_focus();
   // Tells the model which control a person put the focus on, if it moved.
   void report_focus();
+  // Gives the key of the event in hand to the model window; true when it
+  // took it.
+  bool give_key();
   ControlView* view_of(const Control& control) const;
   // The view whose widgets hold widget (or one of its parents), or null.
   ControlView* view_holding(const Fl_Widget* widget) const;

@@ -123,20 +123,22 @@ void WindowView::apply_focus() {
   }
 }
 
+bool WindowView::give_key() {
+  Window* window = model();
+  const int code = key_code(Fl::event_key(), Fl::event_state());
+  if (!window || !code) return false;
+  report_focus();
+  if (!window->user_key(code).empty()) return false;
+  views_.sync();
+  return true;
+}
+
 int WindowView::handle(int event) {
   Window* window = model();
   if (window && event == FL_PUSH) Screen::instance().raise(*window);
-  if (window && event == FL_SHORTCUT) {
-    // Keys that no widget took go to the model (a dialog's Enter and
-    // Escape among them).
-    if (const int code = key_code(Fl::event_key(), Fl::event_state())) {
-      report_focus();
-      if (window->user_key(code).empty()) {
-        views_.sync();
-        return 1;
-      }
-    }
-  }
+  // Keys that no widget took go to the model (a dialog's Enter and Escape
+  // among them).
+  if (event == FL_SHORTCUT && give_key()) return 1;
   return Fl_Double_Window::handle(event);
 }
 

@@ -299,7 +299,7 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (ControlView* view = view_holding(header.hwndFrom)) {
         report_focus();
         const LRESULT result = view->notify(header);
-        views_.sync();
+        views_.sync_if_changed();
         return result;
       }
       return 0;

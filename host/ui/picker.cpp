@@ -70,6 +70,7 @@ std::size_t PolePrzegladarki::row_of(std::string_view entry) const {
 void PolePrzegladarki::make_list() {
   OknoModalne* window = class_of<OknoModalne>().new_(kListWindow, Opis.empty() ? std::string() : Opis.front());
   window->create();
+  window->openUnder = this;
   list_ = window;
   const Ref<PolePrzegladarki> self(this);
   window->when_destroyed = [self] {

@@ -70,6 +70,10 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   // what keeps a pointer into it lets go. Null: none.
   std::function<void()> when_destroyed;
 
+  // The control under which the window opens on screen (a picker field's
+  // list opens under its field); null: the backend places it.
+  Ref<Control> openUnder;
+
   // The smallest size (of the window, as size()) a person can give it; a
   // resize below it gets it, as a window manager keeps it. {0, 0}: any.
   virtual Size minimumSize() const { return {}; }

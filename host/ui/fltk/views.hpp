@@ -80,6 +80,8 @@ class WindowView final : public Fl_Double_Window {
 
  private:
   static void close_box(Fl_Widget* widget, void*);
+  // Puts the window just under the widget that shows control.
+  void place_under(const Control& control);
   // The smallest size a person can give the window: the model's.
   void apply_minimum(const Window& window);
 

@@ -84,12 +84,21 @@ void WindowView::sync() {
     if (window->modal()) set_modal();
     const int offset = window->modal() ? 0 : 30 * (views_.placed++ % 8);
     position(std::max(0, (Fl::w() - w()) / 2 + offset), std::max(0, (Fl::h() - h()) / 2 + offset));
+    if (Control* under = window->openUnder.get()) place_under(*under);
     show();
   } else if (!window->shown() && shown()) {
     hide();
   }
   redraw();
   applying_ = false;
+}
+
+void WindowView::place_under(const Control& control) {
+  WindowView* window = views_.view_of(control.window());
+  ControlView* view = window ? window->view_of(control) : nullptr;
+  if (const Fl_Widget* shown = view ? view->widget() : nullptr) {
+    position(window->x() + shown->x(), window->y() + shown->y() + shown->h());
+  }
 }
 
 void WindowView::report_focus() {

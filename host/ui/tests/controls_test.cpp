@@ -261,6 +261,7 @@ TEST_F(PickerTest, ListIsFilledAfreshFromAChangingTable) {
   EXPECT_EQ(driver_.top(), list);
   EXPECT_EQ(list->title(), "Język");
   EXPECT_EQ(list->size(), (Size{410, 320}));
+  EXPECT_EQ(list->openUnder.get(), picker_);  // on screen, under the field
   ASSERT_NE(picker_->Przegladarka, nullptr);
   EXPECT_EQ(&picker_->Przegladarka->window(), list);
   EXPECT_EQ(picker_->Przegladarka->cells(), (Rows{{"angielski"}, {"niemiecki"}, {"polski"}}));

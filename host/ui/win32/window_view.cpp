@@ -195,8 +195,19 @@ void WindowView::sync() {
     GetWindowRect(hwnd(), &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int offset = window->modal() ? 0 : 30 * (views_.placed++ % 8);
-    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2 + offset);
-    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 + offset);
+    int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2 + offset);
+    int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 + offset);
+    // Just under the native control that shows the control it opens under.
+    if (const Control* under = window->openUnder.get()) {
+      const WindowView* owner = views_.view_of(under->window());
+      const ControlView* view = owner ? owner->view_of(*under) : nullptr;
+      if (HWND shown = view ? view->hwnd() : nullptr) {
+        RECT placed;
+        GetWindowRect(shown, &placed);
+        x = placed.left;
+        y = placed.bottom;
+      }
+    }
     SetWindowPos(hwnd(), HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
     ShowWindow(hwnd(), SW_SHOWNORMAL);
     SetForegroundWindow(hwnd());

@@ -340,6 +340,11 @@ TEST_F(OnScreen, PickerFieldListPicksAnEntryWithTheKeyboard) {
   Fl_Window* list = nullptr;
   ASSERT_TRUE(until([&] { return (list = list_window("Język")) && list->visible(); }));
   settle();
+  // It opens just under the field's value.
+  const Fl_Widget* value = backend_->toolkit_widget(*field);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(list->x(), toolkit(*window)->x() + value->x());
+  EXPECT_EQ(list->y(), toolkit(*window)->y() + value->y() + value->h());
   XSession::screenshot(fl_xid(list), "picker_list");
   ASSERT_EQ(key_to(fl_xid(list), "Down Return"), 0);
   EXPECT_TRUE(until([&] { return picked == 1; }));

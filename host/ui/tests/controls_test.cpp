@@ -372,6 +372,13 @@ TEST_F(PickerTest, DeleteInTheListWorksOnTheRowMovedTo) {
   ASSERT_EQ(driver_.press(*driver_.find<PrzyciskZIkona>(usun, 1, list)), "");
   EXPECT_EQ(deleted, (std::vector<std::string>{"niemiecki", "polski"}));
   EXPECT_EQ(picker_->pobierzDana(), "");
+  // Without a row, "Usuń" is disabled.
+  PrzyciskZIkona* usun_button = driver_.find<PrzyciskZIkona>(usun, 1, list);
+  ASSERT_EQ(driver_.press(*usun_button), "");
+  EXPECT_TRUE(picker_->Przegladarka->cells().empty());
+  EXPECT_FALSE(usun_button->enabled());
+  EXPECT_NE(driver_.press(*usun_button), "");
+  EXPECT_EQ(deleted.size(), 3u);
 }
 
 }  // namespace

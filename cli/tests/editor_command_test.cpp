@@ -179,39 +179,66 @@ TEST_F(EditorCommandTest, ScriptSessionAddsChangesAndDeletes) {
   EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
 }
 
-// A picker's list is the picker's: a person reaches it only by opening the
-// picker, so a step cannot reach it either, by kind or by id.
-TEST_F(EditorCommandTest, PickerListsAreReachedOnlyThroughTheirPickers) {
-  Session session({"ui", "--script", "-", "editor"}, environment(), io.file("err"));
-  const Json picked =
-      session.step(R"({"do": "pick", "target": {"kind": "PoleJezyka"}, "value": "angielski"})");
-  ASSERT_TRUE(picked.is_object());
-  ASSERT_EQ(picked["ok"], true) << picked.dump();
-  int picker = 0, picker_list = 0, rows = 0;
-  for (const Json& c : picked["windows"][0]["controls"]) {
-    if (c["class"] == "PoleJezyka") picker = c["id"].get<int>();
-    if (c["kind"] != "Przegladarka") continue;
-    if (c["parent"].is_null()) rows = c["id"].get<int>();
-    if (c["parent"] == picker) picker_list = c["id"].get<int>();
+// The captions of the buttons of a window in an answer, in order.
+std::vector<std::string> button_captions(const Json& window) {
+  std::vector<std::string> captions;
+  for (const Json& c : window["controls"]) {
+    if (c["kind"] == "PrzyciskZIkona") captions.push_back(c["caption"].get<std::string>());
   }
-  ASSERT_NE(picker_list, 0);
-  ASSERT_NE(rows, 0);
+  return captions;
+}
 
-  const Json by_id = session.step(R"({"do": "row", "target": )" + std::to_string(picker_list) +
-                                  R"(, "index": 1})");
-  EXPECT_EQ(by_id["ok"], false);
-  EXPECT_NE(by_id.value("error", "").find("through the picker"), std::string::npos) << by_id.dump();
-
-  // The first browser by kind is the editor's rows: the row opens the change dialog.
-  const Json by_kind = session.step(R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 1})");
-  ASSERT_EQ(by_kind["ok"], true) << by_kind.dump();
-  ASSERT_EQ(by_kind["windows"].size(), 2u) << by_kind.dump();
-  for (const Json& c : by_kind["windows"][0]["controls"]) {
-    if (c["id"] == rows) {
-      EXPECT_EQ(c["current_row"], 1);
+// A click on a picker opens its list, a modal window whose browser and
+// buttons a step reaches as any other.
+TEST_F(EditorCommandTest, PickerListIsAModalWindowOfItsOwn) {
+  Session session({"ui", "--script", "-", "editor"}, environment(), io.file("err"));
+  const Json opened = session.step(R"({"do": "press", "target": {"kind": "PoleJezyka"}})");
+  ASSERT_TRUE(opened.is_object());
+  ASSERT_EQ(opened["ok"], true) << opened.dump();
+  ASSERT_EQ(opened["windows"].size(), 2u) << opened.dump();
+  const Json list = opened["windows"][1];
+  EXPECT_EQ(list["kind"], "OknoModalne");
+  EXPECT_EQ(list["title"], "Język");
+  EXPECT_EQ(list["focus"], true);
+  EXPECT_EQ(button_captions(list), (std::vector<std::string>{"Wybierz", "Nowy", "Usuń", "Anuluj"}));
+  // The browser of the list by kind, in the window on top; its row picks.
+  const Json picked = session.step(R"({"do": "row", "target": {"kind": "Przegladarka"}, "index": 1})");
+  ASSERT_EQ(picked["ok"], true) << picked.dump();
+  ASSERT_EQ(picked["windows"].size(), 1u) << picked.dump();
+  for (const Json& c : picked["windows"][0]["controls"]) {
+    if (c["class"] == "PoleJezyka") {
+      EXPECT_EQ(c["value"], "angielski");
     }
   }
-  EXPECT_EQ(by_kind["windows"][1]["title"], "Tłumaczenie");
+  // Escape closes an open list and leaves the value.
+  const Json again = session.step(R"({"do": "press", "target": {"kind": "PoleJezyka"}})");
+  ASSERT_EQ(again["windows"].size(), 2u) << again.dump();
+  const Json closed = session.step(R"({"do": "key", "key": "Escape"})");
+  EXPECT_EQ(closed["windows"].size(), 1u) << closed.dump();
+}
+
+// The n-th text field of the window on top in an answer.
+Json text_field(const Json& answer, int n) {
+  for (const Json& c : answer["windows"].back()["controls"]) {
+    if (c["kind"] == "PoleTekstowe" && --n == 0) return c;
+  }
+  return nullptr;
+}
+
+TEST_F(EditorCommandTest, AnswerShowsWhereTypingGoesInATextField) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  const Json dialog = session.step(R"({"do": "key", "key": "F4"})");
+  ASSERT_TRUE(dialog.is_object());
+  ASSERT_EQ(dialog["windows"].size(), 2u) << dialog.dump();
+  const Json translation = text_field(dialog, 2);
+  ASSERT_FALSE(translation["edit_buffer"].get<std::string>().empty()) << translation.dump();
+  // The dialog's translation field has the caret at its start.
+  EXPECT_EQ(translation["selection"], (Json{{"start", 0}, {"end", 0}})) << translation.dump();
+  // Typing puts the caret after what was typed, counted in characters.
+  const Json typed = session.step(
+      R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Łączna kwota"})");
+  EXPECT_EQ(text_field(typed, 2)["selection"], (Json{{"start", 12}, {"end", 12}})) << typed.dump();
+  EXPECT_EQ(text_field(typed, 1)["selection"], (Json{{"start", 0}, {"end", 0}}));
 }
 
 // What a translator sees of the editor in an answer: the phrase of the

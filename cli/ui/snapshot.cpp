@@ -69,6 +69,8 @@ class KindFields final : public ControlVisitor {
     out_["value"] = text(field.getData());
     out_["edit_buffer"] = text(field.editBuffer());
     out_["required"] = field.required();
+    out_["selection"] = {{"start", field.selection().start}, {"end", field.selection().end}};
+    out_["scroll"] = field.scroll();
   }
   void visit(PoleZwijane& list) override {
     out_["items"] = texts_json(list.items());
@@ -112,13 +114,6 @@ Json control_json(Control& control) {
   control.accept(fields);
   if (!control.help.is_absent() && !control.help.is_nothing()) out["help"] = value_json(control.help);
   return out;
-}
-
-// A picker field's list is shown by the picker and reached only through it,
-// as a person reaches it: it is no target of its own.
-bool reachable(const Control& control) {
-  const auto* picker = dynamic_cast<const PolePrzegladarki*>(control.parent());
-  return !picker || picker->Przegladarka != &control;
 }
 
 }  // namespace
@@ -224,14 +219,7 @@ Control* find_target(const Json& target, std::string& why) {
   Screen& screen = Screen::instance();
   if (target.is_number_integer()) {
     Control* control = screen.find_control(target.get<int>());
-    if (!control) {
-      why = "no control " + target.dump();
-    } else if (!reachable(*control)) {
-      why = "control " + target.dump() + " is the list of picker " +
-            std::to_string(control->parent()->id()) +
-            ": a step reaches it through the picker (\"pick\", \"command\")";
-      return nullptr;
-    }
+    if (!control) why = "no control " + target.dump();
     return control;
   }
   if (!target.is_object()) {
@@ -265,7 +253,6 @@ Control* find_target(const Json& target, std::string& why) {
   }
   int seen = 0;
   for (const auto& control : window->controls()) {
-    if (!reachable(*control)) continue;
     if (!kind.empty() && control->kind() != kind && control->class_name() != kind) continue;
     if (target.contains("caption") && control->caption() != caption) continue;
     if (++seen == index) return control.get();

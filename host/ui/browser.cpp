@@ -25,6 +25,11 @@ Przegladarka* Przegladarka::create() {
 }
 
 void Przegladarka::refreshAll() {
+  // Rows read from elsewhere come back here with fill unset.
+  if (fill) {
+    fill();
+    return;
+  }
   if (aArray.empty()) {
     current_row_ = 0;
     wiersz = host::Nothing{};
@@ -96,6 +101,17 @@ bool Przegladarka::typeAhead(std::string_view text) {
     if (host::fold_for_search(shown[index - 1].front()).starts_with(wanted)) return select(index);
   }
   return false;
+}
+
+bool Przegladarka::typeCharacter(std::string_view character) {
+  if (character.empty()) return false;
+  const double now = Screen::instance().seconds();
+  if (now - typed_at_ > 1.0) typed_.clear();
+  typed_at_ = now;
+  typed_ += character;
+  if (typeAhead(typed_)) return true;
+  typed_ = std::string(character);
+  return typeAhead(typed_);
 }
 
 bool Przegladarka::select(std::size_t index) {

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cmath>
 
+#include "host/charset.hpp"
 #include "host/ui/input.hpp"
 #include "host/ui/screen.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::ui {
 
@@ -86,6 +88,23 @@ std::string shown_text(const Value& value) {
   if (error != std::errc()) return {};
   return std::string(buffer, end);
 }
+
+std::vector<std::string_view> characters(std::string_view host_text) {
+  std::vector<std::string_view> each;
+  const bool utf8 = host::host_charset() == host::Charset::utf8;
+  for (std::size_t i = 0; i < host_text.size();) {
+    const std::size_t start = i;
+    if (utf8) {
+      host::utf8::next(host_text, i);
+    } else {
+      ++i;
+    }
+    each.push_back(host_text.substr(start, i - start));
+  }
+  return each;
+}
+
+std::size_t character_count(std::string_view host_text) { return characters(host_text).size(); }
 
 }  // namespace detail
 }  // namespace tlumacz::ui

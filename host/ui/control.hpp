@@ -83,6 +83,9 @@ class TLUMACZ_MODULE_VISIBLE Control : public Living {
   // As the user: a key (geometry.hpp) while this control has the focus;
   // true when the control took it. By default it takes none.
   virtual bool keyPressed(int /*key_code*/) { return false; }
+  // The key (65536 + virtual-key code) that acts on this control while its
+  // window has the focus, wherever the focus is in it; 0 for none.
+  virtual int shortcut() const { return 0; }
   // Gives this control the input focus of its window.
   void setFocus();
   bool has_focus() const;
@@ -102,6 +105,9 @@ class TLUMACZ_MODULE_VISIBLE Control : public Living {
   friend class Window;
   template <class T>
   friend class UiClass;
+  // Does what the shortcut key does (the window has checked that a person
+  // can reach the control).
+  virtual void run_shortcut() {}
   std::string_view made_as_;  // T::kClassName of the class object that made it
   Window* window_ = nullptr;
   Control* parent_ = nullptr;

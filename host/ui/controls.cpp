@@ -105,15 +105,41 @@ void PoleTekstowe::disable() { set_enabled(false); }
 void PoleTekstowe::setData(std::string_view text) {
   value_ = std::string(text);
   edit_buffer_ = value_;
+  keep_in_text();
   changed();
 }
 
 std::string PoleTekstowe::getData() const { return value_; }
 
+void PoleTekstowe::keep_in_text() {
+  const std::size_t length = detail::character_count(edit_buffer_);
+  selection_ = {std::min(selection_.start, length), std::min(selection_.end, length)};
+  scroll_ = std::min(scroll_, length);
+}
+
+bool PoleTekstowe::select(std::size_t start, std::size_t end) {
+  if (!detail::begin_input(*this)) return false;
+  setFocus();
+  selection_ = {start, end};
+  keep_in_text();
+  changed();
+  return true;
+}
+
+void PoleTekstowe::scrollTo(std::size_t first) {
+  if (!detail::begin_input(*this)) return;
+  scroll_ = first;
+  keep_in_text();
+  changed();
+}
+
 void PoleTekstowe::type(std::string_view text) {
   if (!detail::begin_input(*this)) return;
   setFocus();
   edit_buffer_ = std::string(text);
+  const std::size_t length = detail::character_count(edit_buffer_);
+  selection_ = {length, length};
+  keep_in_text();
   changed();
   const Callback after = edited;
   Screen::instance().dispatch(after);

@@ -19,6 +19,8 @@
 
 namespace tlumacz::ui {
 
+class OknoModalne;
+
 // A label.
 class TLUMACZ_MODULE_VISIBLE Napis : public Control {
  public:
@@ -65,7 +67,9 @@ class TLUMACZ_MODULE_VISIBLE PrzyciskZIkona : public Control {
   // window has the focus; 0 for none.
   void ustawSkrotKlawiszowy(int key_code);
   void skrotKlawiszowy(int key_code) { ustawSkrotKlawiszowy(key_code); }
-  int shortcut() const { return shortcut_; }
+  int shortcut() const override { return shortcut_; }
+  // Enables or disables the button (a disabled one takes no input).
+  void enable(bool on) { set_enabled(on); }
   void SetSize(Size size, bool redraw = true) { setSize(size, redraw); }
   void SetPos(Point position, bool redraw = true) { setPos(position, redraw); }
 
@@ -81,6 +85,7 @@ class TLUMACZ_MODULE_VISIBLE PrzyciskZIkona : public Control {
   friend class Window;
   // Runs activate as one event (the focused field's typing is kept first).
   void run_action();
+  void run_shortcut() override { run_action(); }
   std::string caption_;
   int picture_ = 0;
   int shortcut_ = 0;
@@ -134,17 +139,39 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   const std::string& editBuffer() const { return edit_buffer_; }
 
   // As the user: replaces the text in the field (which takes the focus),
-  // then runs edited.
+  // the caret after it, then runs edited.
   void type(std::string_view text);
   // Run after the user changed the text in the field.
   Callback edited;
+
+  // Where typing goes: the part of the edit buffer from start to end, in
+  // characters from its start (start == end: none selected), with the
+  // caret at end. Setting the text in code keeps it, cut to the new text.
+  struct Selection {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    bool operator==(const Selection&) const = default;
+  };
+  const Selection& selection() const { return selection_; }
+  // As the user: selects from start to end (each cut to the text; start
+  // may lie after end), as a person does with the mouse or Shift and the
+  // arrows; false when the field cannot take input now.
+  bool select(std::size_t start, std::size_t end);
+  // The first character shown where the text is wider than the field.
+  std::size_t scroll() const { return scroll_; }
+  // As the user: scrolls the text so that character first shows first.
+  void scrollTo(std::size_t first);
 
  private:
   friend class Window;
   // Keeps what was typed as the stored value.
   void commit() { value_ = edit_buffer_; }
+  // Cuts the selection and the scroll position to the edit buffer.
+  void keep_in_text();
   std::string value_;
   std::string edit_buffer_;
+  Selection selection_;
+  std::size_t scroll_ = 0;
   bool required_ = false;
 };
 
@@ -223,6 +250,9 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   // Run after a row was made current, by the user or in code (select,
   // setCurrentRow), so that what shows the current row can follow it.
   Callback currentRowChanged;
+  // Run by refreshAll first, where the rows come from elsewhere (a picker's
+  // list reads them from its table).
+  Callback fill;
 
   void addColumn(Callback value, double width, std::string_view heading, const Value& = {},
                  const Value& = {}, int number = 0, std::string_view type = "C");
@@ -254,6 +284,14 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   // row for a longer text (which the person is still typing); rows wrap
   // round. False, moving nothing, when no row begins with it.
   bool typeAhead(std::string_view text);
+  // As the user: one character typed into the browser (host text; a space
+  // too). The characters typed within a second of each other are gathered
+  // and their type-ahead moves the current row; where no row begins with
+  // them, the type-ahead of this character alone. False, moving nothing,
+  // when neither finds a row.
+  bool typeCharacter(std::string_view character);
+  // What typeCharacter has gathered so far.
+  const std::string& typed() const { return typed_; }
   // As the user: picks row index (1-based): selects it and runs itemSelected.
   bool pick(std::size_t index);
 
@@ -263,14 +301,24 @@ class TLUMACZ_MODULE_VISIBLE Przegladarka : public Control {
   void set_row(std::size_t index);
   std::vector<Column> columns_;
   std::size_t current_row_ = 0;
+  std::string typed_;
+  double typed_at_ = -10;  // Screen::seconds() of the last character
 };
 
 // A field whose value is picked from the records of a table (Plik): the
 // list shows the fields Pola with headings Opis and widths Dlugosc; the value
 // is the field at PozycjaPowrotu (1-based) of the record picked. Before it
 // shows the list it makes its table current and has the table filled afresh
-// (host/records.hpp). The list offers "Nowy" when bNowy is set and "Usuń"
-// when bUsun is set.
+// (host/records.hpp).
+//
+// The list is a modal window (an OknoModalne titled with the first heading,
+// 410 by 320) that holds the field's browser Przegladarka over the records
+// and the buttons "Wybierz", "Nowy" (when bNowy is set), "Usuń" (when bUsun
+// is set; enabled while a row is current) and "Anuluj". It opens on the
+// field's value. Each button works on the browser's current row, as do a
+// double click and Enter in the browser; Escape and the close box close the
+// list and leave the value as it was. Up, Down, Home, End, PageUp and
+// PageDown move in the browser wherever the focus is in the list.
 class TLUMACZ_MODULE_VISIBLE PolePrzegladarki : public Control {
  public:
   static constexpr std::string_view kClassName = "PolePrzegladarki";
@@ -287,12 +335,11 @@ class TLUMACZ_MODULE_VISIBLE PolePrzegladarki : public Control {
   std::vector<double> Dlugosc;
   host::Array Rekord;
   int PozycjaPowrotu = 1;
-  // Run by the list's command for a new entry, with the table current.
+  // Run by the list's "Nowy", with the table current.
   Callback bNowy;
-  // Run by the list's command for deleting the chosen entry, with that
-  // entry's record current.
+  // Run by the list's "Usuń", with the record of the current row current.
   Callback bUsun;
-  // The list's browser (owned by the field; made by create).
+  // The list's browser while the list is open, else null.
   ui::Przegladarka* Przegladarka = nullptr;
   // Run after the user picks an entry.
   Callback itemSelected;
@@ -304,30 +351,56 @@ class TLUMACZ_MODULE_VISIBLE PolePrzegladarki : public Control {
   void ustawDana(std::string_view value);
   const std::string& pobierzDana() const { return value_; }
 
-  // As the user: opens the list: makes the table current, has it filled
-  // afresh, and shows its records in the list's browser. Returns the entries
-  // (the field at PozycjaPowrotu of each record, in table order).
+  // As the user: opens the list (a click on the field; Enter, Down or Space
+  // in it): makes the table current, has it filled afresh, and shows its
+  // records. Returns the entries (the field at PozycjaPowrotu of each
+  // record, in table order); none when the list cannot open.
   std::vector<std::string> open_list();
-  // As the user: opens the list (so the table is filled afresh and made
-  // current), picks the first entry with that value (false when there is
-  // none), makes its record current, sets the value and runs itemSelected.
+  bool keyPressed(int key_code) override;
+  // The list window while it is open, else null.
+  OknoModalne* list_window() const;
+
+  // The list's buttons, on the browser's current row; false where there is
+  // no list, no current row or no such command.
+  // "Wybierz": makes the row's record current, closes the list, sets the
+  // value and runs itemSelected.
+  bool choose_current();
+  // "Nowy": runs bNowy with the table current (the list stays open).
+  bool new_entry();
+  // "Usuń": runs bUsun with the row's record current, then fills the list
+  // afresh.
+  bool delete_current();
+  // "Anuluj": closes the list; the value stays.
+  void close_list();
+
+  // A script's forms of the list, each on the entry given by its value:
+  // they open the list (so the table is filled afresh) where it is not open,
+  // make the entry's row current and press the button; a list they opened
+  // is closed again, as a person would close it.
+  // As the user: picks the first entry with that value (false when there
+  // is none).
   bool pick(std::string_view entry);
-  // As the user: the list's "Nowy" command (false when bNowy is not set).
+  // As the user: "Nowy" (false when bNowy is not set).
   bool command_new();
-  // As the user: the list's "Usuń" command on the entry (the first record
-  // with that value; by default the field's value), that record made current
-  // first (false when bUsun is not set or there is no such entry).
+  // As the user: "Usuń" on the entry (the first record with that value; by
+  // default the field's value); false when bUsun is not set or there is no
+  // such entry.
   bool command_delete(std::optional<std::string> entry = std::nullopt);
 
   // The entries of the list (the field at PozycjaPowrotu of each record of
   // the table as it stands, not filled afresh).
   std::vector<std::string> entries() const;
-  // Fills the list's browser from the table afresh, in code (after a record
-  // was added in an edit window opened from the list).
+  // Fills the open list's browser from the table afresh, in code.
   void reload_list();
 
  private:
+  // Makes the list window with its browser and buttons (not yet shown).
+  void make_list();
+  // The row of the first entry with that value (1-based), or 0.
+  std::size_t row_of(std::string_view entry) const;
   std::string value_;
+  Ref<OknoModalne> list_;
+  Ref<PrzyciskZIkona> delete_button_;
 };
 
 }  // namespace tlumacz::ui

@@ -77,12 +77,7 @@ void OknoEdycji::confirm() {
     if (SaZmiany()) ZapiszZmiany();
     const Ref<ui::Przegladarka> browser = browser_;
     destroy();
-    if (!browser) return;
-    if (auto* picker = dynamic_cast<PolePrzegladarki*>(browser->parent())) {
-      picker->reload_list();
-    } else {
-      browser->refreshAll();
-    }
+    if (browser) browser->refreshAll();
   });
 }
 

@@ -83,8 +83,7 @@ class Action final : public ControlVisitor {
       : kind_(kind), text_(text), row_(row), entry_(std::move(entry)) {}
 
   std::string on(Control& control) {
-    const bool checked_first = kind_ == Kind::kPress || kind_ == Kind::kPick;
-    if (checked_first) {
+    if (kind_ == Kind::kPress) {
       std::string why = detail::refusal(control);
       if (!why.empty()) return why;
     }
@@ -107,12 +106,16 @@ class Action final : public ControlVisitor {
     if (kind_ == Kind::kType && allowed(field)) done([&] { field.type(text_); });
   }
   void visit(PoleZwijane& list) override {
-    if (kind_ == Kind::kPick) picked(list.pick(text_));
+    if (kind_ == Kind::kPick && allowed(list)) picked(list.pick(text_));
   }
   void visit(Przegladarka& browser) override {
     if (kind_ == Kind::kType && allowed(browser)) {
-      // Typing in a browser is its type-ahead.
-      result_ = browser.typeAhead(text_) ? std::string() : "no row begins with \"" + std::string(text_) + "\"";
+      // Typing in a browser is its type-ahead, one character at a time.
+      for (std::string_view character : detail::characters(text_)) {
+        if (browser.typeCharacter(character)) continue;
+        result_ = "no row begins with \"" + browser.typed() + "\"";
+        return;
+      }
       return;
     }
     if (kind_ != Kind::kRow || !allowed(browser)) return;
@@ -123,15 +126,19 @@ class Action final : public ControlVisitor {
     done([&] { browser.pick(row_); });
   }
   void visit(PolePrzegladarki& picker) override {
-    if (kind_ == Kind::kPick) picked(picker.pick(text_));
-    if (kind_ == Kind::kCommand && allowed(picker)) command(picker);
+    // A click opens the list; a script's pick and command also work on a
+    // list that is open already (its window then blocks the field's).
+    if (kind_ == Kind::kPress) done([&] { picker.open_list(); });
+    if (kind_ != Kind::kPick && kind_ != Kind::kCommand) return;
+    if (!picker.list_window() && !allowed(picker)) return;
+    kind_ == Kind::kPick ? picked(picker.pick(text_)) : command(picker);
   }
 
  private:
   std::string not_taken(const Control& control) const {
     const std::string it = "the control " + std::to_string(control.id());
     switch (kind_) {
-      case Kind::kPress: return it + " is not a button";
+      case Kind::kPress: return it + " is not a button or a picker field";
       case Kind::kType: return it + " is not a text field";
       case Kind::kPick: return it + " has no entries to pick";
       case Kind::kRow: return it + " is not a browser";

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "host/ui/screen.hpp"
 
@@ -20,5 +22,10 @@ bool begin_input(Window& window);
 // A value shown in a cell or a field: a text as it is, a number with its
 // fraction, anything else as "".
 std::string shown_text(const Value& value);
+
+// The characters of a host text, each as its bytes (one byte each in a
+// single-byte host character set), and how many there are.
+std::vector<std::string_view> characters(std::string_view host_text);
+std::size_t character_count(std::string_view host_text);
 
 }  // namespace tlumacz::ui::detail

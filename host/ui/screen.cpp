@@ -3,6 +3,7 @@
 #include "host/ui/screen.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace tlumacz::ui {
@@ -70,6 +71,11 @@ Window* Screen::blocker_of(const Window& w) const {
     if ((*it)->modal()) return *it == &w ? nullptr : *it;
   }
   return nullptr;
+}
+
+double Screen::seconds() const {
+  if (test_clock) return test_clock();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void Screen::raise(Window& window) {

@@ -82,6 +82,12 @@ class TLUMACZ_MODULE_VISIBLE Screen {
   // creator asked for, as a window manager may give it.
   std::optional<Size> next_window_size;
 
+  // The time of a person's input in seconds (a steady clock; only
+  // differences mean anything), for what depends on how fast keys come.
+  double seconds() const;
+  // For tests: the clock that seconds() reads instead of the steady one.
+  std::function<double()> test_clock;
+
   // Brings a shown window to the front (a person clicks it).
   void raise(Window& window);
   // Whether an event is being handled now.

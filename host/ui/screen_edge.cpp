@@ -1,9 +1,8 @@
-// Rounding, readable texts, hints, browser tooltips, type-ahead and leaving, at an on-screen
+// Rounding, readable texts, hints, browser tooltips and leaving, at an on-screen
 // backend's edge.
 #include "host/ui/screen_edge.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "host/charset.hpp"
@@ -80,15 +79,16 @@ std::string row_tip(const std::vector<std::string>& cells, const std::vector<int
   return cut ? whole : std::string();
 }
 
-bool TypeAhead::type(Przegladarka& browser, std::string_view host_text) {
-  const double now =
-      std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (now - at_ > 1.0) typed_.clear();
-  at_ = now;
-  typed_ += host_text;
-  if (browser.typeAhead(typed_)) return true;
-  typed_ = std::string(host_text);
-  return browser.typeAhead(typed_);
+std::size_t utf8_offset_of(std::string_view utf8, std::size_t n) {
+  std::size_t at = 0;
+  for (; n > 0 && at < utf8.size(); --n) host::utf8::next(utf8, at);
+  return at;
+}
+
+std::size_t characters_before(std::string_view utf8, std::size_t b) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < std::min(b, utf8.size()); ++count) host::utf8::next(utf8, at);
+  return count;
 }
 
 bool close_window_on_top() {

@@ -1,9 +1,9 @@
 // What every on-screen backend does the same way at its edge: the model's
 // y-up positions with fractions become whole pixels of a y-down window, host
 // texts become readable UTF-8, a button's hint is written, a browser row's
-// tooltip is composed, typing into a browser is gathered, and a loop that no input can reach any more
-// closes the window on top as a person leaving would. Each on-screen backend
-// builds screen_edge.cpp into itself.
+// tooltip is composed, and a loop that no input can reach any more closes
+// the window on top as a person leaving would. Each on-screen backend builds
+// screen_edge.cpp into itself.
 #pragma once
 
 #include <functional>
@@ -61,19 +61,10 @@ std::string cell_text(std::string_view host_text);
 std::string row_tip(const std::vector<std::string>& cells, const std::vector<int>& room,
                     const std::function<int(const std::string&)>& text_width);
 
-// What a person types into a browser, gathered while the keys come within a
-// second of each other, for Przegladarka::typeAhead.
-class TypeAhead {
- public:
-  // Moves the browser to the next row that begins with what was typed
-  // (host text), or else with the text typed last on its own; false, moving
-  // nothing, when no row begins with either.
-  bool type(Przegladarka& browser, std::string_view host_text);
-
- private:
-  std::string typed_;
-  double at_ = -10;
-};
+// Offsets in a UTF-8 text: the byte offset of character n (cut to the
+// text), and the number of characters before byte offset b.
+std::size_t utf8_offset_of(std::string_view utf8, std::size_t n);
+std::size_t characters_before(std::string_view utf8, std::size_t b);
 
 // As a person leaving: the window on top (or the one opened last) is closed
 // with its close box, and destroyed if that left it open. False when no

@@ -65,6 +65,7 @@ void Window::show() {
 void Window::destroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  if (when_destroyed) std::exchange(when_destroyed, nullptr)();
   shown_ = false;
   focus_ = nullptr;
   for (const auto& control : controls_) control->end_life();
@@ -127,10 +128,8 @@ std::string Window::user_key(int key_code) {
   if (!why.empty()) return why;
   Screen::instance().raise(*this);
   for (const auto& control : controls_) {
-    auto* button = dynamic_cast<PrzyciskZIkona*>(control.get());
-    if (!button || button->shortcut() != key_code) continue;
-    if (!detail::refusal(*button).empty()) continue;
-    button->run_action();
+    if (control->shortcut() != key_code || !detail::refusal(*control).empty()) continue;
+    control->run_shortcut();
     return {};
   }
   bool taken = false;
@@ -170,12 +169,10 @@ bool Window::dialog_key(int key_code) {
 }
 
 // The controls a person reaches with Tab: those that take the focus, in
-// creation order, but not a picker field's own list.
+// creation order.
 bool Window::move_focus(bool forward) {
   std::vector<Control*> reachable;
   for (const auto& control : controls_) {
-    const Control* parent = control->parent();
-    if (parent && parent->kind() == "PolePrzegladarki") continue;
     if (control->focusable() && control->enabled()) reachable.push_back(control.get());
   }
   if (reachable.empty()) return false;

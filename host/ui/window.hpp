@@ -66,6 +66,13 @@ class TLUMACZ_MODULE_VISIBLE Window : public Living {
   // The keys of a window made without a class of its own, such as a dialog:
   // run as the user, before keyPressed; true when it took the key. Null: none.
   std::function<bool(int key_code)> keys;
+  // Run once when the window is destroyed, however that comes about, so that
+  // what keeps a pointer into it lets go. Null: none.
+  std::function<void()> when_destroyed;
+
+  // The control under which the window opens on screen (a picker field's
+  // list opens under its field); null: the backend places it.
+  Ref<Control> openUnder;
 
   // The smallest size (of the window, as size()) a person can give it; a
   // resize below it gets it, as a window manager keeps it. {0, 0}: any.

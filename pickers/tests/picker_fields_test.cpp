@@ -86,6 +86,30 @@ TEST_F(PickerFieldsTest, DeleteAsksWithTheTrimmedNameAndDeletesFileAndRecordOnYe
   }
 }
 
+TEST_F(PickerFieldsTest, UsunInTheListDeletesTheLanguageOfTheRowMovedTo) {
+  install_table_fillers();
+  for (const char* file : {"angielski.ini", "niemiecki.ini", "polski.ini"}) write_store(file, "");
+  PoleJezyka* picker = language_picker();
+  picker->ustawDana("angielski");
+  ASSERT_EQ(driver.press(*picker), "");
+  ui::OknoModalne* list = picker->list_window();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(picker->Przegladarka->cells(),
+            (std::vector<std::vector<std::string>>{{"angielski"}, {"niemiecki"}, {"polski"}}));
+  ASSERT_EQ(driver.key(ui::key::kDown), "");
+  driver.answer({true});
+  ASSERT_EQ(driver.press(*driver.find("PrzyciskZIkona", literal("Usuń"), 1, list)), "");
+  const std::vector<ShownMessage> shown = driver.take_messages();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, literal("Czy jesteś pewien, że chcesz usunąć wybrany język niemiecki?"));
+  EXPECT_FALSE(store_has("niemiecki.ini"));
+  EXPECT_TRUE(store_has("angielski.ini"));
+  EXPECT_TRUE(store_has("polski.ini"));
+  // The list, still open, shows the store as it is now.
+  EXPECT_EQ(picker->list_window(), list);
+  EXPECT_EQ(picker->Przegladarka->cells(), (std::vector<std::vector<std::string>>{{"angielski"}, {"polski"}}));
+}
+
 TEST_F(PickerFieldsTest, DeletedEnglishComesBackWithTheNextFilling) {
   install_table_fillers();
   write_store("angielski.ini", "");

@@ -30,12 +30,10 @@ BrowserTable::BrowserTable(Przegladarka& model) : Fl_Table_Row(0, 0, 0, 0), mode
   color(FL_BACKGROUND2_COLOR);
   selection_color(FL_SELECTION_COLOR);
   when(FL_WHEN_NEVER);
-  on_select = [this](std::size_t row) {
-    if (Przegladarka* browser = model_.get()) browser->select(row);
-  };
-  on_pick = [this](std::size_t row) {
-    if (Przegladarka* browser = model_.get()) browser->pick(row);
-  };
+}
+
+void BrowserTable::show_changes() {
+  if (auto* view = static_cast<WindowView*>(window())) view->views().sync();
 }
 
 void BrowserTable::show_model(const PixelRect& rect) {
@@ -170,11 +168,11 @@ void BrowserTable::draw_cell(TableContext context, int row, int col, int x, int 
 
 bool BrowserTable::type_ahead() {
   const char* text = Fl::event_text();
-  if (!text || static_cast<unsigned char>(text[0]) <= ' ' || text[0] == 0x7f) return false;
+  if (!text || static_cast<unsigned char>(text[0]) < ' ' || text[0] == 0x7f) return false;
   const std::optional<std::string> typed_text = typed(text);
   if (!typed_text) return false;
-  if (Przegladarka* browser = model_.get(); browser && !typed_so_far_.type(*browser, *typed_text)) fl_beep();
-  if (auto* w = static_cast<WindowView*>(window())) w->views().sync();
+  if (Przegladarka* browser = model_.get(); browser && !browser->typeCharacter(*typed_text)) fl_beep();
+  show_changes();
   return true;
 }
 
@@ -199,12 +197,6 @@ void BrowserTable::show_tip() {
   }
 }
 
-void BrowserTable::move_to(int row) {
-  if (rows() == 0) return;
-  row = std::clamp(row, 0, rows() - 1);
-  on_select(static_cast<std::size_t>(row) + 1);
-}
-
 int BrowserTable::handle(int event) {
   switch (event) {
     case FL_PUSH: {
@@ -212,9 +204,11 @@ int BrowserTable::handle(int event) {
       ResizeFlag flag = RESIZE_NONE;
       if (cursor2rowcol(row, col, flag) != CONTEXT_CELL) break;
       take_focus();
-      const Ref<Przegladarka> alive = model_;
-      on_select(static_cast<std::size_t>(row) + 1);
-      if (Fl::event_clicks() > 0 && alive) on_pick(static_cast<std::size_t>(row) + 1);
+      const auto at = static_cast<std::size_t>(row) + 1;
+      if (Przegladarka* browser = model_.get()) browser->select(at);
+      show_changes();
+      if (Przegladarka* browser = model_.get(); browser && Fl::event_clicks() > 0) browser->pick(at);
+      show_changes();
       return 1;
     }
     case FL_FOCUS:
@@ -230,18 +224,17 @@ int BrowserTable::handle(int event) {
       // With Ctrl or Alt held the key is the window's (Ctrl+Down, Ctrl+F).
       if (Fl::event_state() & (FL_CTRL | FL_ALT | FL_META)) return 0;
       if (type_ahead()) return 1;
-      const int current = static_cast<int>(browser->current_row()) - 1;
-      const int page = std::max(1, botrow - toprow);
+      // The keys that move or pick go to the model, through the window.
       switch (Fl::event_key()) {
-        case FL_Up: move_to(current - 1); return 1;
-        case FL_Down: move_to(current + 1); return 1;
-        case FL_Page_Up: move_to(current - page); return 1;
-        case FL_Page_Down: move_to(current + page); return 1;
-        case FL_Home: move_to(0); return 1;
-        case FL_End: move_to(rows() - 1); return 1;
+        case FL_Up:
+        case FL_Down:
+        case FL_Page_Up:
+        case FL_Page_Down:
+        case FL_Home:
+        case FL_End:
         case FL_Enter:
         case FL_KP_Enter:
-          if (current >= 0) on_pick(static_cast<std::size_t>(current) + 1);
+          if (auto* view = static_cast<WindowView*>(window())) view->give_key();
           return 1;
         default: break;
       }
@@ -255,21 +248,12 @@ int BrowserTable::handle(int event) {
 
 namespace {
 
-class BrowserView final : public ControlView {
+class BrowserView final : public ControlViewOf<Przegladarka> {
  public:
-  BrowserView(Przegladarka& model, WindowView& window) : ControlView(model), table_(new BrowserTable(model)) {
-    auto sync = [&window] { window.views().sync(); };
-    table_->on_select = [this, sync](std::size_t row) {
-      if (auto* browser = static_cast<Przegladarka*>(model_.get())) browser->select(row);
-      sync();
-    };
-    table_->on_pick = [this, sync](std::size_t row) {
-      if (auto* browser = static_cast<Przegladarka*>(model_.get())) browser->pick(row);
-      sync();
-    };
+  BrowserView(Przegladarka& model, WindowView& window) : ControlViewOf(model), table_(new BrowserTable(model)) {
     window.add(table_);
   }
-  void update(Control&, const PixelRect& rect) override { table_->show_model(rect); }
+  void show(Przegladarka&, const PixelRect& rect) override { table_->show_model(rect); }
   Fl_Widget* focus_widget() override { return table_; }
 
  private:

@@ -1,11 +1,11 @@
 // The browser's widget: a table with the model browser's columns, two-line
-// headings, and the rows of its aArray; row selection by mouse and keyboard,
-// and a double click or Enter picking the row.
+// headings, and the rows of its aArray. A click selects a row and a double
+// click picks it; the keys that move and pick, and typed characters, go to
+// the model browser.
 #pragma once
 
 #include <FL/Fl_Table_Row.H>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,10 +20,6 @@ class BrowserTable final : public Fl_Table_Row {
 
   // Shows the model browser's columns, rows and current row at rect.
   void show_model(const PixelRect& rect);
-  // Run with a 1-based row when a person moves to it and when a person picks
-  // it; by default the model browser's select and pick.
-  std::function<void(std::size_t)> on_select;
-  std::function<void(std::size_t)> on_pick;
 
   Przegladarka* model() const { return model_.get(); }
   int handle(int event) override;
@@ -35,7 +31,8 @@ class BrowserTable final : public Fl_Table_Row {
  private:
   const std::string& cell(int row, int col);
   void fit_columns();
-  void move_to(int row);
+  // Shows the model anew after a call to it.
+  void show_changes();
   // Typing a character: the model's type-ahead; false for a key that types
   // nothing.
   bool type_ahead();
@@ -46,7 +43,6 @@ class BrowserTable final : public Fl_Table_Row {
   std::vector<std::string> headings_;
   std::vector<double> widths_;
   std::size_t applied_row_ = 0;
-  TypeAhead typed_so_far_;
   std::string tip_;
 };
 

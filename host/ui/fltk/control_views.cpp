@@ -11,11 +11,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 
 #include "host/ui/fltk/browser_view.hpp"
 #include "host/ui/fltk/picker_view.hpp"
 #include "host/ui/fltk/views.hpp"
 #include "host/ui/keys.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::ui::fltk {
 namespace {
@@ -41,17 +44,16 @@ void set_active(Fl_Widget& widget, bool active) {
   if (!active && widget.active()) widget.deactivate();
 }
 
-class LabelView final : public ControlView {
+class LabelView final : public ControlViewOf<Napis> {
  public:
-  LabelView(Napis& model, WindowView& window) : ControlView(model), box_(new Fl_Box(0, 0, 0, 0)) {
+  LabelView(Napis& model, WindowView& window) : ControlViewOf(model), box_(new Fl_Box(0, 0, 0, 0)) {
     box_->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
     window.add(box_);
   }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& label = static_cast<Napis&>(model);
+  void show(Napis& label, const PixelRect& rect) override {
     set_label(*box_, label_text(label.caption()));
     PixelRect r = rect;
-    if (!model.size()) {
+    if (!label.size()) {
       int w = 0, h = 0;
       fl_font(box_->labelfont(), box_->labelsize());
       fl_measure(box_->label(), w, h, 0);
@@ -68,13 +70,14 @@ class LabelView final : public ControlView {
   Fl_Box* box_;
 };
 
-class FrameView final : public ControlView {
+// A frame or a row of buttons: a box that holds others.
+class FrameView final : public ControlViewOf<Control> {
  public:
   FrameView(Control& model, WindowView& window, Fl_Boxtype box)
-      : ControlView(model), box_(new Fl_Box(box, 0, 0, 0, 0, nullptr)) {
+      : ControlViewOf(model), box_(new Fl_Box(box, 0, 0, 0, 0, nullptr)) {
     window.add(box_);
   }
-  void update(Control&, const PixelRect& rect) override { place(*box_, rect); }
+  void show(Control&, const PixelRect& rect) override { place(*box_, rect); }
   Fl_Widget* focus_widget() override { return nullptr; }
   Fl_Widget* widget() override { return box_; }
 
@@ -82,65 +85,74 @@ class FrameView final : public ControlView {
   Fl_Box* box_;
 };
 
-class ButtonView final : public ControlView {
+// A push button that does what the model's press does.
+template <class T>
+class PushView : public ControlViewOf<T> {
  public:
-  ButtonView(Control& model, WindowView& window) : ControlView(model), button_(new Fl_Button(0, 0, 0, 0)) {
-    button_->callback(pressed, this);
-    if (dynamic_cast<PrzyciskInfo*>(&model)) {
-      button_->label("i");
-      button_->labelfont(FL_HELVETICA_BOLD_ITALIC);
-    }
-    window.add(button_);
-  }
-  void update(Control& model, const PixelRect& rect) override {
-    PixelRect r = rect;
-    if (auto* button = dynamic_cast<PrzyciskZIkona*>(&model)) {
-      set_label(*button_, label_text(button->caption()));
-      const std::string hint = button_hint(*button);
-      if (hint != hint_) {
-        hint_ = hint;
-        button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());
-      }
-      if (!model.size()) {
-        r = to_pixels({}, kDefaultButton, 0);
-        r.x = rect.x;
-        r.y = rect.y - r.h;
-      }
-    } else if (auto* info = dynamic_cast<PrzyciskInfo*>(&model)) {
-      // Beside the part of its field that a person sees.
-      if (Control* field = info->parent()) {
-        if (ControlView* view = window_of(*field)) {
-          if (Fl_Widget* shown_field = view->widget()) {
-            r = {shown_field->x() + shown_field->w() + 5, shown_field->y(), shown_field->h(),
-                 shown_field->h()};
-          }
-        }
-      }
-    }
-    set_active(*button_, model.enabled());
-    place(*button_, r);
-  }
   Fl_Widget* focus_widget() override { return button_; }
 
- private:
-  ControlView* window_of(Control& field) {
-    auto* window = static_cast<WindowView*>(button_->window());
-    return window ? window->view_of(field) : nullptr;
-  }
-  static void pressed(Fl_Widget*, void* data) {
-    auto* view = static_cast<ButtonView*>(data);
-    Control* model = view->model();
-    if (!model) return;
-    auto* window = static_cast<WindowView*>(view->button_->window());
-    if (auto* button = dynamic_cast<PrzyciskZIkona*>(model)) {
-      button->press();
-    } else if (auto* info = dynamic_cast<PrzyciskInfo*>(model)) {
-      info->press();
-    }
-    if (window) window->views().sync();
+ protected:
+  PushView(T& model, WindowView& window) : ControlViewOf<T>(model), button_(new Fl_Button(0, 0, 0, 0)) {
+    button_->callback(pressed, this);
+    window.add(button_);
   }
   Fl_Button* button_;
+
+ private:
+  static void pressed(Fl_Widget*, void* data) {
+    auto* view = static_cast<PushView*>(data);
+    auto* window = static_cast<WindowView*>(view->button_->window());
+    if (T* model = view->control()) model->press();
+    if (window) window->views().sync();
+  }
+};
+
+class ButtonView final : public PushView<PrzyciskZIkona> {
+ public:
+  ButtonView(PrzyciskZIkona& model, WindowView& window) : PushView(model, window) {}
+  void show(PrzyciskZIkona& button, const PixelRect& rect) override {
+    PixelRect r = rect;
+    set_label(*button_, label_text(button.caption()));
+    const std::string hint = button_hint(button);
+    if (hint != hint_) {
+      hint_ = hint;
+      button_->copy_tooltip(hint_.empty() ? nullptr : hint_.c_str());
+    }
+    if (!button.size()) {
+      r = to_pixels({}, kDefaultButton, 0);
+      r.x = rect.x;
+      r.y = rect.y - r.h;
+    }
+    set_active(*button_, button.enabled());
+    place(*button_, r);
+  }
+
+ private:
   std::string hint_;
+};
+
+// The info button: an "i" beside the part of its field that a person sees.
+class InfoButtonView final : public PushView<PrzyciskInfo> {
+ public:
+  InfoButtonView(PrzyciskInfo& model, WindowView& window) : PushView(model, window) {
+    button_->label("i");
+    button_->labelfont(FL_HELVETICA_BOLD_ITALIC);
+  }
+  void show(PrzyciskInfo& info, const PixelRect& rect) override {
+    PixelRect r = rect;
+    if (Fl_Widget* shown_field = field_widget(info)) {
+      r = {shown_field->x() + shown_field->w() + 5, shown_field->y(), shown_field->h(), shown_field->h()};
+    }
+    set_active(*button_, info.enabled());
+    place(*button_, r);
+  }
+
+ private:
+  Fl_Widget* field_widget(const PrzyciskInfo& info) const {
+    auto* window = static_cast<WindowView*>(button_->window());
+    ControlView* view = window && info.parent() ? window->view_of(*info.parent()) : nullptr;
+    return view ? view->widget() : nullptr;
+  }
 };
 
 // A one-line text editor. The toolkit's own input field draws no more than
@@ -186,26 +198,68 @@ class LineEditor final : public Fl_Text_Editor {
           break;
       }
     }
-    return Fl_Text_Editor::handle(event);
+    const int taken = Fl_Text_Editor::handle(event);
+    // What a person did to the text or the caret goes to the model.
+    if (taken && after_input && (event == FL_KEYBOARD || event == FL_PUSH || event == FL_DRAG ||
+                                 event == FL_RELEASE || event == FL_PASTE)) {
+      after_input();
+    }
+    return taken;
   }
   Fl_Text_Buffer* text_buffer() const { return text_; }
+  // The selection in bytes, the caret at end.
+  std::pair<int, int> selection_bytes() const {
+    int start = 0, end = 0;
+    const int caret = insert_position();
+    if (!text_->selection_position(&start, &end)) return {caret, caret};
+    return caret == start ? std::pair{end, start} : std::pair{start, end};
+  }
+  void select_bytes(int start, int end) {
+    if (start == end) {
+      text_->unselect();
+    } else {
+      text_->select(std::min(start, end), std::max(start, end));
+    }
+    insert_position(end);
+  }
+  // The first character shown, where the text is scrolled to the left.
+  std::size_t first_shown() const {
+    const std::string text = value();
+    fl_font(textfont(), textsize());
+    std::size_t shown = 0;
+    for (std::size_t at = 0; at < text.size(); ++shown) {
+      host::utf8::next(text, at);
+      if (fl_width(text.c_str(), static_cast<int>(at)) > mHorizOffset) break;
+    }
+    return shown;
+  }
+  std::function<void()> after_input;
 
  private:
   Fl_Text_Buffer* text_;
 };
 
-class InputView final : public ControlView {
+class InputView final : public ControlViewOf<PoleTekstowe> {
  public:
-  InputView(PoleTekstowe& model, WindowView& window) : ControlView(model), input_(new LineEditor()) {
+  InputView(PoleTekstowe& model, WindowView& window) : ControlViewOf(model), input_(new LineEditor()) {
     input_->text_buffer()->add_modify_callback(typed_in, this);
+    input_->after_input = [this, &window] {
+      report_selection();
+      window.views().sync();
+    };
     window.add(input_);
   }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleTekstowe&>(model);
+  void show(PoleTekstowe& field, const PixelRect& rect) override {
     const std::string text = utf8_of(field.editBuffer());
     if (text != input_->value()) set(text);
+    // The model's selection is given only where the model moved it.
+    if (field.selection() != applied_) {
+      applied_ = field.selection();
+      input_->select_bytes(static_cast<int>(utf8_offset_of(text, applied_.start)),
+                           static_cast<int>(utf8_offset_of(text, applied_.end)));
+    }
     // A disabled field is greyed and read-only; a required one is tinted.
-    set_active(*input_, model.enabled());
+    set_active(*input_, field.enabled());
     const Fl_Color color = field.required() ? kRequiredColor : FL_BACKGROUND2_COLOR;
     if (input_->color() != color) input_->color(color);
     place(*input_, rect);
@@ -220,7 +274,7 @@ class InputView final : public ControlView {
   }
   static void typed_in(int, int, int, int, const char*, void* data) {
     auto* view = static_cast<InputView*>(data);
-    auto* field = static_cast<PoleTekstowe*>(view->model());
+    PoleTekstowe* field = view->control();
     if (!field || view->setting_) return;
     std::string text = view->input_->value();
     if (text.find('\n') != std::string::npos) {
@@ -234,9 +288,23 @@ class InputView final : public ControlView {
       fl_beep();
       view->set(utf8_of(field->editBuffer()));
     }
-    if (auto* window = static_cast<WindowView*>(view->input_->window())) window->views().sync();
+    // The caret moves after this callback; the event's end reports it.
+    view->report_selection();
+  }
+  // Tells the model where the caret and the selection are now, and how far
+  // the text is scrolled.
+  void report_selection() {
+    PoleTekstowe* field = control();
+    if (!field) return;
+    const std::string text = input_->value();
+    const auto [start, end] = input_->selection_bytes();
+    applied_ = {characters_before(text, static_cast<std::size_t>(start)),
+                characters_before(text, static_cast<std::size_t>(end))};
+    if (field->selection() != applied_) field->select(applied_.start, applied_.end);
+    if (const std::size_t first = input_->first_shown(); first != field->scroll()) field->scrollTo(first);
   }
   LineEditor* input_;
+  PoleTekstowe::Selection applied_;
   bool setting_ = false;
 };
 
@@ -261,21 +329,20 @@ class DropDownButton final : public Fl_Menu_Button {
   }
 };
 
-class DropDownView final : public ControlView {
+class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
-  DropDownView(PoleZwijane& model, WindowView& window) : ControlView(model), button_(new DropDownButton()) {
+  DropDownView(PoleZwijane& model, WindowView& window) : ControlViewOf(model), button_(new DropDownButton()) {
     button_->callback(chosen, this);
     window.add(button_);
   }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleZwijane&>(model);
+  void show(PoleZwijane& field, const PixelRect& rect) override {
     if (field.items() != items_) {
       items_ = field.items();
       button_->clear();
       for (const std::string& item : items_) button_->add(menu_text(item).c_str());
     }
     set_label(*button_, label_text(field.pobierzZawartosc()));
-    set_active(*button_, model.enabled());
+    set_active(*button_, field.enabled());
     // The model's height holds the opened list; a person sees its top line.
     PixelRect r = rect;
     r.h = std::min(r.h > 0 ? r.h : kDropDownHeight, kDropDownHeight);
@@ -286,7 +353,7 @@ class DropDownView final : public ControlView {
  private:
   static void chosen(Fl_Widget*, void* data) {
     auto* view = static_cast<DropDownView*>(data);
-    auto* field = static_cast<PoleZwijane*>(view->model());
+    PoleZwijane* field = view->control();
     const int index = view->button_->value();
     if (!field || index < 0 || static_cast<std::size_t>(index) >= view->items_.size()) return;
     field->pick(view->items_[static_cast<std::size_t>(index)]);
@@ -307,14 +374,10 @@ class ViewMaker final : public ControlVisitor {
   void visit(Ramka& frame) override { made = std::make_unique<FrameView>(frame, window_, FL_ENGRAVED_FRAME); }
   void visit(RamkaPrzyciskow& row) override { made = std::make_unique<FrameView>(row, window_, FL_NO_BOX); }
   void visit(PrzyciskZIkona& button) override { made = std::make_unique<ButtonView>(button, window_); }
-  void visit(PrzyciskInfo& info) override { made = std::make_unique<ButtonView>(info, window_); }
+  void visit(PrzyciskInfo& info) override { made = std::make_unique<InfoButtonView>(info, window_); }
   void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
   void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
-  void visit(Przegladarka& browser) override {
-    // A picker's list browser is shown in the picker's list window.
-    if (dynamic_cast<PolePrzegladarki*>(browser.parent())) return;
-    made = make_browser_view(browser, window_);
-  }
+  void visit(Przegladarka& browser) override { made = make_browser_view(browser, window_); }
   void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }
 
  private:

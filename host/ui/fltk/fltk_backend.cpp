@@ -48,16 +48,10 @@ void FltkBackend::refresh() { views_->sync_if_changed(); }
 void FltkBackend::beep() { fl_beep(); }
 
 void FltkBackend::run_until(const std::function<bool()>& done) {
-  for (;;) {
-    views_->sync_if_changed();
-    if (done()) return;
-    if (!views_->any_shown()) {
-      // No window can take input: a person leaves.
-      if (!close_window_on_top()) return;
-      continue;
-    }
+  views_->run_until(done, [] {
     Fl::wait();
-  }
+    return true;
+  });
 }
 
 void FltkBackend::failure(std::string_view message) {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/ui/backend_views.hpp"
 #include "host/ui/fltk/edge.hpp"
 #include "host/ui/screen.hpp"
 
@@ -43,8 +44,12 @@ class ControlView {
   Ref<Control> model_;
 };
 
+// The view of one kind of control (see backend_views.hpp).
+template <class T>
+using ControlViewOf = ui::ControlViewOf<ControlView, T>;
+
 // Makes the view of a control, adding its widgets to window; null for a
-// control that is not shown on its own (a picker's list browser).
+// control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
 
 class WindowView final : public Fl_Double_Window {
@@ -61,6 +66,9 @@ class WindowView final : public Fl_Double_Window {
   void apply_focus();
   // Tells the model which control a person put the focus on, if it moved.
   void report_focus();
+  // Gives the key of the event in hand to the model window; true when it
+  // took it.
+  bool give_key();
   ControlView* view_of(const Control& control) const;
   // The view whose widgets hold widget (or one of its parents), or null.
   ControlView* view_holding(const Fl_Widget* widget) const;
@@ -72,6 +80,8 @@ class WindowView final : public Fl_Double_Window {
 
  private:
   static void close_box(Fl_Widget* widget, void*);
+  // Puts the window just under the widget that shows control.
+  void place_under(const Control& control);
   // The smallest size a person can give the window: the model's.
   void apply_minimum(const Window& window);
 
@@ -87,25 +97,19 @@ class WindowView final : public Fl_Double_Window {
 };
 
 // Every toolkit window of the backend, in the order the model opened them.
-class Views {
+class Views final : public BackendViews<WindowView> {
  public:
   Views() = default;
-  ~Views();
-  // Shows the model when its revision moved on since it was last shown.
-  void sync_if_changed();
-  // Shows the model now.
-  void sync();
-  // True when some window can take a person's input.
-  bool any_shown() const;
-  WindowView* view_of(const Window& window) const;
+  ~Views() override;
+  bool any_shown() const override;
   // The number of windows the backend has placed so far (for cascading).
   int placed = 0;
 
  private:
-  std::vector<WindowView*> windows_;
-  std::uint64_t seen_revision_ = 0;
-  bool synced_once_ = false;
-  bool syncing_ = false;
+  WindowView* open_view(Window& window) override;
+  void retire_view(WindowView* view) override;
+  // Tells the model where a person put the focus, in each window.
+  void after_round(bool closed) override;
 };
 
 }  // namespace tlumacz::ui::fltk

@@ -84,12 +84,21 @@ void WindowView::sync() {
     if (window->modal()) set_modal();
     const int offset = window->modal() ? 0 : 30 * (views_.placed++ % 8);
     position(std::max(0, (Fl::w() - w()) / 2 + offset), std::max(0, (Fl::h() - h()) / 2 + offset));
+    if (Control* under = window->openUnder.get()) place_under(*under);
     show();
   } else if (!window->shown() && shown()) {
     hide();
   }
   redraw();
   applying_ = false;
+}
+
+void WindowView::place_under(const Control& control) {
+  WindowView* window = views_.view_of(control.window());
+  ControlView* view = window ? window->view_of(control) : nullptr;
+  if (const Fl_Widget* shown = view ? view->widget() : nullptr) {
+    position(window->x() + shown->x(), window->y() + shown->y() + shown->h());
+  }
 }
 
 void WindowView::report_focus() {
@@ -123,20 +132,22 @@ void WindowView::apply_focus() {
   }
 }
 
+bool WindowView::give_key() {
+  Window* window = model();
+  const int code = key_code(Fl::event_key(), Fl::event_state());
+  if (!window || !code) return false;
+  report_focus();
+  if (!window->user_key(code).empty()) return false;
+  views_.sync();
+  return true;
+}
+
 int WindowView::handle(int event) {
   Window* window = model();
   if (window && event == FL_PUSH) Screen::instance().raise(*window);
-  if (window && event == FL_SHORTCUT) {
-    // Keys that no widget took go to the model (a dialog's Enter and
-    // Escape among them).
-    if (const int code = key_code(Fl::event_key(), Fl::event_state())) {
-      report_focus();
-      if (window->user_key(code).empty()) {
-        views_.sync();
-        return 1;
-      }
-    }
-  }
+  // Keys that no widget took go to the model (a dialog's Enter and Escape
+  // among them).
+  if (event == FL_SHORTCUT && give_key()) return 1;
   return Fl_Double_Window::handle(event);
 }
 
@@ -165,51 +176,18 @@ void WindowView::resize(int x, int y, int w, int h) {
   }
 }
 
-Views::~Views() {
-  for (WindowView* view : windows_) view->retire();
-}
+Views::~Views() { retire_all(); }
 
 bool Views::any_shown() const {
-  return std::any_of(windows_.begin(), windows_.end(),
-                     [](WindowView* view) { return view->shown() != 0; });
+  return std::any_of(windows().begin(), windows().end(), [](WindowView* view) { return view->shown() != 0; });
 }
 
-WindowView* Views::view_of(const Window& window) const {
-  for (WindowView* view : windows_) {
-    if (view->model() == &window) return view;
-  }
-  return nullptr;
-}
+WindowView* Views::open_view(Window& window) { return new WindowView(window, *this); }
 
-void Views::sync_if_changed() {
-  if (synced_once_ && Screen::instance().revision() == seen_revision_) return;
-  sync();
-}
+void Views::retire_view(WindowView* view) { view->retire(); }
 
-void Views::sync() {
-  if (syncing_) return;
-  syncing_ = true;
-  Screen& screen = Screen::instance();
-  // Reporting the focus may change the model; a few rounds settle it.
-  for (int round = 0; round < 3; ++round) {
-    seen_revision_ = screen.revision();
-    synced_once_ = true;
-    std::erase_if(windows_, [](WindowView* view) {
-      if (view->model()) return false;
-      view->retire();
-      return true;
-    });
-    for (Window* window : screen.windows()) {
-      if (!view_of(*window)) windows_.push_back(new WindowView(*window, *this));
-    }
-    for (WindowView* view : windows_) view->sync();
-    for (WindowView* view : windows_) view->report_focus();
-    if (Window* focused = screen.focused_window()) {
-      if (WindowView* view = view_of(*focused)) view->apply_focus();
-    }
-    if (screen.revision() == seen_revision_) break;
-  }
-  syncing_ = false;
+void Views::after_round(bool) {
+  for (WindowView* view : windows()) view->report_focus();
 }
 
 }  // namespace tlumacz::ui::fltk

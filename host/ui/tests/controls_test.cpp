@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/charset.hpp"
 #include "host/records.hpp"
 #include "host/ui/tests/ui_fixture.hpp"
 
@@ -117,6 +118,36 @@ TEST_F(ControlsTest, BrowserShowsRowsKeepsTheCurrentRowInRangeAndPicks) {
   EXPECT_EQ(browser->element(1), "");
 }
 
+TEST_F(ControlsTest, TypeAheadGathersCharactersWithinASecondSpacesIncluded) {
+  Przegladarka* browser = class_of<Przegladarka>().new_(*area_, Point{10, 65});
+  browser->aArray = {host::Array{"Faktura zaliczkowa"}, host::Array{"Nabywca"}, host::Array{"Nr faktury"},
+                     host::Array{"Razem"}};
+  browser->addColumn([browser] { return browser->element(1); }, 30, "Fraza", {}, {}, 1, "C");
+  browser->create();
+  show();
+  double now = 100;
+  Screen::instance().test_clock = [&now] { return now; };
+  struct Step {
+    const char* typed;
+    double later;  // seconds after the step before
+    std::size_t row;
+    bool found = true;
+  } steps[] = {
+      {"Nr f", 0, 3},         // the space is part of what is gathered
+      {"r", 0.5, 4},          // "Nr fr" begins no row: "r" on its own
+      {"n", 2, 2},            // a pause starts afresh
+      {"r", 0.9, 3},          // "nr", within the second
+      {"z", 1.5, 3, false},   // no row: nothing moves
+  };
+  for (const Step& step : steps) {
+    now += step.later;
+    const std::string why = driver_.type(*browser, step.typed);
+    EXPECT_EQ(why.empty(), step.found) << step.typed << ": " << why;
+    EXPECT_EQ(browser->current_row(), step.row) << step.typed;
+  }
+  Screen::instance().test_clock = nullptr;
+}
+
 TEST_F(ControlsTest, ShortcutPressesItsButtonAndInfoButtonShowsItsText) {
   RamkaPrzyciskow* row = class_of<RamkaPrzyciskow>().new_(*area_);
   std::vector<std::string> pressed;
@@ -199,6 +230,17 @@ class PickerTest : public ControlsTest {
   PolePrzegladarki* picker_;
 };
 
+using Rows = std::vector<std::vector<std::string>>;
+
+// The captions of the buttons of a window, in creation order.
+std::vector<std::string> captions(const Window& window) {
+  std::vector<std::string> found;
+  for (const auto& control : window.controls()) {
+    if (control->kind() == "PrzyciskZIkona") found.push_back(control->caption());
+  }
+  return found;
+}
+
 TEST_F(PickerTest, ListIsFilledAfreshFromAChangingTable) {
   host::Tables::process().define("INNA", {"X"});
   host::Tables::process().select("INNA");
@@ -212,22 +254,70 @@ TEST_F(PickerTest, ListIsFilledAfreshFromAChangingTable) {
   EXPECT_EQ(picker_->open_list(), store_);
   EXPECT_EQ(fills_, 2);
   EXPECT_EQ(host::Tables::process().current()->name, "JEZYK");  // made current
-  EXPECT_EQ(picker_->Przegladarka->cells(),
-            (std::vector<std::vector<std::string>>{{"angielski"}, {"niemiecki"}, {"polski"}}));
+  // The list is a modal window on top, titled with the heading, opened on
+  // the field's value, its browser focused.
+  OknoModalne* list = picker_->list_window();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(driver_.top(), list);
+  EXPECT_EQ(list->title(), "Język");
+  EXPECT_EQ(list->size(), (Size{410, 320}));
+  EXPECT_EQ(list->openUnder.get(), picker_);  // on screen, under the field
+  ASSERT_NE(picker_->Przegladarka, nullptr);
+  EXPECT_EQ(&picker_->Przegladarka->window(), list);
+  EXPECT_EQ(picker_->Przegladarka->cells(), (Rows{{"angielski"}, {"niemiecki"}, {"polski"}}));
   EXPECT_EQ(picker_->Przegladarka->columns()[0].heading, "Język");
+  EXPECT_EQ(picker_->Przegladarka->current_row(), 1u);
+  EXPECT_EQ(list->focus(), picker_->Przegladarka);
+  EXPECT_EQ(captions(*list), (std::vector<std::string>{"Wybierz", "Anuluj"}));
+  // Escape closes it and leaves the value.
+  ASSERT_EQ(driver_.key(key::kEscape), "");
+  EXPECT_EQ(picker_->list_window(), nullptr);
+  EXPECT_EQ(picker_->Przegladarka, nullptr);
+  EXPECT_EQ(picker_->pobierzDana(), "angielski");
 
   store_ = {"angielski", "francuski"};
   EXPECT_NE(driver_.pick(*picker_, "niemiecki"), "");  // gone from the store
+  EXPECT_EQ(picker_->list_window(), nullptr);
   ASSERT_EQ(driver_.pick(*picker_, "francuski"), "");
   EXPECT_EQ(picker_->pobierzDana(), "francuski");
   EXPECT_EQ(selected_, std::vector<std::string>{"francuski"});
   EXPECT_EQ(host::Tables::process().field("JEZYK"), "francuski");
+  EXPECT_EQ(picker_->list_window(), nullptr);
 
   picker_->ustawDana("polski");
   EXPECT_EQ(selected_.size(), 1u);
   store_.clear();
   picker_->ustawPierwszy();
   EXPECT_EQ(picker_->pobierzDana(), "");
+}
+
+TEST_F(PickerTest, ListWindowPicksTheRowAPersonMovesTo) {
+  store_ = {"angielski", "niemiecki", "polski"};
+  picker_->ustawDana("niemiecki");
+  show();
+  // Enter in the field opens the list on its value; Down moves from the
+  // buttons too; Enter picks.
+  picker_->setFocus();
+  ASSERT_EQ(driver_.key(key::kEnter), "");
+  OknoModalne* list = picker_->list_window();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(picker_->Przegladarka->current_row(), 2u);
+  ASSERT_EQ(driver_.key(key::kTab), "");
+  ASSERT_EQ(driver_.key(key::kDown), "");
+  EXPECT_EQ(picker_->Przegladarka->current_row(), 3u);
+  EXPECT_EQ(picker_->pobierzDana(), "niemiecki");
+  ASSERT_EQ(driver_.press(*driver_.find<PrzyciskZIkona>("Wybierz", 1, list)), "");
+  EXPECT_EQ(picker_->pobierzDana(), "polski");
+  EXPECT_EQ(selected_, std::vector<std::string>{"polski"});
+  EXPECT_EQ(host::Tables::process().field("JEZYK"), "polski");
+  EXPECT_EQ(picker_->list_window(), nullptr);
+  EXPECT_EQ(driver_.top(), dialog_);
+  // A click on the field opens it again; the close box leaves the value.
+  ASSERT_EQ(driver_.press(*picker_), "");
+  ASSERT_NE(picker_->list_window(), nullptr);
+  ASSERT_EQ(driver_.close(*picker_->list_window()), "");
+  EXPECT_EQ(picker_->list_window(), nullptr);
+  EXPECT_EQ(picker_->pobierzDana(), "polski");
 }
 
 TEST_F(PickerTest, CommandsRunOnlyWhenSetWithTheirTableAndRecordCurrent) {
@@ -246,13 +336,49 @@ TEST_F(PickerTest, CommandsRunOnlyWhenSetWithTheirTableAndRecordCurrent) {
   host::Tables::process().select("JEZYKS");
   ASSERT_EQ(driver_.command(*picker_, "new"), "");
   EXPECT_EQ(table_on_new, "JEZYK");
+  // A script's command closes the list it opened.
+  EXPECT_EQ(picker_->list_window(), nullptr);
 
   picker_->ustawDana("polski");
   ASSERT_EQ(driver_.command(*picker_, "delete"), "");
   EXPECT_EQ(record_on_delete, "polski");
-  EXPECT_EQ(picker_->Przegladarka->cells(), (std::vector<std::vector<std::string>>{{"angielski"}}));
+  EXPECT_EQ(picker_->entries(), std::vector<std::string>{"angielski"});
   EXPECT_EQ(driver_.command(*picker_, "delete", "polski"), "no such entry to delete");
   EXPECT_NE(driver_.command(*picker_, "rename"), "");
+}
+
+TEST_F(PickerTest, DeleteInTheListWorksOnTheRowMovedTo) {
+  store_ = {"angielski", "niemiecki", "polski"};
+  std::vector<std::string> deleted;
+  picker_->bUsun = [this, &deleted] {
+    deleted.push_back(host::Tables::process().field("JEZYK"));
+    store_.erase(std::find(store_.begin(), store_.end(), deleted.back()));
+    return host::UsunRekord();
+  };
+  show();
+  ASSERT_EQ(driver_.press(*picker_), "");
+  OknoModalne* list = picker_->list_window();
+  ASSERT_NE(list, nullptr);
+  const std::string usun = host::literal("Usuń");
+  EXPECT_EQ(captions(*list), (std::vector<std::string>{"Wybierz", usun, "Anuluj"}));
+  ASSERT_EQ(driver_.key(key::kEnd), "");
+  ASSERT_EQ(driver_.key(key::kUp), "");
+  ASSERT_EQ(driver_.press(*driver_.find<PrzyciskZIkona>(usun, 1, list)), "");
+  EXPECT_EQ(deleted, std::vector<std::string>{"niemiecki"});
+  // The list stays open, filled afresh.
+  ASSERT_EQ(picker_->list_window(), list);
+  EXPECT_EQ(picker_->Przegladarka->cells(), (Rows{{"angielski"}, {"polski"}}));
+  ASSERT_EQ(driver_.key(key::kDown), "");
+  ASSERT_EQ(driver_.press(*driver_.find<PrzyciskZIkona>(usun, 1, list)), "");
+  EXPECT_EQ(deleted, (std::vector<std::string>{"niemiecki", "polski"}));
+  EXPECT_EQ(picker_->pobierzDana(), "");
+  // Without a row, "Usuń" is disabled.
+  PrzyciskZIkona* usun_button = driver_.find<PrzyciskZIkona>(usun, 1, list);
+  ASSERT_EQ(driver_.press(*usun_button), "");
+  EXPECT_TRUE(picker_->Przegladarka->cells().empty());
+  EXPECT_FALSE(usun_button->enabled());
+  EXPECT_NE(driver_.press(*usun_button), "");
+  EXPECT_EQ(deleted.size(), 3u);
 }
 
 }  // namespace

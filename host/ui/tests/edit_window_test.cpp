@@ -167,13 +167,16 @@ TEST_F(EditWindowTest, PickerListShowsTheNewRecordAfterOk) {
                                          picker->Przegladarka) != nullptr;
   };
   owner->show();
-  ASSERT_EQ(driver_.command(*picker, "new"), "");
+  ASSERT_EQ(driver_.press(*picker), "");
+  Window* list = picker->list_window();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(driver_.press(*driver_.find<PrzyciskZIkona>("Nowy", 1, list)), "");
   auto* edit = dynamic_cast<LanguageEdit*>(driver_.top());
   ASSERT_NE(edit, nullptr);
   ASSERT_EQ(driver_.type(edit->field(), "czeski"), "");
   ASSERT_EQ(driver_.press(*driver_.find<PrzyciskZIkona>("OK")), "");
+  EXPECT_EQ(driver_.top(), list);
   EXPECT_EQ(picker->Przegladarka->cells(), (std::vector<std::vector<std::string>>{{"czeski"}}));
-  EXPECT_EQ(driver_.top(), owner);
 }
 
 }  // namespace

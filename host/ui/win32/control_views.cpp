@@ -36,11 +36,11 @@ void set_enabled(HWND hwnd, bool enabled) {
   if (static_cast<bool>(IsWindowEnabled(hwnd)) != enabled) EnableWindow(hwnd, enabled);
 }
 
-class LabelView final : public ControlView {
+class LabelView final : public ControlViewOf<Napis> {
  public:
   LabelView(Napis& model, WindowView& window)
-      : ControlView(model), window_(window), static_(window.add(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
-  void update(Control& model, const PixelRect& rect) override {
+      : ControlViewOf(model), window_(window), static_(window.add(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
+  void show(Napis& model, const PixelRect& rect) override {
     const std::wstring text = wide_of(model.caption(), true);
     set_text(static_, text);
     PixelRect r = rect;
@@ -68,11 +68,11 @@ class LabelView final : public ControlView {
   HWND static_;
 };
 
-class FrameView final : public ControlView {
+class FrameView final : public ControlViewOf<Ramka> {
  public:
   FrameView(Ramka& model, WindowView& window)
-      : ControlView(model), box_(window.add(L"BUTTON", BS_GROUPBOX)) {}
-  void update(Control&, const PixelRect& rect) override {
+      : ControlViewOf(model), box_(window.add(L"BUTTON", BS_GROUPBOX)) {}
+  void show(Ramka&, const PixelRect& rect) override {
     // Beneath the controls that it holds, which are made after it.
     if (GetWindow(box_, GW_HWNDLAST) != box_) {
       SetWindowPos(box_, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -87,20 +87,20 @@ class FrameView final : public ControlView {
 };
 
 // A row of buttons shows nothing of its own.
-class ButtonRowView final : public ControlView {
+class ButtonRowView final : public ControlViewOf<RamkaPrzyciskow> {
  public:
-  explicit ButtonRowView(RamkaPrzyciskow& model) : ControlView(model) {}
-  void update(Control&, const PixelRect&) override {}
+  explicit ButtonRowView(RamkaPrzyciskow& model) : ControlViewOf(model) {}
+  void show(RamkaPrzyciskow&, const PixelRect&) override {}
   HWND focus_hwnd() const override { return nullptr; }
 };
 
-class ButtonView final : public ControlView {
+class ButtonView final : public ControlViewOf<PrzyciskZIkona> {
  public:
   ButtonView(PrzyciskZIkona& model, WindowView& window)
-      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
-  void update(Control& model, const PixelRect& rect) override {
+      : ControlViewOf(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
+  void show(PrzyciskZIkona& model, const PixelRect& rect) override {
     set_text(button_, wide_of(model.caption()));
-    const std::string hint = button_hint(static_cast<PrzyciskZIkona&>(model));
+    const std::string hint = button_hint(model);
     if (hint != hint_) {
       hint_ = hint;
       window_.set_hint(button_, hint_);
@@ -116,7 +116,7 @@ class ButtonView final : public ControlView {
   }
   HWND focus_hwnd() const override { return button_; }
   void command(HWND, int code) override {
-    auto* button = static_cast<PrzyciskZIkona*>(model());
+    PrzyciskZIkona* button = control();
     if (button && code == BN_CLICKED) button->press();
   }
 
@@ -126,11 +126,11 @@ class ButtonView final : public ControlView {
   std::string hint_;
 };
 
-class InfoButtonView final : public ControlView {
+class InfoButtonView final : public ControlViewOf<PrzyciskInfo> {
  public:
   InfoButtonView(PrzyciskInfo& model, WindowView& window)
-      : ControlView(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 0, L"i")) {}
-  void update(Control& model, const PixelRect& rect) override {
+      : ControlViewOf(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP, 0, L"i")) {}
+  void show(PrzyciskInfo& model, const PixelRect& rect) override {
     PixelRect r = rect;
     // Beside the part of its field that a person sees.
     if (Control* field = model.parent()) {
@@ -147,7 +147,7 @@ class InfoButtonView final : public ControlView {
   }
   HWND focus_hwnd() const override { return button_; }
   void command(HWND, int code) override {
-    auto* info = static_cast<PrzyciskInfo*>(model());
+    PrzyciskInfo* info = control();
     if (info && code == BN_CLICKED) info->press();
   }
 
@@ -156,15 +156,14 @@ class InfoButtonView final : public ControlView {
   HWND button_;
 };
 
-class InputView final : public ControlView {
+class InputView final : public ControlViewOf<PoleTekstowe> {
  public:
   InputView(PoleTekstowe& model, WindowView& window)
-      : ControlView(model),
+      : ControlViewOf(model),
         edit_(window.add(L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE)),
         required_(CreateSolidBrush(kRequiredColour)) {}
   ~InputView() override { DeleteObject(required_); }
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleTekstowe&>(model);
+  void show(PoleTekstowe& field, const PixelRect& rect) override {
     // Only a change of the model's text is shown: what a person is typing
     // reaches the model on EN_CHANGE, after the control's own EN_UPDATE.
     if (field.editBuffer() != shown_) {
@@ -178,23 +177,30 @@ class InputView final : public ControlView {
       at = std::min<DWORD>(at, static_cast<DWORD>(text.size()));
       SendMessageW(edit_, EM_SETSEL, at, at);
     }
+    // The model's selection is given only where the model moved it.
+    if (field.selection() != applied_) {
+      applied_ = field.selection();
+      const std::wstring text = window_text(edit_);
+      SendMessageW(edit_, EM_SETSEL, units_of(text, applied_.start), units_of(text, applied_.end));
+    }
     // A disabled field is greyed and read-only; a required one is tinted.
-    set_enabled(edit_, model.enabled());
+    set_enabled(edit_, field.enabled());
     place(edit_, rect);
   }
   HWND focus_hwnd() const override { return edit_; }
   HBRUSH colour(HDC dc) override {
-    auto* field = static_cast<PoleTekstowe*>(model());
+    PoleTekstowe* field = control();
     if (!field || !field->required()) return nullptr;
     SetBkColor(dc, kRequiredColour);
     return required_;
   }
   void command(HWND, int code) override {
-    auto* field = static_cast<PoleTekstowe*>(model());
+    PoleTekstowe* field = control();
     if (!field || applying_ || code != EN_CHANGE) return;
     if (std::optional<std::string> text = host_of(window_text(edit_))) {
       field->type(*text);
       shown_ = field->editBuffer();
+      input_done();
       return;
     }
     // The host character set cannot hold what was typed: it is refused.
@@ -206,36 +212,74 @@ class InputView final : public ControlView {
     applying_ = false;
     at = at > 0 ? at - 1 : 0;
     SendMessageW(edit_, EM_SETSEL, at, at);
+    input_done();
+  }
+  // Tells the model where the caret and the selection are now (the edit
+  // control gives them from left to right) and how far the text is scrolled.
+  void input_done() override {
+    PoleTekstowe* field = control();
+    if (!field) return;
+    DWORD start = 0, end = 0;
+    SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    const std::wstring text = window_text(edit_);
+    applied_ = {characters_of(text, start), characters_of(text, end)};
+    if (field->selection() != applied_) field->select(applied_.start, applied_.end);
+    // The character at the field's left edge.
+    const LRESULT at = SendMessageW(edit_, EM_CHARFROMPOS, 0, MAKELPARAM(1, 1));
+    const std::size_t first = at < 0 ? 0 : characters_of(text, LOWORD(at));
+    if (first != field->scroll()) field->scrollTo(first);
   }
 
  private:
+  // Characters and UTF-16 units of the edit control's text: a character
+  // beyond the basic plane takes two units.
+  static WPARAM units_of(const std::wstring& text, std::size_t characters) {
+    std::size_t at = 0;
+    for (; characters > 0 && at < text.size(); --characters) at += is_high_surrogate(text[at]) ? 2 : 1;
+    return std::min(at, text.size());
+  }
+  static std::size_t characters_of(const std::wstring& text, DWORD units) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < std::min<std::size_t>(units, text.size()); ++count) {
+      at += is_high_surrogate(text[at]) ? 2 : 1;
+    }
+    return count;
+  }
+  static bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
   HWND edit_;
   HBRUSH required_;
   std::string shown_;
+  PoleTekstowe::Selection applied_;
   bool applying_ = false;
 };
 
 // A drop-down list. Its native height holds the opened list, as the
 // model's does; a person sees its top line. Enter opens the list; while it
 // is open it takes every key (Escape closes it, not the window).
-class DropDownView final : public ControlView {
+class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
   DropDownView(PoleZwijane& model, WindowView& window)
-      : ControlView(model), combo_(window.add(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)) {}
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PoleZwijane&>(model);
-    if (field.items() != items_) {
+      : ControlViewOf(model), combo_(window.add(L"COMBOBOX", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP)) {}
+  void show(PoleZwijane& field, const PixelRect& rect) override {
+    const bool items_changed = field.items() != items_;
+    if (items_changed) {
       items_ = field.items();
       SendMessageW(combo_, CB_RESETCONTENT, 0, 0);
       for (const std::string& item : items_) {
         SendMessageW(combo_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide_of(item).c_str()));
       }
     }
-    // A content that is not an entry shows as no entry chosen.
-    const auto at = std::find(items_.begin(), items_.end(), field.pobierzZawartosc());
-    const LRESULT index = at == items_.end() ? -1 : at - items_.begin();
-    if (SendMessageW(combo_, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo_, CB_SETCURSEL, index, 0);
-    set_enabled(combo_, model.enabled());
+    // A content that is not an entry shows as no entry chosen. It is given
+    // only where the model changed it: while a person picks, the combo box
+    // shows the new entry before it tells of it (CBN_SELENDOK, then
+    // CBN_SELCHANGE), and the model's old content must not undo it.
+    if (field.pobierzZawartosc() != applied_ || items_changed) {
+      applied_ = field.pobierzZawartosc();
+      const auto at = std::find(items_.begin(), items_.end(), applied_);
+      const LRESULT index = at == items_.end() ? -1 : at - items_.begin();
+      if (SendMessageW(combo_, CB_GETCURSEL, 0, 0) != index) SendMessageW(combo_, CB_SETCURSEL, index, 0);
+    }
+    set_enabled(combo_, field.enabled());
     PixelRect r = rect;
     r.h = std::max(r.h, kDropDownHeight);
     // Its window is only as high as its closed part: the height given is
@@ -253,17 +297,19 @@ class DropDownView final : public ControlView {
   }
   bool keeps_keys() const override { return SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
   void command(HWND, int code) override {
-    auto* field = static_cast<PoleZwijane*>(model());
+    PoleZwijane* field = control();
     if (!field || code != CBN_SELCHANGE) return;
     const LRESULT index = SendMessageW(combo_, CB_GETCURSEL, 0, 0);
     if (index >= 0 && static_cast<std::size_t>(index) < items_.size()) {
-      field->pick(items_[static_cast<std::size_t>(index)]);
+      applied_ = items_[static_cast<std::size_t>(index)];
+      field->pick(applied_);
     }
   }
 
  private:
   HWND combo_;
   std::vector<std::string> items_;
+  std::string applied_;
   PixelRect placed_{-1, -1, -1, -1};
 };
 
@@ -281,11 +327,7 @@ class ViewMaker final : public ControlVisitor {
   void visit(PrzyciskInfo& info) override { made = std::make_unique<InfoButtonView>(info, window_); }
   void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
   void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
-  void visit(Przegladarka& browser) override {
-    // A picker's list browser is shown in the picker's list window.
-    if (dynamic_cast<PolePrzegladarki*>(browser.parent())) return;
-    made = make_browser_view(browser, window_);
-  }
+  void visit(Przegladarka& browser) override { made = make_browser_view(browser, window_); }
   void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }
 
  private:

@@ -1,10 +1,6 @@
 // The browser as a list view in report mode (a row whose cell is cut shows
-// its texts whole as an info tip), and the picker field: a
-// read-only value and a button; the list window that the button (or Enter or
-// Down in the field) opens shows the records of the field's table in the
-// field's list browser. A double click, Enter or "Wybierz" picks the entry;
-// "Nowy" and "Usuń" run the field's commands; Escape, "Anuluj" or the close
-// box leave the value as it was.
+// its texts whole as an info tip), and the picker field: a read-only value
+// and a button that opens the model's list window.
 #include <windows.h>
 // after windows.h, which it needs
 #include <commctrl.h>
@@ -79,7 +75,7 @@ BrowserList::~BrowserList() {
 LRESULT CALLBACK BrowserList::list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   BrowserList* self = browser_of(hwnd);
   if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
-  if (message == WM_CHAR && wparam > L' ' && wparam != 0x7f) {
+  if (message == WM_CHAR && wparam >= L' ' && wparam != 0x7f) {
     self->typed(static_cast<wchar_t>(wparam));
     return 0;
   }
@@ -109,7 +105,7 @@ LRESULT CALLBACK BrowserList::header_procedure(HWND hwnd, UINT message, WPARAM w
 void BrowserList::typed(wchar_t character) {
   Przegladarka* browser = model();
   const std::optional<std::string> text = host_of(std::wstring_view(&character, 1));
-  if (!browser || !text || !type_ahead_.type(*browser, *text)) MessageBeep(MB_OK);
+  if (!browser || !text || !browser->typeCharacter(*text)) MessageBeep(MB_OK);
   views_.sync();
 }
 
@@ -271,31 +267,23 @@ void BrowserList::notify(const NMHDR& header) {
     if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED) && change.iItem >= 0) {
       const auto row = static_cast<std::size_t>(change.iItem) + 1;
       applied_row_ = row;
-      if (on_select) {
-        on_select(row);
-      } else if (Przegladarka* browser = model()) {
-        browser->select(row);
-      }
+      if (Przegladarka* browser = model()) browser->select(row);
     }
   } else if (header.code == NM_DBLCLK) {
     const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
     if (click.iItem < 0) return;
     const auto row = static_cast<std::size_t>(click.iItem) + 1;
-    if (on_pick) {
-      on_pick(row);
-    } else if (Przegladarka* browser = model()) {
-      browser->pick(row);
-    }
+    if (Przegladarka* browser = model()) browser->pick(row);
   }
 }
 
 namespace {
 
-class BrowserView final : public ControlView {
+class BrowserView final : public ControlViewOf<Przegladarka> {
  public:
   BrowserView(Przegladarka& model, WindowView& window)
-      : ControlView(model), list_(model, window.hwnd(), window.views()) {}
-  void update(Control&, const PixelRect& rect) override {
+      : ControlViewOf(model), list_(model, window.hwnd(), window.views()) {}
+  void show(Przegladarka&, const PixelRect& rect) override {
     SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
     list_.show_model();
   }
@@ -310,43 +298,18 @@ class BrowserView final : public ControlView {
 };
 
 constexpr int kButtonWidth = 22;
-constexpr int kListWidth = 410;
-constexpr int kListHeight = 320;
 
-class PickerView;
-
-class ListWindow final : public NativeWindow {
- public:
-  ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& list, Views& views, HWND owner);
-  void show_model(bool takes_input);
-  void key_down(WPARAM virtual_key, LPARAM data) override;
-
- protected:
-  LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
-
- private:
-  HWND button(const wchar_t* caption, int& x);
-  void pick_current();
-  void command(bool new_entry);
-  std::string entry(std::size_t row) const;
-
-  PickerView& view_;
-  Ref<PolePrzegladarki> field_;
-  std::unique_ptr<BrowserList> list_;
-  HWND choose_ = nullptr, new_ = nullptr, delete_ = nullptr, cancel_ = nullptr;
-};
-
-class PickerView final : public ControlView {
+// The picker field: a read-only value and a button; a click on the button
+// opens the model's list window (as Enter and Down in the field do).
+class PickerView final : public ControlViewOf<PolePrzegladarki> {
  public:
   PickerView(PolePrzegladarki& model, WindowView& window)
-      : ControlView(model),
+      : ControlViewOf(model),
         window_(window),
         value_(window.add(L"EDIT", ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP, WS_EX_CLIENTEDGE)),
         button_(window.add(L"BUTTON", BS_PUSHBUTTON, 0, L"\u25BC")) {}
-  ~PickerView() override { close_list(); }
 
-  void update(Control& model, const PixelRect& rect) override {
-    auto& field = static_cast<PolePrzegladarki&>(model);
+  void show(PolePrzegladarki& field, const PixelRect& rect) override {
     set_value(wide_of(field.pobierzDana()));
     if (rect != placed_) {
       placed_ = rect;
@@ -358,53 +321,21 @@ class PickerView final : public ControlView {
       SendMessageW(value_, EM_SETSEL, 0, 0);
       SendMessageW(value_, EM_SCROLLCARET, 0, 0);
     }
-    EnableWindow(value_, model.enabled());
-    EnableWindow(button_, model.enabled());
-    if (list_) list_->show_model(!Screen::instance().blocker_of(model.window()) && !window_.views().blocked());
+    EnableWindow(value_, field.enabled());
+    EnableWindow(button_, field.enabled());
   }
   HWND focus_hwnd() const override { return value_; }
   bool holds(HWND hwnd) const override { return hwnd && (hwnd == value_ || hwnd == button_); }
+  // Enter and Down in the field reach the model's field, which opens the list.
   void command(HWND from, int code) override {
     if (from == button_ && code == BN_CLICKED) open_list();
   }
-  bool key(WPARAM virtual_key) override {
-    if (virtual_key != VK_RETURN && virtual_key != VK_DOWN) return false;
-    open_list();
-    return true;
-  }
-  void closing() override { close_list(); }
-
-  void open_list() {
-    auto* field = static_cast<PolePrzegladarki*>(model());
-    if (!field || list_ || !field->enabled()) return;
-    field->setFocus();
-    field->open_list();
-    if (!field->Przegladarka) return;
-    // The list opens on the field's value.
-    const std::vector<std::string> entries = field->entries();
-    auto at = std::find(entries.begin(), entries.end(), field->pobierzDana());
-    if (at != entries.end()) field->Przegladarka->select(static_cast<std::size_t>(at - entries.begin()) + 1);
-    list_ = std::make_unique<ListWindow>(*this, *field, *field->Przegladarka, window_.views(), window_.hwnd());
-    ++window_.lists_open;
-    RECT r;
-    GetWindowRect(value_, &r);
-    SetWindowPos(list_->hwnd(), HWND_TOP, r.left, r.bottom, 0, 0, SWP_NOSIZE);
-    list_->show_model(true);
-    ShowWindow(list_->hwnd(), SW_SHOWNORMAL);
-    SetForegroundWindow(list_->hwnd());
-    window_.views().sync();
-  }
-  void close_list() {
-    if (!list_) return;
-    --window_.lists_open;
-    EnableWindow(window_.hwnd(), TRUE);
-    ShowWindow(list_->hwnd(), SW_HIDE);
-    DestroyWindow(list_->hwnd());
-    window_.views().retire(std::move(list_));
-  }
-  void sync() { window_.views().sync(); }
 
  private:
+  void open_list() {
+    if (PolePrzegladarki* field = control()) field->open_list();
+    window_.views().sync();
+  }
   void set_value(const std::wstring& text) {
     if (text == window_text(value_)) return;
     SetWindowTextW(value_, text.c_str());
@@ -414,127 +345,7 @@ class PickerView final : public ControlView {
   HWND value_;
   HWND button_;
   PixelRect placed_{-1, -1, -1, -1};
-  std::unique_ptr<ListWindow> list_;
 };
-
-ListWindow::ListWindow(PickerView& view, PolePrzegladarki& field, Przegladarka& list, Views& views, HWND owner)
-    : NativeWindow(views), view_(view), field_(&field) {
-  const std::wstring title = field.Opis.empty() ? std::wstring() : wide_of(field.Opis.front());
-  create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, kListWidth, kListHeight, owner);
-  list_ = std::make_unique<BrowserList>(list, hwnd(), views);
-  SetWindowPos(list_->hwnd(), nullptr, 5, 5, kListWidth - 10, kListHeight - 45, SWP_NOZORDER);
-  list_->on_select = [this](std::size_t row) {
-    if (Przegladarka* browser = list_->model()) browser->select(row);
-  };
-  list_->on_pick = [this](std::size_t row) {
-    if (Przegladarka* browser = list_->model()) browser->select(row);
-    pick_current();
-  };
-  int x = 5;
-  choose_ = button(L"Wybierz", x);
-  if (field.bNowy) new_ = button(L"Nowy", x);
-  if (field.bUsun) delete_ = button(L"Usuń", x);
-  cancel_ = button(L"Anuluj", x);
-}
-
-HWND ListWindow::button(const wchar_t* caption, int& x) {
-  HWND b = CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, x,
-                           kListHeight - 33, 95, 25, hwnd(), nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(b, WM_SETFONT, reinterpret_cast<WPARAM>(views_.font()), FALSE);
-  x += 100;
-  return b;
-}
-
-std::string ListWindow::entry(std::size_t row) const {
-  PolePrzegladarki* field = field_.get();
-  if (!field || row == 0) return {};
-  const std::vector<std::string> entries = field->entries();
-  return row <= entries.size() ? entries[row - 1] : std::string();
-}
-
-void ListWindow::show_model(bool takes_input) {
-  list_->show_model();
-  if (delete_) {
-    const Przegladarka* list = list_->model();
-    EnableWindow(delete_, list && list->current_row() > 0);
-  }
-  if (static_cast<bool>(IsWindowEnabled(hwnd())) != takes_input) EnableWindow(hwnd(), takes_input);
-}
-
-void ListWindow::pick_current() {
-  PolePrzegladarki* field = field_.get();
-  const Przegladarka* list = list_->model();
-  if (!field || !list || list->current_row() == 0) return;
-  const std::string chosen = entry(list->current_row());
-  view_.close_list();  // this window's object is freed later, not now
-  field->pick(chosen);
-  view_.sync();
-}
-
-void ListWindow::command(bool new_entry) {
-  PolePrzegladarki* field = field_.get();
-  if (!field) return;
-  if (new_entry) {
-    field->command_new();
-  } else if (const Przegladarka* list = list_->model(); list && list->current_row() > 0) {
-    field->command_delete(entry(list->current_row()));
-  }
-  view_.sync();
-}
-
-void ListWindow::key_down(WPARAM virtual_key, LPARAM data) {
-  if (virtual_key == VK_ESCAPE) {
-    view_.close_list();
-    view_.sync();
-  } else if (virtual_key == VK_TAB) {
-    tab();
-  } else if (virtual_key == VK_RETURN) {
-    HWND focus = GetFocus();
-    if (focus && focus != list_->hwnd() && GetParent(focus) == hwnd()) {
-      SendMessageW(focus, BM_CLICK, 0, 0);
-    } else {
-      pick_current();
-    }
-  } else {
-    pass_on(virtual_key, data);
-  }
-}
-
-LRESULT ListWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case kKeyMessage:
-      key_down(wparam, lparam);
-      return 0;
-    case WM_CLOSE:
-      view_.close_list();
-      view_.sync();
-      return 0;
-    case WM_COMMAND: {
-      const auto from = reinterpret_cast<HWND>(lparam);
-      if (HIWORD(wparam) != BN_CLICKED) return 0;
-      if (from == choose_) {
-        pick_current();
-      } else if (from == new_) {
-        command(true);
-      } else if (from == delete_) {
-        command(false);
-      } else if (from == cancel_) {
-        view_.close_list();
-        view_.sync();
-      }
-      return 0;
-    }
-    case WM_NOTIFY:
-      list_->notify(*reinterpret_cast<const NMHDR*>(lparam));
-      view_.sync();
-      return 0;
-    case WM_ACTIVATE:
-      if (LOWORD(wparam) != WA_INACTIVE) SetFocus(list_->hwnd());
-      return 0;
-    default:
-      return NativeWindow::handle(message, wparam, lparam);
-  }
-}
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Internal to the Win32 backend: the native top-level windows (the window of
-// one model window, a picker's list), the views that show controls as native
+// one model window), the views that show controls as native
 // child controls, and the set of all of them.
 //
 // A view holds a guarded reference to its model object and checks it before
@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/ui/backend_views.hpp"
 #include "host/ui/screen_edge.hpp"
 #include "host/ui/screen.hpp"
 
@@ -38,6 +39,8 @@ class NativeWindow {
   HWND hwnd() const { return hwnd_; }
   // A key meant for this window or a control on it (see kKeyMessage).
   virtual void key_down(WPARAM virtual_key, LPARAM data) = 0;
+  // After a person's key or mouse button reached the native control.
+  virtual void input_done(HWND) {}
   // The backend's window behind a native window, or null.
   static NativeWindow* of(HWND hwnd);
   // Registers the window class; false when it cannot be.
@@ -83,6 +86,9 @@ class ControlView {
   // True while its native control is in a state of its own that takes
   // every key (an opened drop-down list).
   virtual bool keeps_keys() const { return false; }
+  // Called after a person's key or mouse button has reached its native
+  // control, to tell the model what it changed there.
+  virtual void input_done() {}
   // Called when the control's window goes.
   virtual void closing() {}
 
@@ -93,8 +99,12 @@ class ControlView {
   Ref<Control> model_;
 };
 
+// The view of one kind of control (see backend_views.hpp).
+template <class T>
+using ControlViewOf = ui::ControlViewOf<ControlView, T>;
+
 // Makes the view of a control, adding its native controls to window; null
-// for a control that is not shown on its own (a picker's list browser).
+// for a control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
 
 class WindowView final : public NativeWindow {
@@ -120,10 +130,10 @@ class WindowView final : public NativeWindow {
   void set_hint(HWND control, const std::string& hint);
   // Closes the native window; its object is freed later (see above).
   void retire();
-  // A picker's list is open over this window, which takes no input meanwhile.
-  int lists_open = 0;
 
   void key_down(WPARAM virtual_key, LPARAM data) override;
+  // Tells the view of the control what the input changed there.
+  void input_done(HWND control) override;
 
  protected:
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam) override;
@@ -139,23 +149,15 @@ class WindowView final : public NativeWindow {
 };
 
 // Every native window of the backend, in the order the model opened them.
-class Views {
+class Views final : public BackendViews<WindowView> {
  public:
   Views();
-  ~Views();
-  // Shows the model when its revision moved on since it was last shown.
-  void sync_if_changed();
-  // Shows the model now.
-  void sync();
-  // True when some window can take a person's input.
-  bool any_shown() const;
-  WindowView* view_of(const Window& window) const;
-  // Keeps a native window's object until no window procedure runs.
-  void retire(std::unique_ptr<NativeWindow> window);
+  ~Views() override;
+  bool any_shown() const override;
   // Counts the window procedures running; frees what was retired when the
   // outermost returns.
-  void enter() { ++depth_; }
-  void leave();
+  void enter() override { ++depth_; }
+  void leave() override;
 
   // A message dialog is open while blocked: no other window takes input.
   void block(bool on);
@@ -166,19 +168,22 @@ class Views {
   int placed = 0;
 
  private:
-  std::vector<std::unique_ptr<WindowView>> windows_;
+  WindowView* open_view(Window& window) override;
+  // Keeps the native window's object until no window procedure runs.
+  void retire_view(WindowView* view) override;
+  // Where a closed window gave the activation to none of ours, the front
+  // window takes it.
+  void after_round(bool closed) override;
+
   std::vector<std::unique_ptr<NativeWindow>> retired_;
   HFONT font_ = nullptr;
-  std::uint64_t seen_revision_ = 0;
-  bool synced_once_ = false;
-  bool syncing_ = false;
   int depth_ = 0;
   int blocking_ = 0;
 };
 
 // The browser's list view: the model browser's columns (their headings and
 // widths; a heading with a line break takes two lines), its rows and its
-// current row; shared by the browser's view and a picker's list.
+// current row.
 class BrowserList {
  public:
   // Makes the list view on parent (report mode, whole-row selection).
@@ -192,10 +197,6 @@ class BrowserList {
   // A notification of the list view: a row moved to or picked, or the info
   // tip of a row asked for.
   void notify(const NMHDR& header);
-  // Run with a 1-based row when a person moves to it and when a person
-  // picks it; by default the model browser's select and pick.
-  std::function<void(std::size_t)> on_select;
-  std::function<void(std::size_t)> on_pick;
   Przegladarka* model() const { return model_.get(); }
   HWND hwnd() const { return list_; }
 
@@ -211,7 +212,6 @@ class BrowserList {
   void fill_tip(const NMHDR& header) const;
   Ref<Przegladarka> model_;
   Views& views_;
-  TypeAhead type_ahead_;
   HWND list_;
   HWND header_;
   WNDPROC list_original_ = nullptr;

@@ -51,6 +51,16 @@ std::unique_ptr<Win32Backend> Win32Backend::open(std::string& why_not) {
   return backend;
 }
 
+namespace {
+
+// A person's key or mouse button, after which a native control may hold a
+// state of its own that the model follows (the caret of an edit field).
+bool is_input(UINT message) {
+  return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_LBUTTONUP;
+}
+
+}  // namespace
+
 // A key for one of our windows leaves the queue here and comes back to that
 // window as kKeyMessage, handled by its window procedure; keys that type a
 // character stay with the control.
@@ -77,24 +87,23 @@ void CALLBACK Win32Backend::on_timer(HWND, UINT, UINT_PTR, DWORD) {
 void Win32Backend::refresh() { views_->sync_if_changed(); }
 
 void Win32Backend::run_until(const std::function<bool()>& done) {
-  for (;;) {
-    views_->sync_if_changed();
-    if (done()) return;
-    if (!views_->any_shown()) {
-      // No window can take input: a person leaves.
-      if (!close_window_on_top()) return;
-      continue;
-    }
+  views_->run_until(done, [] {
     MSG message;
     const BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       // The host's loop is to end: it sees the quit message too.
       if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
-      return;
+      return false;
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);
-  }
+    if (is_input(message.message)) {
+      if (NativeWindow* window = NativeWindow::of(GetAncestor(message.hwnd, GA_ROOT))) {
+        window->input_done(message.hwnd);
+      }
+    }
+    return true;
+  });
 }
 
 }  // namespace win32

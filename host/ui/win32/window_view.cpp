@@ -188,15 +188,26 @@ void WindowView::sync() {
     }
     if (view) view->update(*control, pixel_rect_of(*control));
   }
-  const bool takes_input = !Screen::instance().blocker_of(*window) && lists_open == 0 && !views_.blocked();
+  const bool takes_input = !Screen::instance().blocker_of(*window) && !views_.blocked();
   if (static_cast<bool>(IsWindowEnabled(hwnd())) != takes_input) EnableWindow(hwnd(), takes_input);
   if (window->shown() && !IsWindowVisible(hwnd())) {
     RECT r;
     GetWindowRect(hwnd(), &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
     const int offset = window->modal() ? 0 : 30 * (views_.placed++ % 8);
-    const int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2 + offset);
-    const int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 + offset);
+    int x = std::max(0, (GetSystemMetrics(SM_CXSCREEN) - w) / 2 + offset);
+    int y = std::max(0, (GetSystemMetrics(SM_CYSCREEN) - h) / 2 + offset);
+    // Just under the native control that shows the control it opens under.
+    if (const Control* under = window->openUnder.get()) {
+      const WindowView* owner = views_.view_of(under->window());
+      const ControlView* view = owner ? owner->view_of(*under) : nullptr;
+      if (HWND shown = view ? view->hwnd() : nullptr) {
+        RECT placed;
+        GetWindowRect(shown, &placed);
+        x = placed.left;
+        y = placed.bottom;
+      }
+    }
     SetWindowPos(hwnd(), HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
     ShowWindow(hwnd(), SW_SHOWNORMAL);
     SetForegroundWindow(hwnd());
@@ -263,6 +274,14 @@ void WindowView::key_down(WPARAM virtual_key, LPARAM data) {
     return;
   }
   pass_on(virtual_key, data);
+  input_done(GetFocus());
+}
+
+void WindowView::input_done(HWND control) {
+  if (ControlView* view = view_holding(control)) {
+    view->input_done();
+    views_.sync_if_changed();
+  }
 }
 
 LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -281,7 +300,9 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (ControlView* view = view_holding(reinterpret_cast<HWND>(lparam))) {
         report_focus();
         view->command(reinterpret_cast<HWND>(lparam), HIWORD(wparam));
-        views_.sync();
+        // Shown anew only where the model took a change: a notification
+        // that the model has no part in must not put its old state back.
+        views_.sync_if_changed();
       }
       return 0;
     case WM_NOTIFY: {
@@ -289,7 +310,7 @@ LRESULT WindowView::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (ControlView* view = view_holding(header.hwndFrom)) {
         report_focus();
         const LRESULT result = view->notify(header);
-        views_.sync();
+        views_.sync_if_changed();
         return result;
       }
       return 0;
@@ -349,8 +370,7 @@ Views::Views() {
 }
 
 Views::~Views() {
-  for (auto& view : windows_) view->retire();
-  windows_.clear();
+  retire_all();
   retired_.clear();
 }
 
@@ -363,70 +383,26 @@ void Views::leave() {
   if (--depth_ == 0) retired_.clear();
 }
 
-void Views::retire(std::unique_ptr<NativeWindow> window) {
-  retired_.push_back(std::move(window));
+bool Views::any_shown() const {
+  return std::any_of(windows().begin(), windows().end(),
+                     [](const WindowView* view) { return view->hwnd() && IsWindowVisible(view->hwnd()); });
+}
+
+WindowView* Views::open_view(Window& window) { return new WindowView(window, *this); }
+
+void Views::retire_view(WindowView* view) {
+  view->retire();
+  retired_.emplace_back(view);
   if (depth_ == 0) retired_.clear();
 }
 
-bool Views::any_shown() const {
-  return std::any_of(windows_.begin(), windows_.end(),
-                     [](const auto& view) { return view->hwnd() && IsWindowVisible(view->hwnd()); });
-}
-
-WindowView* Views::view_of(const Window& window) const {
-  for (const auto& view : windows_) {
-    if (view->model() == &window) return view.get();
+void Views::after_round(bool closed) {
+  if (!closed || NativeWindow::of(GetActiveWindow())) return;
+  if (Window* front = Screen::instance().focused_window()) {
+    if (WindowView* view = view_of(*front); view && view->hwnd()) {
+      SetForegroundWindow(GetLastActivePopup(view->hwnd()));
+    }
   }
-  return nullptr;
-}
-
-void Views::sync_if_changed() {
-  if (synced_once_ && Screen::instance().revision() == seen_revision_) return;
-  sync();
-}
-
-void Views::sync() {
-  if (syncing_) return;
-  syncing_ = true;
-  enter();
-  Screen& screen = Screen::instance();
-  // Reporting the focus may change the model; a few rounds settle it.
-  for (int round = 0; round < 3; ++round) {
-    seen_revision_ = screen.revision();
-    synced_once_ = true;
-    for (Window* window : screen.windows()) {
-      if (!view_of(*window)) windows_.push_back(std::make_unique<WindowView>(*window, *this));
-    }
-    for (auto& view : windows_) view->sync();
-    // Closed after the others were enabled, so that the platform gives the
-    // activation back to the window beneath a closed dialog.
-    bool closed = false;
-    for (auto it = windows_.begin(); it != windows_.end();) {
-      if ((*it)->model()) {
-        ++it;
-        continue;
-      }
-      (*it)->retire();
-      retired_.push_back(std::move(*it));
-      it = windows_.erase(it);
-      closed = true;
-    }
-    // Where it gave it to none of ours (the window beneath still had a
-    // picker's list open), the front window takes it, or its open list.
-    if (closed && !NativeWindow::of(GetActiveWindow())) {
-      if (Window* front = screen.focused_window()) {
-        if (WindowView* view = view_of(*front); view && view->hwnd()) {
-          SetForegroundWindow(GetLastActivePopup(view->hwnd()));
-        }
-      }
-    }
-    if (Window* focused = screen.focused_window()) {
-      if (WindowView* view = view_of(*focused)) view->apply_focus();
-    }
-    if (screen.revision() == seen_revision_) break;
-  }
-  syncing_ = false;
-  leave();
 }
 
 }  // namespace tlumacz::ui::win32

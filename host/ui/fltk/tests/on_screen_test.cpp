@@ -175,6 +175,29 @@ TEST_F(OnScreen, TypedPolishTextReachesTheFieldInTheHostCharacterSet) {
   screenshot(*window, "typed_text");
 }
 
+TEST_F(OnScreen, CaretAndSelectionOfAFieldAreTheModels) {
+  OknoModalne* window = dialog("Kursor", {380, 105});
+  PoleTekstowe* field = class_of<PoleTekstowe>().new_(*window->drawingArea, Point{150, 45}, Size{220, 20}, 200);
+  field->create();
+  window->show();
+  const unsigned long id = on_screen(*window);
+  using Selection = PoleTekstowe::Selection;
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type --delay 30 'Zażółć'"), 0);
+  EXPECT_TRUE(until([&] { return field->selection() == Selection{6, 6}; }))
+      << field->selection().start << " " << field->selection().end;
+  // Shift+Left selects "ó" backwards: the caret stands at its start.
+  ASSERT_EQ(key_to(id, "Left Left shift+Left"), 0);
+  EXPECT_TRUE(until([&] { return field->selection() == Selection{4, 3}; }))
+      << field->selection().start << " " << field->selection().end;
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type 'o'"), 0);
+  EXPECT_TRUE(until([&] { return field->editBuffer() == host_text("Zażołć"); })) << field->editBuffer();
+  EXPECT_EQ(field->selection(), (Selection{4, 4}));
+  // Where the model moves the caret, typing goes there.
+  ASSERT_TRUE(field->select(0, 0));
+  ASSERT_EQ(xdotool("windowfocus --sync " + std::to_string(id) + " type 'W'"), 0);
+  EXPECT_TRUE(until([&] { return field->editBuffer() == host_text("WZażołć"); })) << field->editBuffer();
+}
+
 TEST_F(OnScreen, LongTextInAFieldIsShownToItsEnd) {
   OknoModalne* window = dialog("Długi", {380, 105});
   PoleTekstowe* field = class_of<PoleTekstowe>().new_(*window->drawingArea, Point{10, 45}, Size{300, 20}, 200);
@@ -183,6 +206,9 @@ TEST_F(OnScreen, LongTextInAFieldIsShownToItsEnd) {
   window->show();
   const unsigned long id = on_screen(*window);
   ASSERT_EQ(key_to(id, "End"), 0);
+  // The model knows where typing goes and how far the text is scrolled.
+  EXPECT_TRUE(until([&] { return field->selection() == PoleTekstowe::Selection{3010, 3010}; }));
+  EXPECT_GT(field->scroll(), 2900u);
   settle();
   screenshot(*window, "long_text");
   Fl_Widget* shown = backend_->toolkit_widget(*field);
@@ -281,8 +307,7 @@ TEST_F(OnScreen, NoticeThatThePersonHidesIsNotShownAgain) {
   EXPECT_FALSE(guard_answered);
 }
 
-// The toolkit window titled title_utf8 that the model does not know (a
-// picker's list), or null.
+// The toolkit window titled title_utf8 (a picker's list), or null.
 Fl_Window* list_window(std::string_view title_utf8) {
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
     if (w->label() && title_utf8 == w->label()) return w;
@@ -315,6 +340,11 @@ TEST_F(OnScreen, PickerFieldListPicksAnEntryWithTheKeyboard) {
   Fl_Window* list = nullptr;
   ASSERT_TRUE(until([&] { return (list = list_window("Język")) && list->visible(); }));
   settle();
+  // It opens just under the field's value.
+  const Fl_Widget* value = backend_->toolkit_widget(*field);
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(list->x(), toolkit(*window)->x() + value->x());
+  EXPECT_EQ(list->y(), toolkit(*window)->y() + value->y() + value->h());
   XSession::screenshot(fl_xid(list), "picker_list");
   ASSERT_EQ(key_to(fl_xid(list), "Down Return"), 0);
   EXPECT_TRUE(until([&] { return picked == 1; }));

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "engine/documents.hpp"
-#include "engine/label.hpp"
 #include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
@@ -22,18 +21,35 @@
 namespace tlumacz::engine {
 namespace {
 
-// A phrase as suggestions match it: without leading spaces and without its
-// label ending, which is kept apart.
+// A phrase as suggestions match it: its stem, without the blanks that begin
+// it and without its ending (a label's trailing run of colons and spaces,
+// and any blanks around it), which are kept apart and put back around the
+// translation offered. Carriage returns are blanks here in their stored
+// form "^" too.
 struct SplitPhrase {
+  std::string_view lead;
   std::string_view stem;
   std::string_view ending;
 };
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '^'; }
+
 SplitPhrase split_phrase(std::string_view phrase) {
-  const std::size_t end = label_suffix_start(phrase);
-  std::string_view stem = phrase.substr(0, end);
-  stem.remove_prefix(std::min(stem.find_first_not_of(' '), stem.size()));
-  return {stem, phrase.substr(end)};
+  std::size_t end = phrase.size();
+  while (end > 0 && (is_blank(phrase[end - 1]) || phrase[end - 1] == ':')) --end;
+  std::size_t begin = 0;
+  while (begin < end && is_blank(phrase[begin])) ++begin;
+  return {phrase.substr(0, begin), phrase.substr(begin, end - begin), phrase.substr(end)};
+}
+
+// A source's translation as it is offered: without its own beginning where
+// the source phrase had one, and without its own ending where the source
+// phrase had one, since the phrase it is offered to supplies its own.
+std::string_view offered_part(const SplitPhrase& source, std::string_view translation) {
+  const SplitPhrase own = split_phrase(translation);
+  if (!source.lead.empty()) translation.remove_prefix(own.lead.size());
+  if (!source.ending.empty()) translation.remove_suffix(own.ending.size());
+  return translation;
 }
 
 constexpr std::uint32_t kNone = UINT32_MAX;
@@ -109,6 +125,7 @@ class QueryIndex {
   std::string_view stem(const Query& query) const {
     return phrase(query).substr(query.stem_at, query.stem_end - query.stem_at);
   }
+  std::string_view lead(const Query& query) const { return phrase(query).substr(0, query.stem_at); }
   std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
   std::string_view translation(const Match& match) const {
     return std::string_view(translations_).substr(match.translation_at, match.translation_size);
@@ -189,9 +206,7 @@ class QueryIndex {
              std::vector<Match>& found) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
-    // A label's translation is offered without its own ending, which the
-    // phrase it is made for supplies.
-    if (!phrase.ending.empty()) translation = translation.substr(0, label_suffix_start(translation));
+    translation = offered_part(phrase, translation);
     if (host::is_empty(translation)) return;
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
@@ -262,8 +277,10 @@ class Gathered {
     }
   }
 
-  // The suggestions, best first, each with the ending; then starts afresh.
-  std::vector<Suggestion> take(std::string_view ending, const QueryIndex& index) {
+  // The suggestions, best first, each between the lead and the ending; then
+  // starts afresh.
+  std::vector<Suggestion> take(std::string_view lead, std::string_view ending,
+                               const QueryIndex& index) {
     order_.clear();
     for (std::size_t i = 0; i < used_; ++i) {
       if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
@@ -273,8 +290,8 @@ class Gathered {
     std::vector<Suggestion> out(order_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
       const Group& group = groups_[order_[i]];
-      out[i].translation.reserve(group.translation.size() + ending.size());
-      out[i].translation.append(group.translation).append(ending);
+      out[i].translation.reserve(lead.size() + group.translation.size() + ending.size());
+      out[i].translation.append(lead).append(group.translation).append(ending);
       out[i].documents.reserve(group.documents.size());
       for (std::uint32_t document : group.documents) {
         out[i].documents.push_back(index.document_name(document));
@@ -334,7 +351,7 @@ std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
     for (; match != matches.end() && match->query == i; ++match) {
       gathered.add(*match, index.translation(*match));
     }
-    std::vector<Suggestion> offered = gathered.take(index.ending(queries[i]), index);
+    std::vector<Suggestion> offered = gathered.take(index.lead(queries[i]), index.ending(queries[i]), index);
     if (offered.empty()) continue;
     found.push_back({documents[queries[i].listed], std::string(index.phrase(queries[i])),
                      std::move(offered)});

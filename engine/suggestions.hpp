@@ -3,15 +3,17 @@
 // translations that the store holds for the same phrase in the language's
 // other documents.
 //
-// Phrases are the same when they are equal after trimming and without their
-// label endings (a trailing run of colons and spaces, which the suggestion
-// gets back from the phrase it is made for); a weaker match, equal only
+// Phrases are the same when they are equal without the blanks (spaces, tabs,
+// carriage returns, "^" among them, and line feeds) that begin them and
+// without their endings (a label's trailing run of colons and spaces, with
+// any blanks in it): the suggestion gets both back from the phrase it is
+// made for, so that a printout keeps its indentation; a weaker match, equal only
 // without regard to case and accents (host::fold_for_search: the Polish
 // letters and the common Western ones), is offered after the exact ones and
 // marked not exact. A source document gives the
 // translation of its language file, else that of its default file; a source
-// phrase that had a label ending gives its translation without the
-// translation's own ending. Several documents giving one translation count
+// phrase that had such a beginning or ending gives its translation without
+// the translation's own. Several documents giving one translation count
 // as one suggestion with all of them; suggestions are ordered exact first,
 // then by the number of documents, most first, then in the order in which
 // the files hold them. A weak match with the translation of an exact one is

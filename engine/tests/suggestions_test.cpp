@@ -23,6 +23,7 @@ class SuggestionsTest : public StoreTest {
                 "[Ustawienia]\r\nJ\xD8zyk=angielski\r\n"
                 "[Faktura]\r\nData=Date\r\nRazem=Total\r\nNabywca=Buyer\r\n"
                 "Ilo\x98\x86=Quantity\r\nDo zap\x88\x61ty:=Amount due:\r\nPuste=   \r\n"
+                "  Wiersz=  Line\r\n"
                 "[Paragon]\r\nData=Date\r\nRazem=Sum\r\nNIP=Tax ID\r\n"
                 "[Zamowienie]\r\nRazem=Total\r\n"
                 "[Korekta]\r\nUwagi=  \r\nNIP=VAT number\r\n");
@@ -42,7 +43,7 @@ TEST_F(SuggestionsTest, SamePhraseInOtherDocuments) {
   const Case cases[] = {
       {"Data", {{"Date", {"Faktura", "Paragon"}, true}}},
       {"Data:", {{"Date:", {"Faktura", "Paragon"}, true}}},  // the label ending put back
-      {"  Data : ", {{"Date : ", {"Faktura", "Paragon"}, true}}},
+      {"  Data : ", {{"  Date : ", {"Faktura", "Paragon"}, true}}},
       {"Do zap\x88\x61ty", {{"Amount due", {"Faktura"}, true}}},  // the source's ending left out
       {"Razem", {{"Total", {"Faktura", "Zamowienie"}, true}, {"Sum", {"Paragon"}, true}}},
       {"RAZEM", {{"Total", {"Faktura", "Zamowienie"}, false}, {"Sum", {"Paragon"}, false}}},
@@ -58,6 +59,38 @@ TEST_F(SuggestionsTest, SamePhraseInOtherDocuments) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(suggestions("angielski", " Korekta ", c.phrase), c.expected) << c.phrase;
+  }
+}
+
+// A suggestion shows as the phrase does: the blanks that begin and end the
+// phrase (spaces, tabs, carriage returns as "^", line feeds) are put back
+// around the translation, and a source's own are not offered.
+TEST_F(SuggestionsTest, BlanksAroundThePhraseKept) {
+  struct Case {
+    const char* phrase;
+    const char* offered;
+    bool exact;
+  };
+  const Case cases[] = {
+      {" Data", " Date", true},
+      {"  Data", "  Date", true},
+      {"\tData", "\tDate", true},
+      {"^Data", "^Date", true},
+      {"\nData", "\nDate", true},
+      {"Data ", "Date ", true},
+      {"Data\t", "Date\t", true},
+      {"Data^", "Date^", true},
+      {"Data\n", "Date\n", true},
+      {"^\n \tData :\t\n", "^\n \tDate :\t\n", true},
+      {" \tRAZEM^", " \tTotal^", false},
+      {"Wiersz", "Line", true},          // the source's own beginning left out
+      {"\tWiersz\n", "\tLine\n", true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Suggestion> found = suggestions("angielski", "Korekta", c.phrase);
+    ASSERT_FALSE(found.empty()) << ::testing::PrintToString(c.phrase);
+    EXPECT_EQ(found.front().translation, c.offered) << ::testing::PrintToString(c.phrase);
+    EXPECT_EQ(found.front().exact, c.exact) << ::testing::PrintToString(c.phrase);
   }
 }
 

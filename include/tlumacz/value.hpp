@@ -98,8 +98,8 @@ struct TranslationChange {
 
 // A translation that the store holds for the same phrase in other documents
 // of the language, offered for a phrase that has none: in stored form, with
-// the phrase's label ending (trailing colons and spaces) put back, as a
-// printout would put it back. documents: the documents that give it, each
+// the phrase's leading blanks and its ending (a label's trailing colons and
+// spaces, and blanks) put back, as a printout shows the phrase. documents: the documents that give it, each
 // once. exact: the phrases are equal after trimming and without their label
 // endings; false when they are equal only without regard to case and
 // accents (Polish letters and the common Western ones).

@@ -2,6 +2,7 @@
 #include "tlumacz/checks.hpp"
 
 #include "engine/checks.hpp"
+#include "engine/txt_engine.hpp"
 
 namespace tlumacz::checks {
 
@@ -18,5 +19,15 @@ std::vector<Fault> checkLabel(std::string_view text, std::string_view translatio
 }
 
 std::vector<Fault> checkCharset(std::string_view utf8) { return engine::check_charset(utf8); }
+
+CheckSettings checkSettings(std::string_view language) {
+  engine::TXTENGINE();
+  return engine::check_settings(language);
+}
+
+bool setCheckSettings(std::string_view language, const CheckSettings& settings) {
+  engine::TXTENGINE();
+  return engine::set_check_settings(language, settings);
+}
 
 }  // namespace tlumacz::checks

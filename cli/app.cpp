@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check.hpp"
 #include "cli/options.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/print.hpp"
@@ -45,6 +46,7 @@ struct Commands {
   SetOptions unset;
   StatusOptions status;
   SuggestOptions suggest;
+  CheckOptions check;
   ExportOptions export_po;
   ImportOptions import_po;
   UiOptions ui;
@@ -262,8 +264,37 @@ void add_suggest(CLI::App& app, Commands& c) {
       "--apply", c.suggest.apply, "store the first exact suggestion of each phrase");
   suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
       ->needs(apply);
+  suggest->add_flag("--strict", c.suggest.strict,
+                    "with --apply: store nothing when a suggestion to store has a fault "
+                    "(see 'tlumacz check'); without it, faults are warnings")
+      ->needs(apply);
   json->excludes(apply);
   when_chosen(suggest, c, [&c] { run_suggest(c.suggest); });
+}
+
+void add_check(CLI::App& app, Commands& c) {
+  CLI::App* check = add_command(
+      app, "check", "list the faults of the translations",
+      "Checks every translation of the language files against its phrase and lists each fault: "
+      "a \"!\" marker at the start, or a mark \"!\", \":\", \"?\" or \".\" at the end, "
+      "in one text and not the other; blanks at the start or the end, line feeds or carriage "
+      "returns (\"^\") differing in number; placeholders (%d, %s, %.2f, %1, {0}, {nazwa}) "
+      "differing; a translation equal to its phrase (where the phrase holds a letter); a "
+      "double space the phrase does not have; a character the host character set cannot "
+      "hold. One line per fault: language, document, phrase, translation and the check's "
+      "name, separated by tabs and escaped as in 'tlumacz phrases'. The exit status is 1 when "
+      "there is a fault, 0 when there is none. Without --language, every language with a "
+      "language file. See docs/checks.md.");
+  add_optional(check, "--language,-l", c.check.language, "only this language");
+  add_optional(check, "--document,-d", c.check.document, "only this document");
+  check->add_flag("--json", c.check.json,
+                  "print a JSON array of {language, document, phrase, translation, check, name, "
+                  "name_polish}");
+  add_optional(check, "--equal-to-phrase", c.check.equal_to_phrase,
+               "on or off: keep, for the language and every user of the store, whether a "
+               "translation equal to its phrase is a fault (on unless switched off)")
+      ->check(CLI::IsMember({"on", "off"}));
+  when_chosen(check, c, [&c] { c.exit_status = run_check(c.check); });
 }
 
 void add_export_and_import(CLI::App& app, Commands& c) {
@@ -305,6 +336,9 @@ void add_export_and_import(CLI::App& app, Commands& c) {
   import_po->add_flag("--dry-run", c.import_po.dry_run, "print the changes and write nothing");
   import_po->add_flag("--force", c.import_po.force,
                       "import a file made for another language");
+  import_po->add_flag("--strict", c.import_po.strict,
+                      "import nothing when a translation to set has a fault (see 'tlumacz "
+                      "check'); without it, faults are warnings");
   when_chosen(import_po, c, [&c] { run_import(c.import_po); });
 }
 
@@ -362,6 +396,7 @@ void make_app(CLI::App& app, Commands& c) {
   add_set_and_unset(app, c);
   add_status(app, c);
   add_suggest(app, c);
+  add_check(app, c);
   add_export_and_import(app, c);
   add_editor(app, c);
   add_choose_language(app, c);

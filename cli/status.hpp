@@ -17,8 +17,10 @@ struct StatusOptions {
 };
 
 // Coverage of each document of each language (store::languageDocuments), as
-// an aligned table or a JSON array; the last column (field "suggested")
-// counts the missing phrases that have a suggestion (tlumacz suggest). A
+// an aligned table or a JSON array; the column "Suggested" (field
+// "suggested") counts the missing phrases that have a suggestion (tlumacz
+// suggest), the column "Checks" (field "checks") the translations with a
+// fault (tlumacz check). A
 // language named by --language must have a language file; nothing in the
 // store is changed.
 void run_status(const StatusOptions& options);
@@ -29,6 +31,7 @@ struct DocumentCoverage {
   std::string document;
   Coverage counts;
   int suggested = 0;  // missing phrases with a suggestion from the language's other documents
+  int faulty = 0;     // translations with a fault (tlumacz check)
 };
 
 // The aligned table of the coverage rows, with a heading line.

@@ -29,4 +29,18 @@ void require_listed_language(std::string_view language) {
                                    " is not in the store; its languages are " + names);
 }
 
+std::vector<std::string> languages_to_show(const std::optional<std::string>& language) {
+  if (language) {
+    std::string name = language_argument(*language);
+    require_language_file(name);
+    return {name};
+  }
+  std::vector<std::string> languages;
+  const Value listed = TXTLANGUAGES();
+  for (const Value& name : listed.array()) {
+    if (name.is_text() && store::hasLanguageFile(name.text())) languages.push_back(name.text());
+  }
+  return languages;
+}
+
 }  // namespace tlumacz::cli

@@ -2,7 +2,10 @@
 // Names are host texts.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tlumacz::cli {
 
@@ -14,5 +17,10 @@ void require_language_file(std::string_view language);
 // language is empty or one that the library lists: the only ones the host
 // can choose for a printout.
 void require_listed_language(std::string_view language);
+
+// The languages a report goes through: the one given (UTF-8, from
+// --language), which must have a language file, or else every language of
+// the store that has one. Throws CommandError.
+std::vector<std::string> languages_to_show(const std::optional<std::string>& language);
 
 }  // namespace tlumacz::cli

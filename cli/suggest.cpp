@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "cli/check.hpp"
 #include "cli/json_output.hpp"
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
@@ -64,6 +65,7 @@ void apply(const SuggestOptions& options, const std::string& language,
     }
     changes.push_back({phrase.document, phrase.phrase, first.translation});
   }
+  refuse_faults("suggest", language, changes, options.strict);
   if (options.dry_run) {
     std::string lines;
     for (const TranslationChange& change : changes) {
@@ -75,6 +77,7 @@ void apply(const SuggestOptions& options, const std::string& language,
   } else if (!txtengine::updateTranslations(language, changes)) {
     throw CommandError(kFailure, "no suggestion was applied");
   }
+  warn_of_faults("suggest", language, changes);
   report("suggest into " + to_terminal(host::trim(language)) +
          (options.dry_run ? ", dry run (nothing written)" : "") + ": " +
          std::to_string(changes.size()) + " set, " + std::to_string(not_exact) +

@@ -15,6 +15,7 @@ struct SuggestOptions {
   bool json = false;
   bool apply = false;    // store the first exact suggestion of each phrase
   bool dry_run = false;  // with apply: print the changes, write nothing
+  bool strict = false;   // with apply: refuse the batch when a translation has a fault
 };
 
 // Lists every untranslated phrase with a suggestion (see
@@ -29,7 +30,10 @@ struct SuggestOptions {
 // standard error as import writes one; with dry_run the changes go to
 // standard output as import's dry run prints them (the old translation
 // empty) and nothing is written. A failed save is a CommandError(kFailure),
-// the store unchanged. The language must have a language file.
+// the store unchanged. The faults of the translations stored (tlumacz check)
+// go to standard error as warnings; with strict, a fault is a
+// CommandError(kFailure) and nothing is stored. The language must have a
+// language file.
 void run_suggest(const SuggestOptions& options);
 
 }  // namespace tlumacz::cli

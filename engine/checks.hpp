@@ -24,4 +24,10 @@ std::vector<checks::Fault> check_label(std::string_view text, std::string_view t
 // The fault of a UTF-8 text that the host character set cannot hold.
 std::vector<checks::Fault> check_charset(std::string_view utf8);
 
+// What the language checks, as kept beside the store (every check unless
+// switched off); read afresh from disk. A blank language gives the defaults.
+checks::CheckSettings check_settings(std::string_view language);
+// Keeps them for every user of the store; false when the save failed.
+bool set_check_settings(std::string_view language, const checks::CheckSettings& settings);
+
 }  // namespace tlumacz::engine

@@ -49,7 +49,7 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--headless\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui'
       ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
@@ -65,9 +65,10 @@ _tlumacz() {
     phrases) options=$'--language\n--document\n--json\n--help' ;;
     set | unset) options=$'--language\n--document\n--help' ;;
     status) options=$'--language\n--json\n--help' ;;
-    suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--help' ;;
+    suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--strict\n--help' ;;
+    check) options=$'--language\n--document\n--json\n--equal-to-phrase\n--help' ;;
     export) options=$'--language\n--document\n--output\n--suggest\n--help' ;;
-    import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--help'; files=1 ;;
+    import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--strict\n--help'; files=1 ;;
     ui)
       # What follows the window command is its own.
       [[ -n $action ]] && return

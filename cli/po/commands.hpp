@@ -36,6 +36,7 @@ struct ImportOptions {
   bool use_fuzzy = false;  // take fuzzy entries (guesses) as translations
   bool dry_run = false;    // print the changes, write nothing
   bool force = false;      // import a file whose header names another language
+  bool strict = false;     // refuse the file when a translation to write has a fault
 };
 
 // Sets the translation of every translated entry with one save (the
@@ -48,6 +49,9 @@ struct ImportOptions {
 // untranslated. With dry_run the changes are written to standard output, one
 // per line (what, document, phrase, old and new translation, separated by
 // tabs and escaped as in the phrase listing), and nothing is written.
+// The faults of the translations set or changed (tlumacz check) are written
+// to standard error as warnings; with strict, a fault is a
+// CommandError(kFailure) and nothing is written.
 //
 // The whole file is checked first: a file that cannot be read or parsed, a
 // NUL character in a string, a charset other than UTF-8, a header

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/check.hpp"
 #include "cli/options.hpp"
 #include "cli/po/commands.hpp"
 #include "cli/po/file.hpp"
@@ -16,6 +17,7 @@
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
 #include "host/value.hpp"
+#include "tlumacz/checks.hpp"
 #include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
@@ -95,7 +97,9 @@ std::string entry_name(po_message_t message) {
 std::string host_text(std::string_view po, const std::string& where) {
   std::string stored;
   if (host::Status converted = stored_text(po, stored); !converted) {
-    throw CommandError(kFailure, where + ": " + converted.cause());
+    std::string check;
+    for (const checks::Fault& fault : checks::checkCharset(po)) check = fault.english + ": ";
+    throw CommandError(kFailure, where + ": " + check + converted.cause());
   }
   return stored;
 }
@@ -188,13 +192,17 @@ std::string change_lines(const Plan& plan) {
   return out;
 }
 
-// One save, all or nothing; the engine shows why a failed save failed.
-void apply(const std::string& language, const Plan& plan) {
+std::vector<TranslationChange> translation_changes(const Plan& plan) {
   std::vector<TranslationChange> changes;
   changes.reserve(plan.changes.size());
   for (const Change& c : plan.changes) {
     changes.push_back({c.translation->document, c.translation->phrase, c.translation->translation});
   }
+  return changes;
+}
+
+// One save, all or nothing; the engine shows why a failed save failed.
+void apply(const std::string& language, const std::vector<TranslationChange>& changes) {
   if (!txtengine::updateTranslations(language, changes)) {
     throw CommandError(kFailure, "nothing was imported");
   }
@@ -217,12 +225,15 @@ void run_import(const ImportOptions& options) {
   require_language_file(language);
   const Entries entries = read_entries(options, language);
   const Plan plan = plan_changes(language, entries.translations);
+  const std::vector<TranslationChange> changes = translation_changes(plan);
+  refuse_faults("import", language, changes, options.strict);
   if (options.dry_run) {
     write_out(change_lines(plan));
     finish_output();
   } else {
-    apply(language, plan);
+    apply(language, changes);
   }
+  warn_of_faults("import", language, changes);
   report(summary(language, options, entries, plan));
 }
 

@@ -4,7 +4,8 @@
 // character the host character set cannot hold). One rule set, used alike by
 // the tlumacz command, the editor and other tools. Texts are byte strings in
 // the host character set, phrases and translations in stored form (carriage
-// returns as "^"). The checks need no store; thread-safe.
+// returns as "^"). The checks themselves need no store and are thread-safe;
+// the settings of a language are kept beside the store.
 #pragma once
 
 #include <string>
@@ -69,5 +70,14 @@ TLUMACZ_EXPORT std::vector<Fault> checkLabel(std::string_view text, std::string_
 // character set cannot hold, naming its first such character; none when it
 // can hold it all.
 TLUMACZ_EXPORT std::vector<Fault> checkCharset(std::string_view utf8);
+
+// What the language checks, kept for all users of the store beside its files
+// (in its folder ".tlumacz", which no language listing counts): every check
+// unless switched off. Read afresh from disk; the engine is created first if
+// it does not exist, and used from one thread at a time.
+TLUMACZ_EXPORT CheckSettings checkSettings(std::string_view language);
+// Keeps the language's settings; false, with nothing changed, when the save
+// failed (the store lock not had in time, an unwritable store).
+TLUMACZ_EXPORT bool setCheckSettings(std::string_view language, const CheckSettings& settings);
 
 }  // namespace tlumacz::checks

@@ -244,25 +244,40 @@ void add_suggest(CLI::App& app, Commands& c) {
   CLI::App* suggest = add_command(
       app, "suggest", "suggest translations from the language's other documents",
       "For each phrase that has no translation (none, or blanks only, in the language file and "
-      "the default file), the translations that the store holds for the same phrase in the "
-      "language's other documents: equal after trimming and without a label's trailing run of "
-      "colons and spaces (\"Data:\" gets \"Date:\" from \"Data\"), or, marked similar "
-      "and listed after the exact ones, equal only without regard to case and accents. "
-      "The translation that most documents give comes first. One line per suggestion: "
-      "document, phrase, translation, \"exact\" or \"similar\", then each document it comes "
-      "from, separated by tabs and escaped as in 'tlumacz phrases'; phrases without a "
-      "suggestion are not listed. --apply stores the first suggestion of each phrase when it "
-      "is exact, in one save (all or nothing), and writes a summary to standard error; "
-      "--dry-run prints those changes as 'tlumacz import --dry-run' does and writes nothing. "
-      "The language must have a language file.");
+      "the default file), the translations that the store holds for the same phrase, or a "
+      "similar one, in the language's other documents: equal without the blanks that begin it "
+      "and without a label's trailing run of colons and spaces (\"Data:\" gets \"Date:\" "
+      "from \"Data\"); then, marked similar, equal only without regard to case and accents, "
+      "and similar phrases from --min-similarity per cent on (a word-level edit distance over "
+      "the texts without case and accents: \"Kwota netto\" gets \"Gross amount\" from "
+      "\"Kwota brutto\" at 75%). Exact ones come first, the translation that most "
+      "documents give first; similar ones by similarity. One line per suggestion: document, "
+      "phrase, translation, \"exact\", \"similar\" or 'similar (75% of \"Kwota "
+      "brutto\")', then each document it comes from, separated by tabs and escaped as in "
+      "'tlumacz phrases'; phrases without a suggestion are not listed. --apply stores the "
+      "first suggestion of each phrase when it is exact, in one save (all or nothing), and "
+      "writes a summary to standard error; a phrase whose exact suggestions disagree is named "
+      "there and left out, unless --take-most-used. --dry-run prints those changes as "
+      "'tlumacz import --dry-run' does and writes nothing. The faults of what is stored (see "
+      "'tlumacz check') are warned of; --strict stores nothing instead. The language must "
+      "have a language file.");
   add_language(suggest, c.suggest.language);
   add_optional(suggest, "--document,-d", c.suggest.document, "only this document");
   CLI::Option* json = suggest->add_flag(
       "--json", c.suggest.json,
-      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact}]}");
+      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact, "
+      "similarity, source}]}");
+  suggest->add_option("--min-similarity", c.suggest.min_similarity,
+                      "the least similarity, in per cent, of a similar phrase whose translation "
+                      "is offered (75 unless given; 100 offers none)")
+      ->check(CLI::Range(0, 100));
   CLI::Option* apply = suggest->add_flag(
       "--apply", c.suggest.apply, "store the first exact suggestion of each phrase");
   suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
+      ->needs(apply);
+  suggest->add_flag("--take-most-used", c.suggest.take_most_used,
+                    "with --apply: store also a phrase whose exact suggestions disagree, with "
+                    "the translation that most documents give")
       ->needs(apply);
   suggest->add_flag("--strict", c.suggest.strict,
                     "with --apply: store nothing when a suggestion to store has a fault "

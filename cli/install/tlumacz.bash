@@ -65,7 +65,7 @@ _tlumacz() {
     phrases) options=$'--language\n--document\n--json\n--help' ;;
     set | unset) options=$'--language\n--document\n--help' ;;
     status) options=$'--language\n--json\n--help' ;;
-    suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--strict\n--help' ;;
+    suggest) options=$'--language\n--document\n--json\n--min-similarity\n--apply\n--dry-run\n--take-most-used\n--strict\n--help' ;;
     check) options=$'--language\n--document\n--json\n--equal-to-phrase\n--help' ;;
     export) options=$'--language\n--document\n--output\n--suggest\n--help' ;;
     import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--strict\n--help'; files=1 ;;

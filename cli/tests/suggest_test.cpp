@@ -40,7 +40,8 @@ TEST_F(CliSuggest, ListsEachSuggestionWithItsSources) {
   const json phrases = json::parse(listed.out);
   ASSERT_EQ(phrases.size(), 4u);
   EXPECT_EQ(phrases[2], json::parse(R"({"phrase": "ILOŚĆ", "document": "Korekta",
-      "suggestions": [{"translation": "Quantity", "documents": ["Faktura"], "exact": false}]})"));
+      "suggestions": [{"translation": "Quantity", "documents": ["Faktura"], "exact": false,
+      "similarity": 100, "source": "Ilość"}]})"));
   EXPECT_EQ(tlumacz({"suggest", "--json", "-l", "angielski", "-d", "Faktura"}).out, "[]\n");
   EXPECT_EQ(snapshot(), before);
 }
@@ -65,6 +66,55 @@ TEST_F(CliSuggest, ApplyStoresTheExactOnesInOneBatch) {
   EXPECT_EQ(translate("Dwie\rlinie"), "Two\rlines\n");
   EXPECT_EQ(translate("ILOŚĆ"), "ILOŚĆ\n");  // a similar phrase is left for review
   EXPECT_EQ(tlumacz({"suggest", "-l", "angielski"}).out, "Korekta\tILOŚĆ\tQuantity\tsimilar\tFaktura\n");
+}
+
+// Two more documents: Paragon gives "Razem" another translation, Zamowienie
+// gives "Nabywca" another; "Kwota netto" of Korekta is like "Kwota brutto".
+class CliTranslationMemory : public CliSuggest {
+ protected:
+  CliTranslationMemory() {
+    write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                     "[Paragon]\r\nRazem=Sum\r\nKwota brutto=Gross amount\r\n"
+                                     "[Zamowienie]\r\nRazem=Total\r\nNabywca=Customer\r\n");
+    write_store("Struktura.ini",
+                "[Korekta]\r\nRazem=?\r\nNabywca:=?\r\nILO\x97\x8F=?\r\nDwie^linie=?\r\n"
+                "Kwota netto=?\r\n");
+  }
+};
+
+TEST_F(CliTranslationMemory, SimilarPhrasesWithTheirPerCentAndSource) {
+  const Outcome run = tlumacz({"suggest", "-l", "angielski", "-d", "Korekta"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Korekta\tKwota netto\tGross amount\tsimilar (75% of \"Kwota brutto\")"
+                         "\tParagon\n"),
+            std::string::npos)
+      << run.out;
+  const json listed = json::parse(tlumacz({"suggest", "--json", "-l", "angielski"}).out);
+  EXPECT_EQ(listed.back(), json::parse(R"({"phrase": "Kwota netto", "document": "Korekta",
+      "suggestions": [{"translation": "Gross amount", "documents": ["Paragon"], "exact": false,
+      "similarity": 75, "source": "Kwota brutto"}]})"));
+  EXPECT_EQ(tlumacz({"suggest", "-l", "angielski", "--min-similarity", "76"}).out.find("Kwota netto"),
+            std::string::npos);
+  EXPECT_EQ(tlumacz({"suggest", "-l", "angielski", "--min-similarity", "101"}).status, 2);
+}
+
+TEST_F(CliTranslationMemory, ApplyReportsConflictsAndLeavesThemOut) {
+  const Outcome run = tlumacz({"suggest", "--apply", "-l", "angielski"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "tlumacz: suggest: 2 conflicting: Razem (Total \u00D72, Sum), Nabywca: (Buyer:, "
+            "Customer:); left out (--take-most-used takes the most used)\n"
+            "tlumacz: suggest into angielski: 1 set, 2 skipped as not exact, 2 skipped as "
+            "conflicting\n");
+  EXPECT_EQ(translate("Razem"), "Razem\n");
+  EXPECT_EQ(translate("Dwie\rlinie"), "Two\rlines\n");
+  EXPECT_EQ(translate("Kwota netto"), "Kwota netto\n");  // a similar phrase is not applied
+
+  const Outcome most = tlumacz({"suggest", "--apply", "--take-most-used", "-l", "angielski"});
+  EXPECT_EQ(most.status, 0) << most.err;
+  EXPECT_NE(most.err.find("2 set, 2 skipped as not exact\n"), std::string::npos) << most.err;
+  EXPECT_EQ(translate("Razem"), "Total\n");
+  EXPECT_NE(read_store("angielski.ini").find("Nabywca:=Buyer:"), std::string::npos);
 }
 
 TEST_F(CliSuggest, FailedBatchLeavesTheStoreAsItWas) {

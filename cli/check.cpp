@@ -144,6 +144,12 @@ std::map<std::string, int> faulty_by_document(std::string_view language) {
   return counts;
 }
 
+std::map<std::string, int> to_review_by_document(std::string_view language) {
+  std::map<std::string, int> counts;
+  for (const TranslationChange& mark : store::reviewMarks(language)) ++counts[mark.document];
+  return counts;
+}
+
 void refuse_faults(std::string_view command, std::string_view language,
                    std::span<const TranslationChange> changes, bool strict) {
   if (!strict) return;
@@ -159,6 +165,12 @@ void refuse_faults(std::string_view command, std::string_view language,
                                    (count == 1 ? " fault" : " faults") +
                                    " in the translations to write; nothing was written "
                                    "(--strict):" + lines);
+}
+
+void mark_for_review(std::string_view command, std::string_view language,
+                     std::span<const TranslationChange> changes) {
+  if (store::markForReview(language, changes)) return;
+  report(std::string(command) + ": warning: the translations set could not be marked to review");
 }
 
 void warn_of_faults(std::string_view command, std::string_view language,

@@ -37,12 +37,21 @@ int run_check(const CheckOptions& options);
 // fault.
 std::map<std::string, int> faulty_by_document(std::string_view language);
 
+// The number of translations of each document of the language that are
+// marked to review.
+std::map<std::string, int> to_review_by_document(std::string_view language);
+
 // Checks the translations that a command (such as "import") writes into the
 // language: with strict, a CommandError(kFailure) listing the faults when
 // there is one, so that the batch is refused; else nothing (warn_of_faults
 // then tells of them).
 void refuse_faults(std::string_view command, std::string_view language,
                    std::span<const TranslationChange> changes, bool strict);
+// Marks the translations that a command stored without a person's word as
+// to review (store::markForReview); a failure to save the marks is a warning.
+void mark_for_review(std::string_view command, std::string_view language,
+                     std::span<const TranslationChange> changes);
+
 // Writes one warning line per fault of those translations to standard
 // error.
 void warn_of_faults(std::string_view command, std::string_view language,

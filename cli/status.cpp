@@ -33,7 +33,7 @@ std::size_t width(std::string_view utf8) {
   }));
 }
 
-constexpr std::size_t kColumns = 8;
+constexpr std::size_t kColumns = 9;
 using Line = std::array<std::string, kColumns>;
 // The first two columns are names, aligned left; the counts align right.
 constexpr std::size_t kNameColumns = 2;
@@ -82,14 +82,15 @@ void report_bad_lines(const std::vector<std::string>& languages) {
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
   std::vector<Line> lines{
       {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested",
-       "Checks"}};
+       "Checks", "To review"}};
   for (const DocumentCoverage& row : rows) {
     const Coverage& c = row.counts;
     const int total = c.total();
     lines.push_back({to_terminal(row.language), to_terminal(row.document),
                      cell(c.translated, total), cell(c.default_only, total),
                      cell(c.missing, total), std::to_string(total),
-                     cell(row.suggested, total), std::to_string(row.faulty)});
+                     cell(row.suggested, total), std::to_string(row.faulty),
+                     std::to_string(row.to_review)});
   }
   return render(lines);
 }
@@ -100,10 +101,12 @@ void run_status(const StatusOptions& options) {
   for (const std::string& language : languages) {
     const std::map<std::string, int> suggested = suggested_by_document(language);
     const std::map<std::string, int> faulty = faulty_by_document(language);
+    const std::map<std::string, int> to_review = to_review_by_document(language);
     for (const std::string& document : store::languageDocuments(language)) {
       DocumentCoverage row{language, document, store::coverage(language, document)};
       if (auto it = suggested.find(document); it != suggested.end()) row.suggested = it->second;
       if (auto it = faulty.find(document); it != faulty.end()) row.faulty = it->second;
+      if (auto it = to_review.find(document); it != to_review.end()) row.to_review = it->second;
       rows.push_back(std::move(row));
     }
   }
@@ -122,7 +125,8 @@ void run_status(const StatusOptions& options) {
                     {"missing", c.missing},
                     {"total", c.total()},
                     {"suggested", row.suggested},
-                    {"checks", row.faulty}});
+                    {"checks", row.faulty},
+                    {"to_review", row.to_review}});
   }
   write_json(json);
 }

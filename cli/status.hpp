@@ -20,7 +20,8 @@ struct StatusOptions {
 // an aligned table or a JSON array; the column "Suggested" (field
 // "suggested") counts the missing phrases that have a suggestion (tlumacz
 // suggest), the column "Checks" (field "checks") the translations with a
-// fault (tlumacz check). A
+// fault (tlumacz check), the column "To review" (field "to_review") the
+// translations marked to review. A
 // language named by --language must have a language file; nothing in the
 // store is changed.
 void run_status(const StatusOptions& options);
@@ -32,6 +33,7 @@ struct DocumentCoverage {
   Coverage counts;
   int suggested = 0;  // missing phrases with a suggestion from the language's other documents
   int faulty = 0;     // translations with a fault (tlumacz check)
+  int to_review = 0;  // translations marked to review (store::reviewMarks)
 };
 
 // The aligned table of the coverage rows, with a heading line.

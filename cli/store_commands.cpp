@@ -113,6 +113,9 @@ void run_set(const SetOptions& options) {
   const std::string translation = stored(to_host(options.translation, "TRANSLATION"));
   require_language_file(language);
   txtengine::addTranslation(language, document, label.key, translation);
+  // A translation a person sets is confirmed.
+  const TranslationChange confirmed{document, label.key, translation};
+  (void)store::confirmReview(language, {&confirmed, 1});
   report_key("set", options, label);
 }
 

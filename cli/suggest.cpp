@@ -135,6 +135,8 @@ void apply(const SuggestOptions& options, const std::string& language,
     finish_output();
   } else if (!txtengine::updateTranslations(language, changes)) {
     throw CommandError(kFailure, "no suggestion was applied");
+  } else {
+    mark_for_review("suggest", language, changes);
   }
   warn_of_faults("suggest", language, changes);
   report_conflicts(options, applied.conflicts);

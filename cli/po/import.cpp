@@ -29,6 +29,7 @@ struct Translation {
   std::string document;  // trimmed, as the engine uses it
   std::string phrase;
   std::string translation;
+  bool fuzzy = false;  // a guess, taken with use_fuzzy
 };
 
 // What the entries of a file come to.
@@ -129,7 +130,8 @@ void add_message(po_message_t message, const std::string& name, const ImportOpti
   }
   entries.translations.push_back({std::string(host::trim(to_host(context, where, kFailure))),
                                   host_text(po_message_msgid(message), where),
-                                  host_text(po_message_msgstr(message), where)});
+                                  host_text(po_message_msgstr(message), where),
+                                  po_message_is_fuzzy(message) != 0});
 }
 
 Entries read_entries(const ImportOptions& options, const std::string& language) {
@@ -208,6 +210,19 @@ void apply(const std::string& language, const std::vector<TranslationChange>& ch
   }
 }
 
+// A guess taken is to review; a translation that the file gives as sound,
+// changed or not, is confirmed.
+void update_review_marks(const std::string& language, const std::vector<Translation>& translations) {
+  std::vector<TranslationChange> guessed, confirmed;
+  for (const Translation& t : translations) {
+    (t.fuzzy ? guessed : confirmed).push_back({t.document, t.phrase, t.translation});
+  }
+  if (!store::confirmReview(language, confirmed)) {
+    report("import: warning: the translations confirmed are still marked to review");
+  }
+  mark_for_review("import", language, guessed);
+}
+
 std::string summary(const std::string& language, const ImportOptions& options,
                     const Entries& entries, const Plan& plan) {
   return "import into " + to_terminal(host::trim(language)) +
@@ -232,6 +247,7 @@ void run_import(const ImportOptions& options) {
     finish_output();
   } else {
     apply(language, changes);
+    update_review_marks(language, entries.translations);
   }
   warn_of_faults("import", language, changes);
   report(summary(language, options, entries, plan));

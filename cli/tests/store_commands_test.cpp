@@ -169,10 +169,14 @@ TEST_F(CliStatus, AlignedTableOfCoverage) {
   const Outcome run = tlumacz({"status"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "Language   Document  Translated  Default only    Missing  Total  Suggested  Checks\n"
-            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6   0 (0.0%)       0\n"
-            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2   0 (0.0%)       0\n"
-            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)       0\n");
+            "Language   Document  Translated  Default only    Missing  Total  Suggested  Checks  "
+            "To review\n"
+            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6   0 (0.0%)       0  "
+            "        0\n"
+            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2   0 (0.0%)       0  "
+            "        0\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)       0  "
+            "        0\n");
 }
 
 // A translation of blanks only is none for a printout: the default
@@ -187,7 +191,7 @@ TEST_F(CliStatus, BlankTranslationCountsAsNone) {
   const json status = json::parse(tlumacz({"status", "--json", "-l", "niemiecki"}).out);
   EXPECT_EQ(status, json::parse(R"([{"language": "niemiecki", "document": "Faktura",
       "translated": 1, "default_only": 1, "missing": 2, "total": 4, "suggested": 0,
-      "checks": 1}])"));  // "Brutto" is left as the phrase
+      "checks": 1, "to_review": 0}])"));  // "Brutto" is left as the phrase
 }
 
 TEST_F(CliStatus, JsonCountsForOneLanguage) {
@@ -195,7 +199,7 @@ TEST_F(CliStatus, JsonCountsForOneLanguage) {
   const Outcome run = tlumacz({"status", "--json", "-l", "angielski"});
   EXPECT_EQ(json::parse(run.out), json::parse(R"([{"language": "angielski", "document": "Faktura",
       "translated": 4, "default_only": 1, "missing": 1, "total": 6, "suggested": 0,
-      "checks": 0}])"));
+      "checks": 0, "to_review": 0}])"));
   EXPECT_EQ(snapshot(), before);
 }
 

@@ -132,10 +132,10 @@ TEST_F(CliSuggest, StatusCountsThePhrasesWithASuggestion) {
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[1], json::parse(R"({"language": "angielski", "document": "Korekta",
       "translated": 0, "default_only": 0, "missing": 5, "total": 5, "suggested": 4,
-      "checks": 0})"));
+      "checks": 0, "to_review": 0})"));
   const std::string table = tlumacz({"status", "-l", "angielski"}).out;
-  EXPECT_NE(table.find("Total  Suggested  Checks\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("  5  4 (80.0%)       0\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("Total  Suggested  Checks  To review\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("  5  4 (80.0%)       0          0\n"), std::string::npos) << table;
 }
 
 TEST_F(CliSuggest, ExportOffersThemAsFuzzyAndImportSkipsThem) {

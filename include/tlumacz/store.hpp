@@ -63,6 +63,27 @@ TLUMACZ_EXPORT std::string languageFileTranslation(std::string_view language,
                                                    std::string_view document,
                                                    std::string_view phrase);
 
+// The marks "to review" of translations that a tool set without a person's
+// word (applied suggestions, fuzzy PO entries taken, a similar phrase's
+// translation taken), kept for every user of the store beside its files (in
+// its folder ".tlumacz", which no language listing counts; the store's INI
+// files are not changed). A mark holds only while the phrase's translation
+// is still the one marked: a translation changed by anyone is no longer to
+// review. Each call reads the marks afresh from disk; a save takes the store
+// lock and merges with what is on disk. False when the save failed (nothing
+// changed).
+//
+// Marks the translations that the changes set (removals are passed over).
+TLUMACZ_EXPORT bool markForReview(std::string_view language,
+                                  std::span<const TranslationChange> changes);
+// Drops the marks of the changes' phrases (their translations confirmed or
+// changed); a phrase without a mark is passed over.
+TLUMACZ_EXPORT bool confirmReview(std::string_view language,
+                                  std::span<const TranslationChange> changes);
+// The language's marks that hold, each as the document (trimmed), the
+// phrase and the translation marked, in the file's order.
+TLUMACZ_EXPORT std::vector<TranslationChange> reviewMarks(std::string_view language);
+
 // Where the trailing run of colons and spaces of a label begins (the size of
 // the text when there is none; tabs and line breaks are not part of it).
 // TXTTRANSLATE looks the text before it up and puts the run back after the

@@ -77,7 +77,8 @@ struct Match {
   std::uint32_t document = 0;
   std::uint32_t translation_at = 0;
   std::uint32_t translation_size = 0;
-  std::uint32_t source_at = 0;  // the source phrase, after the translation
+  // The source phrase, where it lies in the engine's file object.
+  const char* source = nullptr;
   std::uint32_t source_size = 0;
   bool exact = true;
   std::uint8_t similarity = 100;
@@ -136,9 +137,7 @@ class QueryIndex {
   std::string_view translation(const Match& match) const {
     return std::string_view(translations_).substr(match.translation_at, match.translation_size);
   }
-  std::string_view source(const Match& match) const {
-    return std::string_view(translations_).substr(match.source_at, match.source_size);
-  }
+  static std::string_view source(const Match& match) { return {match.source, match.source_size}; }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -230,7 +229,7 @@ class QueryIndex {
     const std::uint32_t document = source.document;
     const auto at = static_cast<std::uint32_t>(translations_.size());
     const auto size = static_cast<std::uint32_t>(translation.size());
-    const Match made{0, document, at, size, at + size, static_cast<std::uint32_t>(key.size())};
+    const Match made{0, document, at, size, key.data(), static_cast<std::uint32_t>(key.size())};
     const std::size_t before = found.size();
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
       if (queries_[i].document == document) continue;
@@ -250,7 +249,7 @@ class QueryIndex {
     // Copied while the file's bytes are at hand: the matches are ranked in
     // the queries' order, far from the files' order, and the copies lie
     // close together.
-    if (found.size() > before) translations_.append(translation).append(key);
+    if (found.size() > before) translations_.append(translation);
   }
 
   std::string_view folded_key(const Query& query) const {

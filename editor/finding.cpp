@@ -1,10 +1,12 @@
 // Finding the work in the editor: the status line with the count of phrases
-// and of untranslated ones (and the suggestion for the current row), the way to the next untranslated phrase, the
+// and of untranslated ones (and the suggestion for the current row, or the
+// faults of its translation), the way to the next untranslated phrase, the
 // find dialog, and the window's keys for them.
 #include <array>
 #include <string>
 
 #include "editor/tlumaczenie_dokumentu.hpp"
+#include "engine/checks.hpp"
 #include "host/charset.hpp"
 #include "host/helpers.hpp"
 #include "host/ui/screen.hpp"
@@ -60,6 +62,20 @@ std::string TlumaczenieDokumentu::tekstStanu() const {
       text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
               host::AJoin(suggestion->documents, ", ") + ")";
     }
+  } else if (Przegladarka) {
+    text += bledy(cell(Przegladarka->wiersz, 0), cell(Przegladarka->wiersz, 1));
+  }
+  return text;
+}
+
+// The faults of a row's translation (engine/checks.hpp), each named after
+// "; ", as the status line shows them: "; Brak ':' na końcu".
+std::string TlumaczenieDokumentu::bledy(std::string_view phrase,
+                                        std::string_view translation) const {
+  std::string text;
+  const checks::CheckSettings settings = engine::check_settings(jezyk());
+  for (const checks::Fault& fault : engine::check_translation(phrase, translation, settings)) {
+    text += "; " + fault.name;
   }
   return text;
 }

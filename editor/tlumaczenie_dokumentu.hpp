@@ -10,7 +10,9 @@
 // translation that the store can suggest one for (what the phrase is in the
 // language's other documents), the status line goes on with
 // "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
-// phrase dialog puts that translation into its translation field. Around that layout the
+// phrase dialog puts that translation into its translation field; for a
+// translated row it goes on with the faults of its translation
+// (engine/checks.hpp), such as "; Brak ':' na końcu". Around that layout the
 // window adds what a translator needs to find the work: after every reload
 // the current row is the row of the phrase acted on; Ctrl+F finds a phrase
 // (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one, and
@@ -124,6 +126,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   void wybierzFraze(std::string_view phrase, std::size_t fallback);
   // The status line's text, and showing it.
   std::string tekstStanu() const;
+  // The faults of the translation, each as "; " and its Polish name.
+  std::string bledy(std::string_view phrase, std::string_view translation) const;
   // The first suggestion for the phrase of the rows, or null.
   const Suggestion* podpowiedz(const std::string& phrase) const;
   void pokazStan();

@@ -429,6 +429,19 @@ TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
   EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
 }
 
+// The status line names the faults of the current row's translation.
+TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "[Faktura]\r\nUwaga!=Attention\r\nStrona %d z %d=Page %d\r\n");
+  walk({
+      {key("Home"), "Razem", "8 fraz, 2 bez tłumaczenia"},
+      {key("End"), "Uwagi", "8 fraz, 2 bez tłumaczenia"},
+      {key("Up"), "Sprzedawca", "8 fraz, 2 bez tłumaczenia"},
+      {key("Up"), "Strona %d z %d", "8 fraz, 2 bez tłumaczenia; Brak '%d'"},
+      {key("Up"), "Uwaga!", "8 fraz, 2 bez tłumaczenia; Brak '!' na końcu"},
+  });
+}
+
 TEST_F(EditorWorkTest, NewLanguageWindowTakesEnterAndEscape) {
   const std::string new_language =
       R"({"do": "command", "target": {"kind": "PoleJezyka"}, "command": "new"})";

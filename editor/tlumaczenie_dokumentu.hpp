@@ -126,6 +126,10 @@ class TlumaczenieDokumentu : public ui::Plan {
   void wybierzFraze(std::string_view phrase, std::size_t fallback);
   // The status line's text, and showing it.
   std::string tekstStanu() const;
+  // True when the translation may be stored: it has no fault, or it is the
+  // one last warned of (kept in warned). Else shows the faults as a failure
+  // message, keeps the translation in warned and gives false.
+  bool przyjmij(std::string_view phrase, std::string_view translation, std::string& warned) const;
   // The faults of the translation, each as "; " and its Polish name.
   std::string bledy(std::string_view phrase, std::string_view translation) const;
   // The first suggestion for the phrase of the rows, or null.

@@ -96,7 +96,10 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
         if (checked && change && editor && !editor->przyjmij(typed_phrase, typed_translation, warned)) {
           return;
         }
-        if (editor) editor->ustawTlumaczenie(typed_phrase, typed_translation);
+        if (editor) {
+          editor->oznaczPodobna(typed_phrase, typed_translation);
+          editor->ustawTlumaczenie(typed_phrase, typed_translation);
+        }
         if (window) window->destroy();
       });
 

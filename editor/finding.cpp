@@ -7,6 +7,7 @@
 
 #include "editor/tlumaczenie_dokumentu.hpp"
 #include "engine/checks.hpp"
+#include "engine/review.hpp"
 #include "host/charset.hpp"
 #include "host/helpers.hpp"
 #include "host/ui/screen.hpp"
@@ -63,7 +64,9 @@ std::string TlumaczenieDokumentu::tekstStanu() const {
               host::AJoin(suggestion->documents, ", ") + ")";
     }
   } else if (Przegladarka) {
-    text += bledy(cell(Przegladarka->wiersz, 0), cell(Przegladarka->wiersz, 1));
+    const std::string phrase = cell(Przegladarka->wiersz, 0);
+    if (DoPrzegladu.contains(phrase)) text += literal("; Do przeglądu");
+    text += bledy(phrase, cell(Przegladarka->wiersz, 1));
   }
   return text;
 }
@@ -89,15 +92,43 @@ void TlumaczenieDokumentu::pokazStan() {
   if (Stan) Stan->setCaption(tekstStanu());
 }
 
-void TlumaczenieDokumentu::nastepnyBezTlumaczenia() {
-  if (!Przegladarka) return;
-  const host::Array& rows = Przegladarka->aArray;
-  const std::size_t current = Przegladarka->current_row();
+// Makes the next row (wrapping round) that wanted holds current; a beep when
+// none does.
+template <typename Wanted>
+void next_row(ui::Przegladarka* browser, Wanted wanted) {
+  if (!browser) return;
+  const host::Array& rows = browser->aArray;
+  const std::size_t current = browser->current_row();
   for (std::size_t step = 1; step <= rows.size(); ++step) {
     const std::size_t index = (current + step - 1) % rows.size() + 1;
-    if (untranslated(rows[index - 1])) return Przegladarka->setCurrentRow(index);
+    if (wanted(rows[index - 1])) return browser->setCurrentRow(index);
   }
   ui::beep();
+}
+
+void TlumaczenieDokumentu::nastepnyBezTlumaczenia() { next_row(Przegladarka, untranslated); }
+
+void TlumaczenieDokumentu::nastepnyDoPrzegladu() {
+  next_row(Przegladarka, [&](const Value& row) {
+    return !untranslated(row) && DoPrzegladu.contains(cell(row, 0));
+  });
+}
+
+void TlumaczenieDokumentu::potwierdz() {
+  if (!Przegladarka) return;
+  const std::string phrase = cell(Przegladarka->wiersz, 0);
+  if (untranslated(Przegladarka->wiersz) || !DoPrzegladu.contains(phrase)) return ui::beep();
+  const TranslationChange confirmed{slownik(), phrase, cell(Przegladarka->wiersz, 1)};
+  engine::confirm_review(jezyk(), {&confirmed, 1});
+  DoPrzegladu.erase(phrase);
+  pokazStan();
+}
+
+void TlumaczenieDokumentu::oznaczPodobna(std::string_view phrase, std::string_view translation) {
+  const Suggestion* suggestion = podpowiedz(std::string(phrase));
+  if (!suggestion || suggestion->exact || suggestion->translation != translation) return;
+  const TranslationChange taken{slownik(), std::string(phrase), std::string(translation)};
+  engine::mark_for_review(jezyk(), {&taken, 1});
 }
 
 std::size_t TlumaczenieDokumentu::znajdz(std::string_view text, std::size_t from) const {
@@ -180,6 +211,12 @@ bool TlumaczenieDokumentu::keyPressed(int key_code) {
       return true;
     case ui::key::F(3):
       szukajDalej();
+      return true;
+    case ui::key::kCtrl | ui::key::kShift | ui::key::kDown:
+      nastepnyDoPrzegladu();
+      return true;
+    case ui::key::kCtrl | ui::key::kEnter:
+      potwierdz();
       return true;
     default:
       return false;

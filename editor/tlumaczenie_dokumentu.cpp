@@ -3,6 +3,7 @@
 // the chosen language and dictionary. The commands are in commands.cpp.
 #include "editor/tlumaczenie_dokumentu.hpp"
 
+#include "engine/review.hpp"
 #include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
@@ -106,7 +107,11 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   const std::string dictionary = slownik();
   host::Array rows;
   Podpowiedzi.clear();
+  DoPrzegladu.clear();
   if (!host::is_empty(language) && !host::is_empty(dictionary)) {
+    for (TranslationChange& mark : engine::review_marks(language)) {
+      if (mark.document == host::trim(dictionary)) DoPrzegladu.insert(std::move(mark.phrase));
+    }
     for (PhraseRow& row : engine::TXTENGINE().translate(language, dictionary)) {
       rows.emplace_back(host::Array{std::move(row.phrase), std::move(row.translation),
                                     std::move(row.default_translation)});

@@ -15,8 +15,11 @@
 // (engine/checks.hpp), such as "; Brak ':' na końcu". Around that layout the
 // window adds what a translator needs to find the work: after every reload
 // the current row is the row of the phrase acted on; Ctrl+F finds a phrase
-// (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one, and
-// the browser has the focus when the window opens. The window is
+// (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one,
+// Ctrl+Shift+Down to the next one to review (a translation set by a tool,
+// such as an applied suggestion; the status line says "Do przeglądu"), and
+// Ctrl+Enter confirms the current one; the browser has the focus when the
+// window opens. The window is
 // modeless: making it builds and shows it and returns at once; it lives in the
 // event loop until the user closes it. It keeps no copy of the language or the
 // dictionary: every operation asks the pickers when it runs. Used on the
@@ -26,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
@@ -51,6 +55,9 @@ class TlumaczenieDokumentu : public ui::Plan {
   // The first suggestion of each phrase of the rows that has one, by
   // phrase; made with the rows.
   std::unordered_map<std::string, Suggestion> Podpowiedzi;
+  // The phrases of the rows whose translations are marked to review
+  // (engine/review.hpp); made with the rows.
+  std::unordered_set<std::string> DoPrzegladu;
 
   // Reloads the rows from the engine for the current language and dictionary
   // (one placeholder row {"", "", ""} when either is empty or the engine has
@@ -97,6 +104,14 @@ class TlumaczenieDokumentu : public ui::Plan {
   // Makes the next row with an empty (or blanks-only) translation current,
   // wrapping round; with none, the current row stays and the backend beeps.
   void nastepnyBezTlumaczenia();
+  // The same for the next row whose translation is to review.
+  void nastepnyDoPrzegladu();
+  // Confirms the current row's translation: it is no longer to review. A
+  // beep when it is not to review.
+  void potwierdz();
+  // Marks the translation to review when it is the current suggestion for
+  // the phrase and that suggestion is not exact (a similar phrase's).
+  void oznaczPodobna(std::string_view phrase, std::string_view translation);
   // Opens the find dialog "Szukaj": as the person types, the current row
   // becomes the first row from it whose phrase, translation or default
   // translation holds the text (without regard to case or accents: "zolw"
@@ -107,7 +122,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   // dialog when nothing was searched for yet); a beep when none does.
   void szukajDalej();
 
-  // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3.
+  // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3, Ctrl+Shift+Down,
+  // Ctrl+Enter.
   bool keyPressed(int key_code) override;
   // Keeps the picker frame, the buttons with the status line and one row.
   ui::Size minimumSize() const override;

@@ -38,6 +38,17 @@ bool holds(const Value& row, const std::string& folded_text) {
   return false;
 }
 
+// "; Filtr: ..." naming a filter other than all, for the status line.
+std::string nazwaFiltra(TlumaczenieDokumentu::Filtr filtr) {
+  switch (filtr) {
+    case TlumaczenieDokumentu::Filtr::wszystkie: return "";
+    case TlumaczenieDokumentu::Filtr::bezTlumaczenia: return literal("; Filtr: bez tłumaczenia");
+    case TlumaczenieDokumentu::Filtr::doPrzegladu: return literal("; Filtr: do przeglądu");
+    case TlumaczenieDokumentu::Filtr::zBledem: return literal("; Filtr: z błędem");
+  }
+  return "";
+}
+
 // Where the status line stands in the button frame, and the room it has.
 constexpr double kStatusX = 340;
 constexpr double kStatusRoom = 200;
@@ -63,12 +74,12 @@ std::string TlumaczenieDokumentu::tekstStanu() const {
       text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
               host::AJoin(suggestion->documents, ", ") + ")";
     }
-  } else if (Przegladarka) {
+  } else if (Przegladarka && !host::is_empty(cell(Przegladarka->wiersz, 0))) {
     const std::string phrase = cell(Przegladarka->wiersz, 0);
     if (DoPrzegladu.contains(phrase)) text += literal("; Do przeglądu");
     text += bledy(phrase, cell(Przegladarka->wiersz, 1));
   }
-  return text;
+  return text + nazwaFiltra(filtr);
 }
 
 // The faults of a row's translation (engine/checks.hpp), each named after
@@ -107,6 +118,23 @@ void next_row(ui::Przegladarka* browser, Wanted wanted) {
 }
 
 void TlumaczenieDokumentu::nastepnyBezTlumaczenia() { next_row(Przegladarka, untranslated); }
+
+bool TlumaczenieDokumentu::pokazuje(const Value& row, const checks::CheckSettings& settings) const {
+  switch (filtr) {
+    case Filtr::wszystkie: return true;
+    case Filtr::bezTlumaczenia: return untranslated(row);
+    case Filtr::doPrzegladu: return !untranslated(row) && DoPrzegladu.contains(cell(row, 0));
+    case Filtr::zBledem:
+      return !engine::check_translation(cell(row, 0), cell(row, 1), settings).empty();
+  }
+  return true;
+}
+
+void TlumaczenieDokumentu::nastepnyFiltr() {
+  filtr = static_cast<Filtr>((static_cast<int>(filtr) + 1) % 4);
+  aktualizujPrzegladarke();
+  if (Przegladarka) Przegladarka->setCurrentRow(1);
+}
 
 void TlumaczenieDokumentu::nastepnyDoPrzegladu() {
   next_row(Przegladarka, [&](const Value& row) {
@@ -217,6 +245,9 @@ bool TlumaczenieDokumentu::keyPressed(int key_code) {
       return true;
     case ui::key::kCtrl | ui::key::kEnter:
       potwierdz();
+      return true;
+    case ui::key::kCtrl | ui::key::kShift | ui::key::character('F'):
+      nastepnyFiltr();
       return true;
     default:
       return false;

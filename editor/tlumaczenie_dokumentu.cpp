@@ -3,6 +3,7 @@
 // the chosen language and dictionary. The commands are in commands.cpp.
 #include "editor/tlumaczenie_dokumentu.hpp"
 
+#include "engine/checks.hpp"
 #include "engine/review.hpp"
 #include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
@@ -119,6 +120,10 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
     for (PhraseSuggestions& phrase : engine::suggestions(language, dictionary)) {
       Podpowiedzi.emplace(std::move(phrase.phrase), std::move(phrase.suggestions.front()));
     }
+  }
+  if (filtr != Filtr::wszystkie) {
+    const checks::CheckSettings settings = engine::check_settings(language);
+    std::erase_if(rows, [&](const Value& row) { return !pokazuje(row, settings); });
   }
   if (rows.empty()) rows = placeholder_rows();
   Przegladarka->aArray = std::move(rows);

@@ -18,8 +18,9 @@
 // (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one,
 // Ctrl+Shift+Down to the next one to review (a translation set by a tool,
 // such as an applied suggestion; the status line says "Do przeglądu"), and
-// Ctrl+Enter confirms the current one; the browser has the focus when the
-// window opens. The window is
+// Ctrl+Enter confirms the current one; Ctrl+Shift+F switches the rows shown
+// (all, untranslated only, to review only, with a fault only), which the
+// status line names; the browser has the focus when the window opens. The window is
 // modeless: making it builds and shows it and returns at once; it lives in the
 // event loop until the user closes it. It keeps no copy of the language or the
 // dictionary: every operation asks the pickers when it runs. Used on the
@@ -34,6 +35,7 @@
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
 #include "host/value.hpp"
+#include "tlumacz/checks.hpp"
 
 namespace tlumacz::editor {
 
@@ -58,6 +60,16 @@ class TlumaczenieDokumentu : public ui::Plan {
   // The phrases of the rows whose translations are marked to review
   // (engine/review.hpp); made with the rows.
   std::unordered_set<std::string> DoPrzegladu;
+
+ public:
+  // Which rows the browser shows: all (in the listing's order), or only the
+  // untranslated ones, those to review, those whose translation has a fault.
+  enum class Filtr { wszystkie, bezTlumaczenia, doPrzegladu, zBledem };
+
+ private:
+  Filtr filtr = Filtr::wszystkie;
+  // Whether the row is one that the filter shows.
+  bool pokazuje(const Value& row, const checks::CheckSettings& settings) const;
 
   // Reloads the rows from the engine for the current language and dictionary
   // (one placeholder row {"", "", ""} when either is empty or the engine has
@@ -106,6 +118,11 @@ class TlumaczenieDokumentu : public ui::Plan {
   void nastepnyBezTlumaczenia();
   // The same for the next row whose translation is to review.
   void nastepnyDoPrzegladu();
+  // Shows the rows of the next filter (all, untranslated, to review, with a
+  // fault, all again) from the first; the status line names a filter other
+  // than all ("Filtr: bez tłumaczenia").
+  void nastepnyFiltr();
+  Filtr biezacyFiltr() const { return filtr; }
   // Confirms the current row's translation: it is no longer to review. A
   // beep when it is not to review.
   void potwierdz();
@@ -123,7 +140,7 @@ class TlumaczenieDokumentu : public ui::Plan {
   void szukajDalej();
 
   // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3, Ctrl+Shift+Down,
-  // Ctrl+Enter.
+  // Ctrl+Enter, Ctrl+Shift+F.
   bool keyPressed(int key_code) override;
   // Keeps the picker frame, the buttons with the status line and one row.
   ui::Size minimumSize() const override;

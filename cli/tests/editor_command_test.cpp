@@ -475,6 +475,22 @@ TEST_F(EditorWorkTest, ASimilarPhrasesTranslationTakenIsToReview) {
             std::string::npos);
 }
 
+// Ctrl+Shift+F switches the rows shown, and the status line names the filter.
+TEST_F(EditorWorkTest, FilterShowsTheRowsThatNeedWork) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Faktura]\r\nUwaga!=Attention\r\n");
+  host::testing::make_native_dir(store_file(".tlumacz"));
+  write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\n");
+  walk({
+      {key("Ctrl+Shift+F"), "Sprzedawca", "2 fraz, 2 bez tłumaczenia; Filtr: bez tłumaczenia"},
+      {key("Down"), "Uwagi"},
+      {key("Ctrl+Shift+F"), "Nabywca",
+       "1 fraz, 0 bez tłumaczenia; Do przeglądu; Filtr: do przeglądu"},
+      {key("Ctrl+Shift+F"), "Uwaga!",
+       "1 fraz, 0 bez tłumaczenia; Brak '!' na końcu; Filtr: z błędem"},
+      {key("Ctrl+Shift+F"), "Razem", "7 fraz, 2 bez tłumaczenia"},
+  });
+}
+
 TEST_F(EditorWorkTest, NewLanguageWindowTakesEnterAndEscape) {
   const std::string new_language =
       R"({"do": "command", "target": {"kind": "PoleJezyka"}, "command": "new"})";

@@ -321,8 +321,9 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "\"^\", so import gives every text back exactly. A translation of blanks only, which the "
       "host does not print, is written as none; one that gettext refuses because its line feeds "
       "at the start or end differ from the phrase's is written as none too, with the "
-      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy, "
-      "except with --suggest: an entry without a translation that has a suggestion (see "
+      "translation in a comment (import then leaves it as it is). A translation marked to "
+      "review (set by 'suggest --apply' or 'import --use-fuzzy', see docs/checks.md) is marked "
+      "fuzzy. With --suggest, an entry without a translation that has a suggestion (see "
       "'tlumacz suggest') gets the first one as its msgstr, marked fuzzy, with a comment "
       "naming the documents it comes from; import skips such entries unless --use-fuzzy.");
   add_language(export_po, c.export_po.language);

@@ -22,9 +22,10 @@ struct ExportOptions {
 // written as none, as the host takes it. A translation whose line feeds at
 // the start or end differ from its phrase's (msgfmt --check refuses such an
 // entry) is left out of msgstr and shown in a comment, so that import leaves
-// it as it is. No entry is marked fuzzy, except with suggest: an entry
-// without a translation that has a suggestion (tlumacz suggest) gets the
-// first one as its msgstr, marked fuzzy, with an extracted comment naming the
+// it as it is. A translation marked to review (store::reviewMarks) is
+// marked fuzzy. With suggest, an entry without a translation that has a
+// suggestion (tlumacz suggest) gets the first one as its msgstr, marked
+// fuzzy, with an extracted comment naming the
 // documents it comes from, so that import skips it unless --use-fuzzy. The
 // file passes msgfmt --check.
 // The language must have a language file; the store is not changed.

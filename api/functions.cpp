@@ -139,9 +139,10 @@ bool updateTranslations(std::string_view language, std::span<const TranslationCh
 }
 
 std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document,
-                                           const Value& phrase) {
-  if (!phrase.is_text()) return engine::suggestions(language, document);
-  std::vector<Suggestion> offered = engine::suggestions(language, document, phrase.text());
+                                           const Value& phrase, int minSimilarity) {
+  if (!phrase.is_text()) return engine::suggestions(language, document, minSimilarity);
+  std::vector<Suggestion> offered =
+      engine::suggestions(language, document, phrase.text(), minSimilarity);
   if (offered.empty()) return {};
   return {{std::string(host::trim(document)), phrase.text(), std::move(offered)}};
 }

@@ -6,6 +6,7 @@
 
 #include "engine/documents.hpp"
 #include "engine/label.hpp"
+#include "engine/review.hpp"
 #include "engine/store_paths.hpp"
 #include "engine/store_writer.hpp"
 #include "engine/suggestions.hpp"
@@ -82,6 +83,21 @@ std::string languageFileTranslation(std::string_view language, std::string_view 
                                     std::string_view phrase) {
   const host::IniFile* file = TXTENGINE().translationFile(language);
   return file ? std::string(file->get(document, phrase)) : std::string();
+}
+
+bool markForReview(std::string_view language, std::span<const TranslationChange> changes) {
+  TXTENGINE();
+  return engine::mark_for_review(language, changes);
+}
+
+bool confirmReview(std::string_view language, std::span<const TranslationChange> changes) {
+  TXTENGINE();
+  return engine::confirm_review(language, changes);
+}
+
+std::vector<TranslationChange> reviewMarks(std::string_view language) {
+  TXTENGINE();
+  return engine::review_marks(language);
 }
 
 std::size_t labelSuffixStart(std::string_view text) { return engine::label_suffix_start(text); }

@@ -190,11 +190,75 @@ void make_suggestion_store(const host::testing::TempDir& dir) {
   settle_directories(root);
 }
 
+// A word of the memory store's vocabulary: two to four syllables.
+std::string memory_word(std::mt19937& random) {
+  static constexpr const char* kSyllables[] = {
+      "ko", "wa", "ta", "ne", "pr", "ze", "da", "li", "ra", "mo", "sz", "cz", "ni", "ek", "ow",
+      "ar", "be", "du", "fi", "go", "hu", "je", "ki", "lu", "me", "no", "pu", "ry", "si", "tu"};
+  std::string word;
+  const int syllables = 2 + static_cast<int>(random() % 3);
+  for (int i = 0; i < syllables; ++i) word += kSyllables[random() % 30];
+  return word;
+}
+
+// The same word with its last letter changed: a near word.
+std::string near_word(const std::string& word) {
+  std::string near = word;
+  near.back() = near.back() == 'y' ? 'a' : 'y';
+  return near;
+}
+
+void make_memory_store(const host::testing::TempDir& dir) {
+  constexpr int kPerDocument = kMemoryPhrases / kMemoryDocuments;
+  constexpr int kBases = 8'000;
+  std::mt19937 random(2027);
+  std::vector<std::string> vocabulary;
+  for (int i = 0; i < 3'000; ++i) vocabulary.push_back(memory_word(random));
+  std::vector<std::vector<std::string>> bases;
+  for (int i = 0; i < kBases; ++i) {
+    std::vector<std::string> words(2 + random() % 3);
+    for (std::string& word : words) word = vocabulary[random() % vocabulary.size()];
+    words.front()[0] = static_cast<char>(words.front()[0] - 'a' + 'A');
+    bases.push_back(std::move(words));
+  }
+  const std::string root = dir.file("Tlumaczenie");
+  host::testing::make_native_dir(root + "/Bazowe");
+  std::string language, structure;
+  for (int d = 0; d < kMemoryDocuments; ++d) {
+    std::vector<std::string> keys, values, missing;
+    for (int j = 0; j < kPerDocument; ++j) {
+      std::vector<std::string> words = bases[(d * 797 + j * 4) % kBases];
+      if (j % 5 == 1) words.back() = near_word(words.back());
+      std::string phrase;
+      for (const std::string& word : words) phrase += (phrase.empty() ? "" : " ") + word;
+      if ((j + d) % 5 == 0) {
+        missing.push_back(phrase);
+      } else {
+        keys.push_back(phrase);
+        values.push_back("EN " + phrase);
+      }
+    }
+    const std::string document = "Dokument" + std::to_string(d);
+    language += section_text(document, keys, values);
+    structure += section_text(document, missing, std::vector<std::string>(missing.size(), "?"));
+  }
+  write_native(root + "/angielski.ini", language);
+  write_native(root + "/Struktura.ini", structure);
+  settle_directories(root);
+}
+
 }  // namespace
 
 void use_suggestion_store() {
   static host::testing::TempDir dir;
   static bool made = (make_suggestion_store(dir), true);
+  (void)made;
+  activate(dir.path());
+}
+
+void use_memory_store() {
+  static host::testing::TempDir dir;
+  static bool made = (make_memory_store(dir), true);
   (void)made;
   activate(dir.path());
 }

@@ -7,7 +7,10 @@
 // that many phrases in its language, default and structure sections. The
 // suggestion store holds a language of 100,000 phrases across 20 documents,
 // a fifth of each document's phrases untranslated, each phrase in four
-// documents.
+// documents. The memory store holds a language of 20,000 phrases of two to
+// four words (of a vocabulary of 3,000) across 10 documents, a fifth of each
+// document's phrases untranslated; most phrases are in several documents,
+// and a fifth of them are another phrase with one word changed a little.
 #pragma once
 
 #include <string>
@@ -18,6 +21,8 @@ namespace tlumacz::bench {
 constexpr int kPhrases = 10'000;
 constexpr int kSuggestionPhrases = 100'000;
 constexpr int kSuggestionDocuments = 20;
+constexpr int kMemoryPhrases = 20'000;
+constexpr int kMemoryDocuments = 10;
 
 struct MainStore {
   std::string core_dir;
@@ -36,6 +41,7 @@ struct MainStore {
 MainStore& use_main_store();
 void use_listing_store();
 void use_suggestion_store();
+void use_memory_store();
 // A fresh engine over the store in use: its files are loaded again on use.
 void restart_engine();
 

@@ -1,7 +1,9 @@
-// Suggestions of a whole language of 100,000 phrases across 20 documents next
-// to one load of its files (the structure file, the language file and the
-// default file) and to the phrase listing of its documents, and the
-// suggestions of one phrase, as the editor asks for them.
+// Suggestions of a whole language next to one load of its files (the
+// structure file, the language file and the default file): 100,000 phrases
+// across 20 documents, and a translation memory of 20,000 phrases, each
+// exact only (100) and with similar phrases from 75 %; the phrase listing of
+// its documents, and the suggestions of one phrase, as the editor asks for
+// them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -23,13 +25,12 @@ double seconds_since(Clock::time_point start) {
 }
 
 // Each iteration starts a fresh engine, loads the language's files and the
-// structure file (load_ms), then makes
-// the language's suggestions (suggest_ms, the time shown); load_ratio is the
-// one over the other.
-void BM_SuggestionsOfALanguageNextToItsLoad(benchmark::State& state) {
-  use_suggestion_store();
+// structure file (load_ms), then makes the language's suggestions, similar
+// phrases from min_similarity on (suggest_ms, the time shown); load_ratio is
+// the one over the other.
+void suggestions_next_to_load(benchmark::State& state, int min_similarity) {
   double load = 0, suggest = 0;
-  std::size_t phrases = 0;
+  std::size_t phrases = 0, similar = 0;
   for (auto _ : state) {
     restart_engine();
     auto start = Clock::now();
@@ -39,19 +40,48 @@ void BM_SuggestionsOfALanguageNextToItsLoad(benchmark::State& state) {
     benchmark::DoNotOptimize(&engine.structureFile());
     load += seconds_since(start);
     start = Clock::now();
-    const std::vector<PhraseSuggestions> found = engine::suggestions("angielski", "");
+    const std::vector<PhraseSuggestions> found =
+        engine::suggestions("angielski", "", min_similarity);
     const double took = seconds_since(start);
     suggest += took;
     state.SetIterationTime(took);
     phrases = found.size();
+    similar = 0;
+    for (const PhraseSuggestions& phrase : found) {
+      for (const Suggestion& suggestion : phrase.suggestions) similar += suggestion.similarity < 100;
+    }
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["phrases"] = static_cast<double>(phrases);
+  state.counters["similar"] = static_cast<double>(similar);
   state.counters["load_ms"] = 1e3 * load / n;
   state.counters["suggest_ms"] = 1e3 * suggest / n;
   state.counters["load_ratio"] = suggest / load;
 }
-BENCHMARK(BM_SuggestionsOfALanguageNextToItsLoad)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 100,000 phrases of one pattern ("Pozycja zamówienia 03757"), which differ
+// by a number: each is like many others.
+void BM_SuggestionsOfALanguageNextToItsLoad(benchmark::State& state) {
+  use_suggestion_store();
+  suggestions_next_to_load(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_SuggestionsOfALanguageNextToItsLoad)
+    ->Arg(100)
+    ->Arg(engine::kMinSimilarity)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// 20,000 phrases of two to four words, with similar phrases among them: the
+// translation memory at its least similarity unless asked otherwise.
+void BM_TranslationMemoryOf20000PhrasesNextToItsLoad(benchmark::State& state) {
+  use_memory_store();
+  suggestions_next_to_load(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_TranslationMemoryOf20000PhrasesNextToItsLoad)
+    ->Arg(100)
+    ->Arg(engine::kMinSimilarity)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One untranslated phrase: the index of the language is made for it.
 void BM_SuggestionsOfOnePhrase(benchmark::State& state) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/message_language.hpp"
+#include "cli/check.hpp"
 #include "cli/options.hpp"
 #include "cli/parse_errors.hpp"
 #include "cli/po/commands.hpp"
@@ -55,6 +56,7 @@ struct Commands {
   ForgetOptions forget;
   StatusOptions status;
   SuggestOptions suggest;
+  CheckOptions check;
   ExportOptions export_po;
   ImportOptions import_po;
   UiOptions ui;
@@ -346,29 +348,73 @@ void add_suggest(CLI::App& app, Commands& c) {
   CLI::App* suggest = add_command(
       app, "suggest", "suggest translations from the language's other documents",
       "For each phrase that has no translation (none, or blanks only, in the language file and "
-      "the default file), the translations that the store holds for the same phrase in the "
-      "language's other documents: equal after trimming and without a label's trailing run of "
-      "colons and spaces (\"Data:\" gets \"Date:\" from \"Data\"), or, marked similar "
-      "and listed after the exact ones, equal only without regard to case and accents. "
-      "The translation that most documents give comes first. One line per suggestion: "
-      "document, phrase, translation, \"exact\" or \"similar\", then each document it comes "
-      "from, separated by tabs and escaped as in 'tlumacz phrases'; phrases without a "
-      "suggestion are not listed. --apply stores the first suggestion of each phrase when it "
-      "is exact, in one save (all or nothing), and writes a summary to standard error; "
-      "--dry-run prints those changes as 'tlumacz import --dry-run' does and writes nothing. "
-      "The language must have a language file.");
+      "the default file), the translations that the store holds for the same phrase, or a "
+      "similar one, in the language's other documents: equal without the blanks that begin it "
+      "and without a label's trailing run of colons and spaces (\"Data:\" gets \"Date:\" "
+      "from \"Data\"); then, marked similar, equal only without regard to case and accents, "
+      "and similar phrases from --min-similarity per cent on (a word-level edit distance over "
+      "the texts without case and accents: \"Kwota netto\" gets \"Gross amount\" from "
+      "\"Kwota brutto\" at 75%). Exact ones come first, the translation that most "
+      "documents give first; similar ones by similarity. One line per suggestion: document, "
+      "phrase, translation, \"exact\", \"similar\" or 'similar (75% of \"Kwota "
+      "brutto\")', then each document it comes from, separated by tabs and escaped as in "
+      "'tlumacz phrases'; phrases without a suggestion are not listed. --apply stores the "
+      "first suggestion of each phrase when it is exact, in one save (all or nothing), and "
+      "writes a summary to standard error; a phrase whose exact suggestions disagree is named "
+      "there and left out, unless --take-most-used. --dry-run prints those changes as "
+      "'tlumacz import --dry-run' does and writes nothing. The faults of what is stored (see "
+      "'tlumacz check') are warned of; --strict stores nothing instead. The language must "
+      "have a language file.");
   add_language(suggest, c.suggest.language);
   add_optional(suggest, "--document,-d", c.suggest.document, "only this document");
   CLI::Option* json = suggest->add_flag(
       "--json", c.suggest.json,
-      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact}]}");
+      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact, "
+      "similarity, source}]}");
+  suggest->add_option("--min-similarity", c.suggest.min_similarity,
+                      "the least similarity, in per cent, of a similar phrase whose translation "
+                      "is offered (75 unless given; 100 offers none)")
+      ->check(CLI::Range(0, 100));
   CLI::Option* apply = suggest->add_flag(
       "--apply", c.suggest.apply, "store the first exact suggestion of each phrase");
   suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
       ->needs(apply);
+  suggest->add_flag("--take-most-used", c.suggest.take_most_used,
+                    "with --apply: store also a phrase whose exact suggestions disagree, with "
+                    "the translation that most documents give")
+      ->needs(apply);
+  suggest->add_flag("--strict", c.suggest.strict,
+                    "with --apply: store nothing when a suggestion to store has a fault "
+                    "(see 'tlumacz check'); without it, faults are warnings")
+      ->needs(apply);
   json->excludes(apply);
   when_chosen_query(suggest, c, [&c] { run_suggest(c.suggest); },
                     [&c] { return !c.suggest.apply || c.suggest.dry_run; });
+}
+
+void add_check(CLI::App& app, Commands& c) {
+  CLI::App* check = add_command(
+      app, "check", "list the faults of the translations",
+      "Checks every translation of the language files against its phrase and lists each fault: "
+      "a \"!\" marker at the start, or a mark \"!\", \":\", \"?\" or \".\" at the end, "
+      "in one text and not the other; blanks at the start or the end, line feeds or carriage "
+      "returns (\"^\") differing in number; placeholders (%d, %s, %.2f, %1, {0}, {nazwa}) "
+      "differing; a translation equal to its phrase (where the phrase holds a letter); a "
+      "double space the phrase does not have; a character the host character set cannot "
+      "hold. One line per fault: language, document, phrase, translation and the check's "
+      "name, separated by tabs and escaped as in 'tlumacz phrases'. The exit status is 1 when "
+      "there is a fault, 0 when there is none. Without --language, every language with a "
+      "language file. See docs/checks.md.");
+  add_optional(check, "--language,-l", c.check.language, "only this language");
+  add_optional(check, "--document,-d", c.check.document, "only this document");
+  check->add_flag("--json", c.check.json,
+                  "print a JSON array of {language, document, phrase, translation, check, name, "
+                  "name_polish}");
+  add_optional(check, "--equal-to-phrase", c.check.equal_to_phrase,
+               "on or off: keep, for the language and every user of the store, whether a "
+               "translation equal to its phrase is a fault (on unless switched off)")
+      ->check(CLI::IsMember({"on", "off"}));
+  when_chosen(check, c, [&c] { c.exit_status = run_check(c.check); });
 }
 
 void add_export_and_import(CLI::App& app, Commands& c) {
@@ -380,8 +426,9 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "\"^\", so import gives every text back exactly. A translation of blanks only, which the "
       "host does not print, is written as none; one that gettext refuses because its line feeds "
       "at the start or end differ from the phrase's is written as none too, with the "
-      "translation in a comment (import then leaves it as it is). No entry is marked fuzzy, "
-      "except with --suggest: an entry without a translation that has a suggestion (see "
+      "translation in a comment (import then leaves it as it is). A translation marked to "
+      "review (set by 'suggest --apply' or 'import --use-fuzzy', see docs/checks.md) is marked "
+      "fuzzy. With --suggest, an entry without a translation that has a suggestion (see "
       "'tlumacz suggest') gets the first one as its msgstr, marked fuzzy, with a comment "
       "naming the documents it comes from; import skips such entries unless --use-fuzzy.");
   add_language(export_po, c.export_po.language);
@@ -410,6 +457,9 @@ void add_export_and_import(CLI::App& app, Commands& c) {
   import_po->add_flag("--dry-run", c.import_po.dry_run, "print the changes and write nothing");
   import_po->add_flag("--force", c.import_po.force,
                       "import a file made for another language");
+  import_po->add_flag("--strict", c.import_po.strict,
+                      "import nothing when a translation to set has a fault (see 'tlumacz "
+                      "check'); without it, faults are warnings");
   when_chosen(import_po, c, [&c] { run_import(c.import_po); });
 }
 
@@ -460,7 +510,7 @@ const CommandAdder kCommands[] = {
     {{"languages"}, add_languages}, {{"phrases"}, add_phrases},
     {{"set", "unset"}, add_set_and_unset}, {{"forget"}, add_forget},
     {{"status"}, add_status},
-    {{"suggest"}, add_suggest},   {{"export", "import"}, add_export_and_import},
+    {{"suggest"}, add_suggest}, {{"check"}, add_check},   {{"export", "import"}, add_export_and_import},
     {{"editor"}, add_editor},     {{"choose-language"}, add_choose_language},
     {{"ui"}, add_ui},
 };

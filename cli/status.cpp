@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "cli/check.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message_language.hpp"
 #include "cli/options.hpp"
@@ -34,7 +35,7 @@ std::size_t width(std::string_view utf8) {
   }));
 }
 
-constexpr std::size_t kColumns = 7;
+constexpr std::size_t kColumns = 9;
 using Line = std::array<std::string, kColumns>;
 // The first two columns are names, aligned left; the counts align right.
 constexpr std::size_t kNameColumns = 2;
@@ -55,20 +56,6 @@ std::string render(const std::vector<Line>& lines) {
     out += std::string(host::trim(text)) + "\n";
   }
   return out;
-}
-
-std::vector<std::string> languages_to_show(const StatusOptions& options) {
-  if (options.language) {
-    std::string language = language_argument(*options.language);
-    require_language_file(language);
-    return {language};
-  }
-  std::vector<std::string> languages;
-  const Value listed = TXTLANGUAGES();
-  for (const Value& name : listed.array()) {
-    if (name.is_text() && store::hasLanguageFile(name.text())) languages.push_back(name.text());
-  }
-  return languages;
 }
 
 // The documents of the language in alphabetical order, or the one asked for,
@@ -109,24 +96,31 @@ void report_bad_lines(const std::vector<std::string>& languages) {
 
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
   std::vector<Line> lines{
-      {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested"}};
+      {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested",
+       "Checks", "To review"}};
   for (const DocumentCoverage& row : rows) {
     const Coverage& c = row.counts;
     const int total = c.total();
     lines.push_back({to_terminal(row.language), to_terminal(row.document),
                      cell(c.translated, total), cell(c.default_only, total),
                      cell(c.missing, total), std::to_string(total),
-                     cell(row.suggested, total)});
+                     cell(row.suggested, total), std::to_string(row.faulty),
+                     std::to_string(row.to_review)});
   }
   return render(lines);
 }
 
 void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
-  const std::vector<std::string> languages = languages_to_show(options);
+  const std::vector<std::string> languages = languages_to_show(options.language);
   for (const std::string& language : languages) {
+    const std::map<std::string, int> faulty = faulty_by_document(language);
+    const std::map<std::string, int> to_review = to_review_by_document(language);
     for (DocumentStatus& document : documents_to_show(options, language)) {
-      rows.push_back({language, std::move(document.document), document.counts, document.suggested});
+      DocumentCoverage row{language, std::move(document.document), document.counts, document.suggested};
+      if (auto it = faulty.find(row.document); it != faulty.end()) row.faulty = it->second;
+      if (auto it = to_review.find(row.document); it != to_review.end()) row.to_review = it->second;
+      rows.push_back(std::move(row));
     }
   }
   report_bad_lines(languages);
@@ -143,7 +137,9 @@ void run_status(const StatusOptions& options) {
                     {"default_only", c.default_only},
                     {"missing", c.missing},
                     {"total", c.total()},
-                    {"suggested", row.suggested}});
+                    {"suggested", row.suggested},
+                    {"checks", row.faulty},
+                    {"to_review", row.to_review}});
   }
   write_json(json);
 }

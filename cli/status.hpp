@@ -20,8 +20,11 @@ struct StatusOptions {
 // Coverage of each document of each language (store::languageDocuments, in
 // alphabetical order; or only the document given, which each language shown
 // must have), as an aligned table or a JSON array; a document without
-// phrases shows "-" for its per cents; the last column (field "suggested")
-// counts the missing phrases that have a suggestion (tlumacz suggest). A
+// phrases shows "-" for its per cents; the column "Suggested" (field
+// "suggested") counts the missing phrases that have a suggestion (tlumacz
+// suggest), the column "Checks" (field "checks") the translations with a
+// fault (tlumacz check), the column "To review" (field "to_review") the
+// translations marked to review. A
 // language named by --language must have a language file; nothing in the
 // store is changed.
 void run_status(const StatusOptions& options);
@@ -32,6 +35,8 @@ struct DocumentCoverage {
   std::string document;
   Coverage counts;
   int suggested = 0;  // missing phrases with a suggestion from the language's other documents
+  int faulty = 0;     // translations with a fault (tlumacz check)
+  int to_review = 0;  // translations marked to review (store::reviewMarks)
 };
 
 // The aligned table of the coverage rows, with a heading line.

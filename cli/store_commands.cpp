@@ -223,6 +223,9 @@ void run_set(const SetOptions& options) {
   check_before_writing();
   refuse_near_document(language, document, options.allow_new);
   txtengine::addTranslation(language, document, label.key, translation);
+  // A translation a person sets is confirmed.
+  const TranslationChange confirmed{document, label.key, translation};
+  (void)store::confirmReview(language, {&confirmed, 1});
   report_key("set", options, label);
 }
 

@@ -105,4 +105,18 @@ void warn_near_document(std::string_view language, std::string_view document) {
   if (match.near) report(tr("warning: ") + near_document_message(language, match));
 }
 
+std::vector<std::string> languages_to_show(const std::optional<std::string>& language) {
+  if (language) {
+    std::string name = language_argument(*language);
+    require_language_file(name);
+    return {name};
+  }
+  std::vector<std::string> languages;
+  const Value listed = TXTLANGUAGES();
+  for (const Value& name : listed.array()) {
+    if (name.is_text() && store::hasLanguageFile(name.text())) languages.push_back(name.text());
+  }
+  return languages;
+}
+
 }  // namespace tlumacz::cli

@@ -3,6 +3,7 @@
 // instead. Names are host texts.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,10 @@ void refuse_near_document(std::string_view language, std::string_view document, 
 // For print, which must go on as the host would: a warning on standard error
 // when the language lacks the document but has one near to it.
 void warn_near_document(std::string_view language, std::string_view document);
+
+// The languages a report goes through: the one given (UTF-8, from
+// --language), which must have a language file, or else every language of
+// the store that has one. Throws CommandError.
+std::vector<std::string> languages_to_show(const std::optional<std::string>& language);
 
 }  // namespace tlumacz::cli

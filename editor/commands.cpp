@@ -1,5 +1,6 @@
 // The editor's commands: adding and changing a translation in the phrase
-// dialog (where Ctrl+Space takes the suggestion), deleting one after a
+// dialog (where Ctrl+Space takes the suggestion, and a translation with a
+// fault is stored only after a warning and a second OK), deleting one after a
 // question, and the two store operations behind them, which hand the change
 // to the engine and reload the rows.
 //
@@ -9,6 +10,8 @@
 // editor and the dialog through Refs, so a dialog that outlives its editor
 // never reaches it.
 #include <array>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "editor/tlumaczenie_dokumentu.hpp"
@@ -79,12 +82,38 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
                                             Value(shape.length))
                                       ->create(1453);
   translation->wymagane();
+
+  // Stores what is typed and closes the dialog. In the change dialog a
+  // translation with a fault is stored only when asked again for the same
+  // text (a second OK), or without a question (Ctrl+Enter).
+  const auto store = std::make_shared<std::function<void(bool)>>(
+      [editor = ui::Ref<TlumaczenieDokumentu>(this),
+       fields = std::array{ui::Ref<ui::PoleTekstowe>(phrase), ui::Ref<ui::PoleTekstowe>(translation)},
+       window = ui::Ref<ui::OknoModalne>(oOkno), warned = std::string(),
+       change = shape.change](bool checked) mutable {
+        const std::string typed_phrase = fields[0] ? fields[0]->getData() : std::string();
+        const std::string typed_translation = fields[1] ? fields[1]->editBuffer() : std::string();
+        if (checked && change && editor && !editor->przyjmij(typed_phrase, typed_translation, warned)) {
+          return;
+        }
+        if (editor) {
+          editor->oznaczPodobna(typed_phrase, typed_translation);
+          editor->ustawTlumaczenie(typed_phrase, typed_translation);
+        }
+        if (window) window->destroy();
+      });
+
   if (shape.change) {
     translation->setData(Przegladarka->element(2));
-    // Ctrl+Space: the suggestion for the phrase, to change or take with OK.
+    // Ctrl+Space: the suggestion for the phrase, to change or take with OK;
+    // Ctrl+Enter: store even with a fault.
     oOkno->keys = [editor = ui::Ref<TlumaczenieDokumentu>(this),
                    field = ui::Ref<ui::PoleTekstowe>(translation),
-                   phrase = Przegladarka->element(1)](int key_code) {
+                   phrase = Przegladarka->element(1), store](int key_code) {
+      if (key_code == (ui::key::kCtrl | ui::key::kEnter)) {
+        (*store)(false);
+        return true;
+      }
       if (key_code != (ui::key::kCtrl | ui::key::kSpace)) return false;
       const Suggestion* suggestion = editor ? editor->podpowiedz(phrase) : nullptr;
       if (!suggestion || !field) {
@@ -104,15 +133,7 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
   };
   ui::PrzyciskZIkona* ok =
       ui::class_of<ui::PrzyciskZIkona>().new_(area, Point{ok_x(), 10}, Size{100, 25}, "OK", 9);
-  ok->activate = [editor = ui::Ref<TlumaczenieDokumentu>(this),
-                  fields = std::array{ui::Ref<ui::PoleTekstowe>(phrase),
-                                      ui::Ref<ui::PoleTekstowe>(translation)},
-                  window = ui::Ref<ui::OknoModalne>(oOkno)] {
-    const std::string typed_phrase = fields[0] ? fields[0]->getData() : std::string();
-    const std::string typed_translation = fields[1] ? fields[1]->editBuffer() : std::string();
-    if (editor) editor->ustawTlumaczenie(typed_phrase, typed_translation);
-    if (window) window->destroy();
-  };
+  ok->activate = [store] { (*store)(true); };
   ok->helpLink = 1454;
 
   ui::PrzyciskZIkona* cancel = ui::class_of<ui::PrzyciskZIkona>().new_(
@@ -127,6 +148,17 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
 
   oOkno->show();
   translation->setFocus();
+}
+
+bool TlumaczenieDokumentu::przyjmij(std::string_view phrase, std::string_view translation,
+                                   std::string& warned) const {
+  const std::string faults = bledy(phrase, translation);
+  if (faults.empty() || translation == warned) return true;
+  warned = std::string(translation);
+  // The names come after "; " each.
+  host::Niepowodzenie(literal("Tłumaczenie ma błąd: ") + faults.substr(2) +
+                      literal(". Naciśnij OK jeszcze raz, aby je zapisać."));
+  return false;
 }
 
 Value TlumaczenieDokumentu::usun() {

@@ -1,10 +1,13 @@
 // Finding the work in the editor: the status line with the count of phrases
-// and of untranslated ones (and the suggestion for the current row), the way to the next untranslated phrase, the
+// and of untranslated ones (and the suggestion for the current row, or the
+// faults of its translation), the way to the next untranslated phrase, the
 // find dialog, and the window's keys for them.
 #include <array>
 #include <string>
 
 #include "editor/tlumaczenie_dokumentu.hpp"
+#include "engine/checks.hpp"
+#include "engine/review.hpp"
 #include "host/charset.hpp"
 #include "host/text_and_file_helpers.hpp"
 #include "host/ui/screen.hpp"
@@ -35,6 +38,17 @@ bool holds(const Value& row, const std::string& folded_text) {
   return false;
 }
 
+// "; Filtr: ..." naming a filter other than all, for the status line.
+std::string nazwaFiltra(TlumaczenieDokumentu::Filtr filtr) {
+  switch (filtr) {
+    case TlumaczenieDokumentu::Filtr::wszystkie: return "";
+    case TlumaczenieDokumentu::Filtr::bezTlumaczenia: return literal("; Filtr: bez tłumaczenia");
+    case TlumaczenieDokumentu::Filtr::doPrzegladu: return literal("; Filtr: do przeglądu");
+    case TlumaczenieDokumentu::Filtr::zBledem: return literal("; Filtr: z błędem");
+  }
+  return "";
+}
+
 // Where the status line stands in the button frame, and the room it has.
 constexpr double kStatusX = 340;
 constexpr double kStatusRoom = 200;
@@ -60,6 +74,22 @@ std::string TlumaczenieDokumentu::tekstStanu() const {
       text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
               host::AJoin(suggestion->documents, ", ") + ")";
     }
+  } else if (Przegladarka && !host::is_empty(cell(Przegladarka->wiersz, 0))) {
+    const std::string phrase = cell(Przegladarka->wiersz, 0);
+    if (DoPrzegladu.contains(phrase)) text += literal("; Do przeglądu");
+    text += bledy(phrase, cell(Przegladarka->wiersz, 1));
+  }
+  return text + nazwaFiltra(filtr);
+}
+
+// The faults of a row's translation (engine/checks.hpp), each named after
+// "; ", as the status line shows them: "; Brak ':' na końcu".
+std::string TlumaczenieDokumentu::bledy(std::string_view phrase,
+                                        std::string_view translation) const {
+  std::string text;
+  const checks::CheckSettings settings = engine::check_settings(jezyk());
+  for (const checks::Fault& fault : engine::check_translation(phrase, translation, settings)) {
+    text += "; " + fault.name;
   }
   return text;
 }
@@ -73,15 +103,60 @@ void TlumaczenieDokumentu::pokazStan() {
   if (Stan) Stan->setCaption(tekstStanu());
 }
 
-void TlumaczenieDokumentu::nastepnyBezTlumaczenia() {
-  if (!Przegladarka) return;
-  const host::Array& rows = Przegladarka->aArray;
-  const std::size_t current = Przegladarka->current_row();
+// Makes the next row (wrapping round) that wanted holds current; a beep when
+// none does.
+template <typename Wanted>
+void next_row(ui::Przegladarka* browser, Wanted wanted) {
+  if (!browser) return;
+  const host::Array& rows = browser->aArray;
+  const std::size_t current = browser->current_row();
   for (std::size_t step = 1; step <= rows.size(); ++step) {
     const std::size_t index = (current + step - 1) % rows.size() + 1;
-    if (untranslated(rows[index - 1])) return Przegladarka->setCurrentRow(index);
+    if (wanted(rows[index - 1])) return browser->setCurrentRow(index);
   }
   ui::beep();
+}
+
+void TlumaczenieDokumentu::nastepnyBezTlumaczenia() { next_row(Przegladarka, untranslated); }
+
+bool TlumaczenieDokumentu::pokazuje(const Value& row, const checks::CheckSettings& settings) const {
+  switch (filtr) {
+    case Filtr::wszystkie: return true;
+    case Filtr::bezTlumaczenia: return untranslated(row);
+    case Filtr::doPrzegladu: return !untranslated(row) && DoPrzegladu.contains(cell(row, 0));
+    case Filtr::zBledem:
+      return !engine::check_translation(cell(row, 0), cell(row, 1), settings).empty();
+  }
+  return true;
+}
+
+void TlumaczenieDokumentu::nastepnyFiltr() {
+  filtr = static_cast<Filtr>((static_cast<int>(filtr) + 1) % 4);
+  aktualizujPrzegladarke();
+  if (Przegladarka) Przegladarka->setCurrentRow(1);
+}
+
+void TlumaczenieDokumentu::nastepnyDoPrzegladu() {
+  next_row(Przegladarka, [&](const Value& row) {
+    return !untranslated(row) && DoPrzegladu.contains(cell(row, 0));
+  });
+}
+
+void TlumaczenieDokumentu::potwierdz() {
+  if (!Przegladarka) return;
+  const std::string phrase = cell(Przegladarka->wiersz, 0);
+  if (untranslated(Przegladarka->wiersz) || !DoPrzegladu.contains(phrase)) return ui::beep();
+  const TranslationChange confirmed{slownik(), phrase, cell(Przegladarka->wiersz, 1)};
+  engine::confirm_review(jezyk(), {&confirmed, 1});
+  DoPrzegladu.erase(phrase);
+  pokazStan();
+}
+
+void TlumaczenieDokumentu::oznaczPodobna(std::string_view phrase, std::string_view translation) {
+  const Suggestion* suggestion = podpowiedz(std::string(phrase));
+  if (!suggestion || suggestion->exact || suggestion->translation != translation) return;
+  const TranslationChange taken{slownik(), std::string(phrase), std::string(translation)};
+  engine::mark_for_review(jezyk(), {&taken, 1});
 }
 
 std::size_t TlumaczenieDokumentu::znajdz(std::string_view text, std::size_t from) const {
@@ -164,6 +239,15 @@ bool TlumaczenieDokumentu::keyPressed(int key_code) {
       return true;
     case ui::key::F(3):
       szukajDalej();
+      return true;
+    case ui::key::kCtrl | ui::key::kShift | ui::key::kDown:
+      nastepnyDoPrzegladu();
+      return true;
+    case ui::key::kCtrl | ui::key::kEnter:
+      potwierdz();
+      return true;
+    case ui::key::kCtrl | ui::key::kShift | ui::key::character('F'):
+      nastepnyFiltr();
       return true;
     default:
       return false;

@@ -3,6 +3,8 @@
 // the chosen language and dictionary. The commands are in commands.cpp.
 #include "editor/tlumaczenie_dokumentu.hpp"
 
+#include "engine/checks.hpp"
+#include "engine/review.hpp"
 #include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
@@ -106,7 +108,11 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   const std::string dictionary = slownik();
   host::Array rows;
   Podpowiedzi.clear();
+  DoPrzegladu.clear();
   if (!host::is_empty(language) && !host::is_empty(dictionary)) {
+    for (TranslationChange& mark : engine::review_marks(language)) {
+      if (mark.document == host::trim(dictionary)) DoPrzegladu.insert(std::move(mark.phrase));
+    }
     for (PhraseRow& row : engine::TXTENGINE().translate(language, dictionary)) {
       rows.emplace_back(host::Array{std::move(row.phrase), std::move(row.translation),
                                     std::move(row.default_translation)});
@@ -114,6 +120,10 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
     for (PhraseSuggestions& phrase : engine::suggestions(language, dictionary)) {
       Podpowiedzi.emplace(std::move(phrase.phrase), std::move(phrase.suggestions.front()));
     }
+  }
+  if (filtr != Filtr::wszystkie) {
+    const checks::CheckSettings settings = engine::check_settings(language);
+    std::erase_if(rows, [&](const Value& row) { return !pokazuje(row, settings); });
   }
   if (rows.empty()) rows = placeholder_rows();
   Przegladarka->aArray = std::move(rows);

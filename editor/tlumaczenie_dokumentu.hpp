@@ -10,11 +10,17 @@
 // translation that the store can suggest one for (what the phrase is in the
 // language's other documents), the status line goes on with
 // "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
-// phrase dialog puts that translation into its translation field. Around that layout the
+// phrase dialog puts that translation into its translation field; for a
+// translated row it goes on with the faults of its translation
+// (engine/checks.hpp), such as "; Brak ':' na końcu". Around that layout the
 // window adds what a translator needs to find the work: after every reload
 // the current row is the row of the phrase acted on; Ctrl+F finds a phrase
-// (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one, and
-// the browser has the focus when the window opens. The window is
+// (F3 the next one), Ctrl+Down or F6 goes to the next untranslated one,
+// Ctrl+Shift+Down to the next one to review (a translation set by a tool,
+// such as an applied suggestion; the status line says "Do przeglądu"), and
+// Ctrl+Enter confirms the current one; Ctrl+Shift+F switches the rows shown
+// (all, untranslated only, to review only, with a fault only), which the
+// status line names; the browser has the focus when the window opens. The window is
 // modeless: making it builds and shows it and returns at once; it lives in the
 // event loop until the user closes it. It keeps no copy of the language or the
 // dictionary: every operation asks the pickers when it runs. Used on the
@@ -24,10 +30,12 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
 #include "host/value.hpp"
+#include "tlumacz/checks.hpp"
 #include "tlumacz/suggestion.hpp"
 
 namespace tlumacz::editor {
@@ -50,6 +58,19 @@ class TlumaczenieDokumentu : public ui::Plan {
   // The first suggestion of each phrase of the rows that has one, by
   // phrase; made with the rows.
   std::unordered_map<std::string, Suggestion> Podpowiedzi;
+  // The phrases of the rows whose translations are marked to review
+  // (engine/review.hpp); made with the rows.
+  std::unordered_set<std::string> DoPrzegladu;
+
+ public:
+  // Which rows the browser shows: all (in the listing's order), or only the
+  // untranslated ones, those to review, those whose translation has a fault.
+  enum class Filtr { wszystkie, bezTlumaczenia, doPrzegladu, zBledem };
+
+ private:
+  Filtr filtr = Filtr::wszystkie;
+  // Whether the row is one that the filter shows.
+  bool pokazuje(const Value& row, const checks::CheckSettings& settings) const;
 
   // Reloads the rows from the engine for the current language and dictionary
   // (one placeholder row {"", "", ""} when either is empty or the engine has
@@ -96,6 +117,19 @@ class TlumaczenieDokumentu : public ui::Plan {
   // Makes the next row with an empty (or blanks-only) translation current,
   // wrapping round; with none, the current row stays and the backend beeps.
   void nastepnyBezTlumaczenia();
+  // The same for the next row whose translation is to review.
+  void nastepnyDoPrzegladu();
+  // Shows the rows of the next filter (all, untranslated, to review, with a
+  // fault, all again) from the first; the status line names a filter other
+  // than all ("Filtr: bez tłumaczenia").
+  void nastepnyFiltr();
+  Filtr biezacyFiltr() const { return filtr; }
+  // Confirms the current row's translation: it is no longer to review. A
+  // beep when it is not to review.
+  void potwierdz();
+  // Marks the translation to review when it is the current suggestion for
+  // the phrase and that suggestion is not exact (a similar phrase's).
+  void oznaczPodobna(std::string_view phrase, std::string_view translation);
   // Opens the find dialog "Szukaj": as the person types, the current row
   // becomes the first row from it whose phrase, translation or default
   // translation holds the text (without regard to case or accents: "zolw"
@@ -106,7 +140,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   // dialog when nothing was searched for yet); a beep when none does.
   void szukajDalej();
 
-  // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3.
+  // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3, Ctrl+Shift+Down,
+  // Ctrl+Enter, Ctrl+Shift+F.
   bool keyPressed(int key_code) override;
   // Keeps the picker frame, the buttons with the status line and one row.
   ui::Size minimumSize() const override;
@@ -125,6 +160,12 @@ class TlumaczenieDokumentu : public ui::Plan {
   void wybierzFraze(std::string_view phrase, std::size_t fallback);
   // The status line's text, and showing it.
   std::string tekstStanu() const;
+  // True when the translation may be stored: it has no fault, or it is the
+  // one last warned of (kept in warned). Else shows the faults as a failure
+  // message, keeps the translation in warned and gives false.
+  bool przyjmij(std::string_view phrase, std::string_view translation, std::string& warned) const;
+  // The faults of the translation, each as "; " and its Polish name.
+  std::string bledy(std::string_view phrase, std::string_view translation) const;
   // The first suggestion for the phrase of the rows, or null.
   const Suggestion* podpowiedz(const std::string& phrase) const;
   void pokazStan();

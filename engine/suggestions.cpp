@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "engine/documents.hpp"
-#include "engine/label.hpp"
+#include "engine/similar_phrases.hpp"
 #include "engine/text_hash.hpp"
 #include "engine/txt_engine.hpp"
 #include "host/charset.hpp"
@@ -21,18 +21,35 @@
 namespace tlumacz::engine {
 namespace {
 
-// A phrase as suggestions match it: without leading spaces and without its
-// label ending, which is kept apart.
+// A phrase as suggestions match it: its stem, without the blanks that begin
+// it and without its ending (a label's trailing run of colons and spaces,
+// and any blanks around it), which are kept apart and put back around the
+// translation offered. Carriage returns are blanks here in their stored
+// form "^" too.
 struct SplitPhrase {
+  std::string_view lead;
   std::string_view stem;
   std::string_view ending;
 };
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '^'; }
+
 SplitPhrase split_phrase(std::string_view phrase) {
-  const std::size_t end = label_suffix_start(phrase);
-  std::string_view stem = phrase.substr(0, end);
-  stem.remove_prefix(std::min(stem.find_first_not_of(' '), stem.size()));
-  return {stem, phrase.substr(end)};
+  std::size_t end = phrase.size();
+  while (end > 0 && (is_blank(phrase[end - 1]) || phrase[end - 1] == ':')) --end;
+  std::size_t begin = 0;
+  while (begin < end && is_blank(phrase[begin])) ++begin;
+  return {phrase.substr(0, begin), phrase.substr(begin, end - begin), phrase.substr(end)};
+}
+
+// A source's translation as it is offered: without its own beginning where
+// the source phrase had one, and without its own ending where the source
+// phrase had one, since the phrase it is offered to supplies its own.
+std::string_view offered_part(const SplitPhrase& source, std::string_view translation) {
+  const SplitPhrase own = split_phrase(translation);
+  if (!source.lead.empty()) translation.remove_prefix(own.lead.size());
+  if (!source.ending.empty()) translation.remove_suffix(own.ending.size());
+  return translation;
 }
 
 constexpr std::uint32_t kNone = UINT32_MAX;
@@ -59,7 +76,11 @@ struct Match {
   std::uint32_t document = 0;
   std::uint32_t translation_at = 0;
   std::uint32_t translation_size = 0;
+  // The source phrase, where it lies in the engine's file object.
+  const char* source = nullptr;
+  std::uint32_t source_size = 0;
   bool exact = true;
+  std::uint8_t similarity = 100;
 };
 
 // The untranslated phrases, hashed by their folded stems, and the
@@ -71,8 +92,8 @@ struct Match {
 // they lie in the engine's file objects, which nothing changes meanwhile.
 class QueryIndex {
  public:
-  QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults)
-      : language_file_(language_file), defaults_(defaults) {
+  QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults, int min_similarity)
+      : language_file_(language_file), defaults_(defaults), similar_(min_similarity) {
     for (const host::IniFile* file : {language_file, defaults}) {
       if (file) add_names(*file);
     }
@@ -97,6 +118,8 @@ class QueryIndex {
     query.phrase_size = static_cast<std::uint32_t>(phrase.size());
     query.stem_at = static_cast<std::uint32_t>(split.stem.data() - phrase.data());
     query.stem_end = static_cast<std::uint32_t>(query.stem_at + split.stem.size());
+    similar_.add(static_cast<std::uint32_t>(queries_.size()),
+                 std::string_view(keys_).substr(query.folded_at, query.folded_size));
     keys_.append(phrase);
     queries_.push_back(query);
   }
@@ -108,10 +131,12 @@ class QueryIndex {
   std::string_view stem(const Query& query) const {
     return phrase(query).substr(query.stem_at, query.stem_end - query.stem_at);
   }
+  std::string_view lead(const Query& query) const { return phrase(query).substr(0, query.stem_at); }
   std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
   std::string_view translation(const Match& match) const {
     return std::string_view(translations_).substr(match.translation_at, match.translation_size);
   }
+  static std::string_view source(const Match& match) { return {match.source, match.source_size}; }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -192,30 +217,42 @@ class QueryIndex {
              std::vector<Match>& found) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
-    // A label's translation is offered without its own ending, which the
-    // phrase it is made for supplies.
-    if (!phrase.ending.empty()) translation = translation.substr(0, label_suffix_start(translation));
+    translation = offered_part(phrase, translation);
     if (host::is_empty(translation)) return;
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
     const Slot& slot = slot_of(scratch_, hash_text(scratch_));
-    if (slot.first == kNone) return;
+    similar_found_.clear();
+    similar_.each_similar(scratch_, [&](std::uint32_t query, int alike) {
+      similar_found_.push_back({query, alike});
+    });
+    if (slot.first == kNone && similar_found_.empty()) return;
     // Looked up only for a key that some query wants.
     if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
     const std::uint32_t document = source.document;
     const auto at = static_cast<std::uint32_t>(translations_.size());
     const auto size = static_cast<std::uint32_t>(translation.size());
-    bool kept = false;
+    const Match made{0, document, at, size, key.data(), static_cast<std::uint32_t>(key.size())};
+    const std::size_t before = found.size();
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
-      const Query& query = queries_[i];
-      if (query.document == document) continue;
-      found.push_back(Match{i, document, at, size, stem(query) == phrase.stem});
-      kept = true;
+      if (queries_[i].document == document) continue;
+      Match match = made;
+      match.query = i;
+      match.exact = stem(queries_[i]) == phrase.stem;
+      found.push_back(match);
+    }
+    for (const auto& [i, alike] : similar_found_) {
+      if (queries_[i].document == document) continue;
+      Match match = made;
+      match.query = i;
+      match.exact = false;
+      match.similarity = static_cast<std::uint8_t>(alike);
+      found.push_back(match);
     }
     // Copied while the file's bytes are at hand: the matches are ranked in
     // the queries' order, far from the files' order, and the copies lie
     // close together.
-    if (kept) translations_.append(translation);
+    if (found.size() > before) translations_.append(translation);
   }
 
   std::string_view folded_key(const Query& query) const {
@@ -241,14 +278,16 @@ class QueryIndex {
   std::vector<Slot> slots_;
   std::string scratch_;
   std::string translations_;
+  SimilarPhrases similar_;
+  std::vector<std::pair<std::uint32_t, int>> similar_found_;
 };
 
 // The suggestions of one phrase as they are gathered: one per translation
-// and kind of match, with its documents. Used for one phrase after another;
+// and kind of match, with its documents and its most alike source. Used for one phrase after another;
 // its buffers are kept for the next.
 class Gathered {
  public:
-  void add(const Match& match, std::string_view translation) {
+  void add(const Match& match, std::string_view translation, std::string_view source) {
     const auto begin = groups_.begin(), end = begin + static_cast<std::ptrdiff_t>(used_);
     auto it = std::find_if(begin, end, [&](const Group& group) {
       return group.exact == match.exact && group.translation == translation;
@@ -258,7 +297,13 @@ class Gathered {
       it = groups_.begin() + static_cast<std::ptrdiff_t>(used_++);
       it->translation = translation;
       it->exact = match.exact;
+      it->similarity = 0;
       it->documents.clear();
+    }
+    // A similar translation is as alike as its most alike source.
+    if (match.similarity > it->similarity) {
+      it->similarity = match.similarity;
+      it->source = source;
     }
     if (std::find(it->documents.begin(), it->documents.end(), match.document) ==
         it->documents.end()) {
@@ -266,8 +311,10 @@ class Gathered {
     }
   }
 
-  // The suggestions, best first, each with the ending; then starts afresh.
-  std::vector<Suggestion> take(std::string_view ending, const QueryIndex& index) {
+  // The suggestions, best first, each between the lead and the ending; then
+  // starts afresh.
+  std::vector<Suggestion> take(std::string_view lead, std::string_view ending,
+                               const QueryIndex& index) {
     order_.clear();
     for (std::size_t i = 0; i < used_; ++i) {
       if (!groups_[i].exact && offered_exactly(groups_[i].translation)) continue;
@@ -277,26 +324,30 @@ class Gathered {
     std::vector<Suggestion> out(order_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) {
       const Group& group = groups_[order_[i]];
-      out[i].translation.reserve(group.translation.size() + ending.size());
-      out[i].translation.append(group.translation).append(ending);
+      out[i].translation.reserve(lead.size() + group.translation.size() + ending.size());
+      out[i].translation.append(lead).append(group.translation).append(ending);
       out[i].documents.reserve(group.documents.size());
       for (std::uint32_t document : group.documents) {
         out[i].documents.push_back(index.document_name(document));
       }
       out[i].exact = group.exact;
+      out[i].similarity = group.similarity;
+      out[i].source = group.source;
     }
     used_ = 0;
     return out;
   }
 
  private:
-  // Orders the groups exact first, then by their documents, most first.
+  // Orders the groups exact first, then by their similarity, then by their
+  // documents, most first.
   // Groups are made in the order met, and equal ones keep it: an insertion
   // sort, stable and without a buffer, for the few groups of a phrase.
   void rank() {
     const auto before = [&](std::size_t a, std::size_t b) {
       const Group &first = groups_[a], &second = groups_[b];
       if (first.exact != second.exact) return first.exact;
+      if (first.similarity != second.similarity) return first.similarity > second.similarity;
       return first.documents.size() > second.documents.size();
     };
     for (std::size_t i = 1; i < order_.size(); ++i) {
@@ -317,6 +368,8 @@ class Gathered {
   struct Group {
     std::string_view translation;
     bool exact = true;
+    std::uint8_t similarity = 0;
+    std::string_view source;
     std::vector<std::uint32_t> documents;
   };
   std::vector<Group> groups_;
@@ -336,9 +389,9 @@ std::vector<PhraseSuggestions> suggestions_of(QueryIndex& index,
   auto match = matches.begin();
   for (std::uint32_t i = 0; i < queries.size(); ++i) {
     for (; match != matches.end() && match->query == i; ++match) {
-      gathered.add(*match, index.translation(*match));
+      gathered.add(*match, index.translation(*match), index.source(*match));
     }
-    std::vector<Suggestion> offered = gathered.take(index.ending(queries[i]), index);
+    std::vector<Suggestion> offered = gathered.take(index.lead(queries[i]), index.ending(queries[i]), index);
     if (offered.empty()) continue;
     found.push_back({documents[queries[i].listed], std::string(index.phrase(queries[i])),
                      std::move(offered)});
@@ -362,7 +415,8 @@ LanguageFiles files_of(TxtEngine& engine, std::string_view language) {
 
 }  // namespace
 
-std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document) {
+std::vector<PhraseSuggestions> suggestions(std::string_view language, std::string_view document,
+                                           int min_similarity) {
   language = host::trim(language);
   document = host::trim(document);
   std::vector<std::string> documents;
@@ -371,19 +425,20 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   } else {
     documents.emplace_back(document);
   }
-  return suggestions(language, documents, [](std::uint32_t, std::span<const ListedPhrase>) {});
+  return suggestions(language, documents, min_similarity,
+                     [](std::uint32_t, std::span<const ListedPhrase>) {});
 }
 
 std::vector<PhraseSuggestions> suggestions(std::string_view language,
                                            const std::vector<std::string>& documents,
-                                           const ListedVisit& visit) {
+                                           int min_similarity, const ListedVisit& visit) {
   TxtEngine& engine = TXTENGINE();
   const LanguageFiles files = files_of(engine, language);
   if (!files.language_file) return {};
   // The files found once for every document: each listing of its own would
   // look for a missing default file again.
   const ListedFiles listed_files{files.language_file, files.defaults, &engine.structureFile()};
-  QueryIndex index(files.language_file, files.defaults);
+  QueryIndex index(files.language_file, files.defaults, min_similarity);
   for (std::uint32_t listed = 0; listed < documents.size(); ++listed) {
     const std::uint32_t number = index.document_number(documents[listed]);
     list_phrases(listed_files, host::trim(documents[listed]), [&](std::span<const ListedPhrase> rows) {
@@ -412,7 +467,7 @@ std::vector<DocumentStatus> languageStatus(std::string_view language) {
   const auto count = [&](std::uint32_t listed, std::span<const ListedPhrase> rows) {
     status[listed].counts = coverage_of(rows);
   };
-  const std::vector<PhraseSuggestions> found = suggestions(language, documents, count);
+  const std::vector<PhraseSuggestions> found = suggestions(language, documents, kExactOnly, count);
   // Suggestions come in the order of the listing, so a document's are
   // together and each one's document is the listed one at or after the last.
   std::size_t listed = 0;
@@ -424,13 +479,13 @@ std::vector<DocumentStatus> languageStatus(std::string_view language) {
 }
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,
-                                    std::string_view phrase) {
+                                    std::string_view phrase, int min_similarity) {
   const LanguageFiles files = files_of(TXTENGINE(), host::trim(language));
   document = host::trim(document);
   if (!files.language_file) return {};
   if (!host::is_empty(files.language_file->get(document, phrase))) return {};
   if (files.defaults && !host::is_empty(files.defaults->get(document, phrase))) return {};
-  QueryIndex index(files.language_file, files.defaults);
+  QueryIndex index(files.language_file, files.defaults, min_similarity);
   index.add(0, index.document_number(document), phrase);
   std::vector<PhraseSuggestions> found = suggestions_of(index, {std::string(document)});
   return found.empty() ? std::vector<Suggestion>{} : std::move(found.front().suggestions);

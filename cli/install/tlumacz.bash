@@ -76,9 +76,9 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--headless\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui\nhelp'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui\nhelp'
       ;;
-    help) [[ -z $action ]] && words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\nexport\nimport\neditor\nchoose-language\nui' ;;
+    help) [[ -z $action ]] && words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui' ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
     editor) options=$'--language\n--document\n--help' ;;
@@ -96,9 +96,10 @@ _tlumacz() {
     unset) options=$'--language\n--document\n--help' ;;
     forget) options=$'--document\n--help' ;;
     status) options=$'--language\n--document\n--json\n--help' ;;
-    suggest) options=$'--language\n--document\n--json\n--apply\n--dry-run\n--help' ;;
+    suggest) options=$'--language\n--document\n--json\n--min-similarity\n--apply\n--dry-run\n--take-most-used\n--strict\n--help' ;;
+    check) options=$'--language\n--document\n--json\n--equal-to-phrase\n--help' ;;
     export) options=$'--language\n--document\n--output\n--suggest\n--help' ;;
-    import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--help'; files=1 ;;
+    import) options=$'--language\n--use-fuzzy\n--dry-run\n--force\n--strict\n--help'; files=1 ;;
     ui)
       # What follows the window command is its own.
       [[ -n $action ]] && return

@@ -22,9 +22,10 @@ struct ExportOptions {
 // written as none, as the host takes it. A translation whose line feeds at
 // the start or end differ from its phrase's (msgfmt --check refuses such an
 // entry) is left out of msgstr and shown in a comment, so that import leaves
-// it as it is. No entry is marked fuzzy, except with suggest: an entry
-// without a translation that has a suggestion (tlumacz suggest) gets the
-// first one as its msgstr, marked fuzzy, with an extracted comment naming the
+// it as it is. A translation marked to review (store::reviewMarks) is
+// marked fuzzy. With suggest, an entry without a translation that has a
+// suggestion (tlumacz suggest) gets the first one as its msgstr, marked
+// fuzzy, with an extracted comment naming the
 // documents it comes from, so that import skips it unless --use-fuzzy. The
 // file passes msgfmt --check.
 // The language must have a language file; the store is not changed.
@@ -36,6 +37,7 @@ struct ImportOptions {
   bool use_fuzzy = false;  // take fuzzy entries (guesses) as translations
   bool dry_run = false;    // print the changes, write nothing
   bool force = false;      // import a file whose header names another language
+  bool strict = false;     // refuse the file when a translation to write has a fault
 };
 
 // Sets the translation of every translated entry with one save (the
@@ -48,6 +50,9 @@ struct ImportOptions {
 // untranslated, and, when there are any, obsolete ("#~") entries skipped. With dry_run the changes are written to standard output, one
 // per line (what, document, phrase, old and new translation, separated by
 // tabs and escaped as in the phrase listing), and nothing is written.
+// The faults of the translations set or changed (tlumacz check) are written
+// to standard error as warnings; with strict, a fault is a
+// CommandError(kFailure) and nothing is written.
 //
 // The whole file is checked first: a file that cannot be read or parsed, a
 // NUL character in a string, a charset other than UTF-8, a header

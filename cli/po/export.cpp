@@ -1,5 +1,6 @@
 // Export of a language's phrase listings to a PO file.
 #include <filesystem>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -53,8 +54,18 @@ void suggest(po_message_t entry, std::string& comments, const std::string& msgid
   po_message_set_fuzzy(entry, 1);
 }
 
+// The phrases of the document whose translations are marked to review.
+using ToReview = std::set<std::string, std::less<>>;
+ToReview to_review(const std::vector<TranslationChange>& marks, const std::string& document) {
+  ToReview phrases;
+  for (const TranslationChange& mark : marks) {
+    if (mark.document == host::trim(document)) phrases.insert(mark.phrase);
+  }
+  return phrases;
+}
+
 po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row,
-                          const FirstSuggestions& suggestions) {
+                          const FirstSuggestions& suggestions, const ToReview& review) {
   const std::string msgid = po_text(row.phrase);
   std::string msgstr = host::is_empty(row.translation) ? "" : po_text(row.translation);
   std::string comments;
@@ -73,6 +84,8 @@ po_message_t phrase_entry(const std::string& document_utf8, const PhraseRow& row
     if (auto it = suggestions.find(row.phrase); it != suggestions.end()) {
       suggest(entry, comments, msgid, it->second);
     }
+  } else if (review.contains(row.phrase)) {
+    po_message_set_fuzzy(entry, 1);  // set by a tool, for a translator to review
   }
   po_message_set_extracted_comments(entry, comments.c_str());
   return entry;
@@ -118,11 +131,13 @@ void run_export(const ExportOptions& options) {
   {
     PoMessages messages(file, nullptr);
     messages.insert(header_entry(to_terminal(host::trim(language))));
+    const std::vector<TranslationChange> marks = store::reviewMarks(language);
     for (const std::string& document : documents) {
       const std::string document_utf8 = to_terminal(host::trim(document));
       const FirstSuggestions suggestions = first_suggestions(options.suggest, language, document);
+      const ToReview review = to_review(marks, document);
       for (const PhraseRow& row : phrase_rows(language, document)) {
-        messages.insert(phrase_entry(document_utf8, row, suggestions));
+        messages.insert(phrase_entry(document_utf8, row, suggestions, review));
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/check.hpp"
 #include "cli/options.hpp"
 #include "cli/message_language.hpp"
 #include "cli/po/commands.hpp"
@@ -18,6 +19,7 @@
 #include "cli/terminal.hpp"
 #include "host/charset.hpp"
 #include "host/value.hpp"
+#include "tlumacz/checks.hpp"
 #include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
 
@@ -29,6 +31,7 @@ struct Translation {
   std::string document;  // trimmed, as the engine uses it
   std::string phrase;
   std::string translation;
+  bool fuzzy = false;  // a guess, taken with use_fuzzy
 };
 
 // What the entries of a file come to.
@@ -98,7 +101,9 @@ std::string entry_name(po_message_t message) {
 std::string host_text(std::string_view po, const std::string& where) {
   std::string stored;
   if (host::Status converted = stored_text(po, stored); !converted) {
-    throw CommandError(kFailure, where + ": " + converted.cause());
+    std::string check;
+    for (const checks::Fault& fault : checks::checkCharset(po)) check = fault.english + ": ";
+    throw CommandError(kFailure, where + ": " + check + converted.cause());
   }
   return stored;
 }
@@ -131,7 +136,8 @@ void add_message(po_message_t message, const std::string& name, const ImportOpti
   }
   entries.translations.push_back({std::string(host::trim(to_host(context, where, kFailure))),
                                   host_text(po_message_msgid(message), where),
-                                  host_text(po_message_msgstr(message), where)});
+                                  host_text(po_message_msgstr(message), where),
+                                  po_message_is_fuzzy(message) != 0});
 }
 
 Entries read_entries(const ImportOptions& options, const std::string& language) {
@@ -194,16 +200,33 @@ std::string change_lines(const Plan& plan) {
   return out;
 }
 
-// One save, all or nothing; the engine shows why a failed save failed.
-void apply(const std::string& language, const Plan& plan) {
+std::vector<TranslationChange> translation_changes(const Plan& plan) {
   std::vector<TranslationChange> changes;
   changes.reserve(plan.changes.size());
   for (const Change& c : plan.changes) {
     changes.push_back({c.translation->document, c.translation->phrase, c.translation->translation});
   }
+  return changes;
+}
+
+// One save, all or nothing; the engine shows why a failed save failed.
+void apply(const std::string& language, const std::vector<TranslationChange>& changes) {
   if (!txtengine::updateTranslations(language, changes)) {
     throw CommandError(kFailure, tr("nothing was imported"));
   }
+}
+
+// A guess taken is to review; a translation that the file gives as sound,
+// changed or not, is confirmed.
+void update_review_marks(const std::string& language, const std::vector<Translation>& translations) {
+  std::vector<TranslationChange> guessed, confirmed;
+  for (const Translation& t : translations) {
+    (t.fuzzy ? guessed : confirmed).push_back({t.document, t.phrase, t.translation});
+  }
+  if (!store::confirmReview(language, confirmed)) {
+    report("import: warning: the translations confirmed are still marked to review");
+  }
+  mark_for_review("import", language, guessed);
 }
 
 std::string summary(const std::string& language, const ImportOptions& options,
@@ -229,12 +252,16 @@ void run_import(const ImportOptions& options) {
   }
   const Entries entries = read_entries(options, language);
   const Plan plan = plan_changes(language, entries.translations);
+  const std::vector<TranslationChange> changes = translation_changes(plan);
+  refuse_faults("import", language, changes, options.strict);
   if (options.dry_run) {
     write_out(change_lines(plan));
     finish_output();
   } else {
-    apply(language, plan);
+    apply(language, changes);
+    update_review_marks(language, entries.translations);
   }
+  warn_of_faults("import", language, changes);
   report(summary(language, options, entries, plan));
 }
 

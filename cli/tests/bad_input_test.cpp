@@ -109,8 +109,8 @@ TEST_F(CliBadInput, ClearErrorAndStoreUnchanged) {
       // A character outside the host character set.
       {{"import", "-l", "angielski", io.file("half_bad.po")}, "", 1,
        "tlumacz: " + io.file("half_bad.po") +
-           ": entry \"Razem\" (msgctxt \"Faktura\"): character \"€\" (U+20AC) cannot be "
-           "written in CP852\n"},
+           ": entry \"Razem\" (msgctxt \"Faktura\"): Character outside the host character "
+           "set: character \"€\" (U+20AC) cannot be written in CP852\n"},
       {{"set", "-l", "angielski", "-d", "Faktura", "Razem", "Total €"}, "", 2,
        "tlumacz: TRANSLATION: character \"€\" (U+20AC) cannot be written in CP852\n"},
       {{"translate", "-l", "angielski", "-d", "Faktura", "Cena €"}, "", 2,

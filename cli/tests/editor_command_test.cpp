@@ -454,6 +454,68 @@ TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
+  EXPECT_FALSE(store_has(".tlumacz/review.ini"));  // an exact suggestion taken is not to review
+}
+
+// The status line names the faults of the current row's translation.
+TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "[Faktura]\r\nUwaga!=Attention\r\nStrona %d z %d=Page %d\r\n");
+  walk({
+      {key("Home"), "Razem", "8 fraz, 2 bez tłumaczenia"},
+      {key("End"), "Uwagi", "8 fraz, 2 bez tłumaczenia"},
+      {key("Up"), "Sprzedawca", "8 fraz, 2 bez tłumaczenia"},
+      {key("Up"), "Strona %d z %d", "8 fraz, 2 bez tłumaczenia; Brak '%d'"},
+      {key("Up"), "Uwaga!", "8 fraz, 2 bez tłumaczenia; Brak '!' na końcu"},
+  });
+}
+
+// Translations marked to review (here as an applied suggestion leaves them):
+// Ctrl+Shift+Down walks them, Ctrl+Enter confirms one.
+TEST_F(EditorWorkTest, ReviewWalkedAndConfirmed) {
+  host::testing::make_native_dir(store_file(".tlumacz"));
+  write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\nIlo\x98\x86=Quantity\r\n");
+  walk({
+      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
+      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
+      {key("Ctrl+Shift+Down"), "Ilość", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
+      {key("Ctrl+Enter"), "Ilość", "6 fraz, 2 bez tłumaczenia"},
+      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
+      {key("Down"), "Ilość", "6 fraz, 2 bez tłumaczenia"},
+      {key("Ctrl+Enter"), "Ilość", "", "", true},  // not to review
+  });
+  const std::string marks = read_store(".tlumacz/review.ini");
+  EXPECT_NE(marks.find("Nabywca=Buyer"), std::string::npos) << marks;
+  EXPECT_EQ(marks.find("Quantity"), std::string::npos) << marks;
+}
+
+// A similar phrase's translation taken with Ctrl+Space is to review.
+TEST_F(EditorWorkTest, ASimilarPhrasesTranslationTakenIsToReview) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Paragon]\r\nUwaga=Note\r\n");
+  walk({
+      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Note (Paragon)"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "", "", "Tłumaczenie"},
+      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia; Do przeglądu", kEditor},
+  });
+  EXPECT_NE(read_store(".tlumacz/review.ini").find("[angielski\\Faktura]\r\nUwagi=Note\r\n"),
+            std::string::npos);
+}
+
+// Ctrl+Shift+F switches the rows shown, and the status line names the filter.
+TEST_F(EditorWorkTest, FilterShowsTheRowsThatNeedWork) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Faktura]\r\nUwaga!=Attention\r\n");
+  host::testing::make_native_dir(store_file(".tlumacz"));
+  write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\n");
+  walk({
+      {key("Ctrl+Shift+F"), "Sprzedawca", "2 fraz, 2 bez tłumaczenia; Filtr: bez tłumaczenia"},
+      {key("Down"), "Uwagi"},
+      {key("Ctrl+Shift+F"), "Nabywca",
+       "1 fraz, 0 bez tłumaczenia; Do przeglądu; Filtr: do przeglądu"},
+      {key("Ctrl+Shift+F"), "Uwaga!",
+       "1 fraz, 0 bez tłumaczenia; Brak '!' na końcu; Filtr: z błędem"},
+      {key("Ctrl+Shift+F"), "Razem", "7 fraz, 2 bez tłumaczenia"},
+  });
 }
 
 TEST_F(EditorWorkTest, NewLanguageWindowTakesEnterAndEscape) {

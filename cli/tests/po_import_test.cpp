@@ -56,6 +56,7 @@ TEST_F(CliImport, UseFuzzyTakesTheGuesses) {
   const Outcome run = tlumacz({"import", "--use-fuzzy", "-l", "angielski", io.file("kinds.po")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err,
+            "tlumacz: import: warning: Faktura: \"Uwagi\" -> \"Notes?\": Extra '?' at the end\n"
             "tlumacz: import into angielski: 3 set, 1 changed, 1 unchanged, 0 skipped as fuzzy, "
             "2 skipped as untranslated, 1 skipped as obsolete\n");
   EXPECT_EQ(translate("Faktura", "Uwagi"), "Notes?\n");
@@ -73,6 +74,8 @@ TEST_F(CliImport, DryRunPrintsTheChangesAndWritesNothing) {
             "set\tFaktura\tSprzedawca\t\tVendor\n"
             "changed\tFaktura\tDwie^linie\tTwo^lines\tTwo\\tlines\n");
   EXPECT_EQ(run.err,
+            "tlumacz: import: warning: Faktura: \"Dwie^linie\" -> \"Two\\tlines\": Different "
+            "number of carriage returns (^)\n"
             "tlumacz: import into angielski, dry run (nothing written): 1 set, 2 changed, 1 "
             "unchanged, 2 skipped as fuzzy, 2 skipped as untranslated, 1 skipped as obsolete\n");
   EXPECT_EQ(snapshot(), before);

@@ -171,10 +171,14 @@ TEST_F(CliStatus, AlignedTableOfCoverage) {
   const Outcome run = tlumacz({"status"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "Language   Document  Translated  Default only    Missing  Total  Suggested\n"
-            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6   0 (0.0%)\n"
-            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2   0 (0.0%)\n"
-            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)\n");
+            "Language   Document  Translated  Default only    Missing  Total  Suggested  Checks  "
+            "To review\n"
+            "angielski  Faktura    4 (66.7%)     1 (16.7%)  1 (16.7%)      6   0 (0.0%)       0  "
+            "        0\n"
+            "niemiecki  Faktura    1 (50.0%)      0 (0.0%)  1 (50.0%)      2   0 (0.0%)       0  "
+            "        0\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)   0 (0.0%)      1   0 (0.0%)       0  "
+            "        0\n");
 }
 
 // Documents in alphabetical order whatever the file's order; one without
@@ -183,10 +187,10 @@ TEST_F(CliStatus, SortedEmptyAndOneDocument) {
   write_store("niemiecki.ini",
               "[Ustawienia]\r\nJ\xa9zyk=niemiecki\r\n\r\n[Zwrot]\r\n\r\n[Paragon]\r\nSuma=Summe\r\n");
   EXPECT_EQ(tlumacz({"status", "-l", "niemiecki"}).out,
-            "Language   Document  Translated  Default only     Missing  Total  Suggested\n"
-            "niemiecki  Faktura     0 (0.0%)      0 (0.0%)  1 (100.0%)      1   0 (0.0%)\n"
-            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)    0 (0.0%)      1   0 (0.0%)\n"
-            "niemiecki  Zwrot          0 (-)         0 (-)       0 (-)      0      0 (-)\n");
+            "Language   Document  Translated  Default only     Missing  Total  Suggested  Checks  To review\n"
+            "niemiecki  Faktura     0 (0.0%)      0 (0.0%)  1 (100.0%)      1   0 (0.0%)       0          0\n"
+            "niemiecki  Paragon   1 (100.0%)      0 (0.0%)    0 (0.0%)      1   0 (0.0%)       0          0\n"
+            "niemiecki  Zwrot          0 (-)         0 (-)       0 (-)      0      0 (-)       0          0\n");
   const json one = json::parse(tlumacz({"status", "--json", "-d", "Paragon", "-l", "niemiecki"}).out);
   ASSERT_EQ(one.size(), 1u);
   EXPECT_EQ(one[0]["document"], "Paragon");
@@ -203,14 +207,16 @@ TEST_F(CliStatus, BlankTranslationCountsAsNone) {
             "Summe\nNetto\n");
   const json status = json::parse(tlumacz({"status", "--json", "-l", "niemiecki"}).out);
   EXPECT_EQ(status, json::parse(R"([{"language": "niemiecki", "document": "Faktura",
-      "translated": 1, "default_only": 1, "missing": 2, "total": 4, "suggested": 0}])"));
+      "translated": 1, "default_only": 1, "missing": 2, "total": 4, "suggested": 0,
+      "checks": 1, "to_review": 0}])"));  // "Brutto" is left as the phrase
 }
 
 TEST_F(CliStatus, JsonCountsForOneLanguage) {
   const auto before = snapshot();
   const Outcome run = tlumacz({"status", "--json", "-l", "angielski"});
   EXPECT_EQ(json::parse(run.out), json::parse(R"([{"language": "angielski", "document": "Faktura",
-      "translated": 4, "default_only": 1, "missing": 1, "total": 6, "suggested": 0}])"));
+      "translated": 4, "default_only": 1, "missing": 1, "total": 6, "suggested": 0,
+      "checks": 0, "to_review": 0}])"));
   EXPECT_EQ(snapshot(), before);
 }
 

@@ -40,7 +40,8 @@ TEST_F(CliSuggest, ListsEachSuggestionWithItsSources) {
   const json phrases = json::parse(listed.out);
   ASSERT_EQ(phrases.size(), 4u);
   EXPECT_EQ(phrases[2], json::parse(R"({"phrase": "ILOŚĆ", "document": "Korekta",
-      "suggestions": [{"translation": "Quantity", "documents": ["Faktura"], "exact": false}]})"));
+      "suggestions": [{"translation": "Quantity", "documents": ["Faktura"], "exact": false,
+      "similarity": 100, "source": "Ilość"}]})"));
   EXPECT_EQ(tlumacz({"suggest", "--json", "-l", "angielski", "-d", "Faktura"}).out, "[]\n");
   EXPECT_EQ(snapshot(), before);
 }
@@ -67,6 +68,55 @@ TEST_F(CliSuggest, ApplyStoresTheExactOnesInOneBatch) {
   EXPECT_EQ(tlumacz({"suggest", "-l", "angielski"}).out, "Korekta\tILOŚĆ\tQuantity\tsimilar\tFaktura\n");
 }
 
+// Two more documents: Paragon gives "Razem" another translation, Zamowienie
+// gives "Nabywca" another; "Kwota netto" of Korekta is like "Kwota brutto".
+class CliTranslationMemory : public CliSuggest {
+ protected:
+  CliTranslationMemory() {
+    write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                     "[Paragon]\r\nRazem=Sum\r\nKwota brutto=Gross amount\r\n"
+                                     "[Zamowienie]\r\nRazem=Total\r\nNabywca=Customer\r\n");
+    write_store("Struktura.ini",
+                "[Korekta]\r\nRazem=?\r\nNabywca:=?\r\nILO\x97\x8F=?\r\nDwie^linie=?\r\n"
+                "Kwota netto=?\r\n");
+  }
+};
+
+TEST_F(CliTranslationMemory, SimilarPhrasesWithTheirPerCentAndSource) {
+  const Outcome run = tlumacz({"suggest", "-l", "angielski", "-d", "Korekta"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Korekta\tKwota netto\tGross amount\tsimilar (75% of \"Kwota brutto\")"
+                         "\tParagon\n"),
+            std::string::npos)
+      << run.out;
+  const json listed = json::parse(tlumacz({"suggest", "--json", "-l", "angielski"}).out);
+  EXPECT_EQ(listed.back(), json::parse(R"({"phrase": "Kwota netto", "document": "Korekta",
+      "suggestions": [{"translation": "Gross amount", "documents": ["Paragon"], "exact": false,
+      "similarity": 75, "source": "Kwota brutto"}]})"));
+  EXPECT_EQ(tlumacz({"suggest", "-l", "angielski", "--min-similarity", "76"}).out.find("Kwota netto"),
+            std::string::npos);
+  EXPECT_EQ(tlumacz({"suggest", "-l", "angielski", "--min-similarity", "101"}).status, 2);
+}
+
+TEST_F(CliTranslationMemory, ApplyReportsConflictsAndLeavesThemOut) {
+  const Outcome run = tlumacz({"suggest", "--apply", "-l", "angielski"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err,
+            "tlumacz: suggest: 2 conflicting: Razem (Total \u00D72, Sum), Nabywca: (Buyer:, "
+            "Customer:); left out (--take-most-used takes the most used)\n"
+            "tlumacz: suggest into angielski: 1 set, 2 skipped as not exact, 2 skipped as "
+            "conflicting\n");
+  EXPECT_EQ(translate("Razem"), "Razem\n");
+  EXPECT_EQ(translate("Dwie\rlinie"), "Two\rlines\n");
+  EXPECT_EQ(translate("Kwota netto"), "Kwota netto\n");  // a similar phrase is not applied
+
+  const Outcome most = tlumacz({"suggest", "--apply", "--take-most-used", "-l", "angielski"});
+  EXPECT_EQ(most.status, 0) << most.err;
+  EXPECT_NE(most.err.find("2 set, 2 skipped as not exact\n"), std::string::npos) << most.err;
+  EXPECT_EQ(translate("Razem"), "Total\n");
+  EXPECT_NE(read_store("angielski.ini").find("Nabywca:=Buyer:"), std::string::npos);
+}
+
 TEST_F(CliSuggest, FailedBatchLeavesTheStoreAsItWas) {
   // The store's lock cannot be taken where a directory stands in its place.
   host::testing::make_native_dir(store_file("tlumacz.lock"));
@@ -81,10 +131,11 @@ TEST_F(CliSuggest, StatusCountsThePhrasesWithASuggestion) {
   const json status = json::parse(tlumacz({"status", "--json", "-l", "angielski"}).out);
   ASSERT_EQ(status.size(), 2u);
   EXPECT_EQ(status[1], json::parse(R"({"language": "angielski", "document": "Korekta",
-      "translated": 0, "default_only": 0, "missing": 5, "total": 5, "suggested": 4})"));
+      "translated": 0, "default_only": 0, "missing": 5, "total": 5, "suggested": 4,
+      "checks": 0, "to_review": 0})"));
   const std::string table = tlumacz({"status", "-l", "angielski"}).out;
-  EXPECT_NE(table.find("Total  Suggested\n"), std::string::npos) << table;
-  EXPECT_NE(table.find("  5  4 (80.0%)\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("Total  Suggested  Checks  To review\n"), std::string::npos) << table;
+  EXPECT_NE(table.find("  5  4 (80.0%)       0          0\n"), std::string::npos) << table;
 }
 
 TEST_F(CliSuggest, ExportOffersThemAsFuzzyAndImportSkipsThem) {

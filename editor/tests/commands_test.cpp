@@ -172,6 +172,35 @@ TEST_F(CommandsTest, ChangesReachTheStoreAndTheRows) {
   EXPECT_EQ(rows().at(0), (std::vector<std::string>{"Dwie^linie", "Two^lines", ""}));
 }
 
+// A changed translation with a fault is stored only after a warning and a
+// second OK, or at once with Ctrl+Enter; one without a fault at once.
+TEST_F(CommandsTest, ChangeDialogWarnsOfAFaultBeforeStoring) {
+  EXPECT_TRUE(editor->zmienTlumaczenie());
+  EXPECT_EQ(driver.type(dialog_field(2), "Total!"), "");
+  EXPECT_EQ(driver.press(button("OK")), "");
+  ASSERT_NE(dialog(), nullptr);  // still open
+  EXPECT_EQ(messages(), (std::vector<std::string>{
+                            "failure: Tłumaczenie ma błąd: Zbędny '!' na końcu. Naciśnij OK jeszcze "
+                            "raz, aby je zapisać."}));
+  EXPECT_NE(read_store("angielski.ini").find("Razem=Total\r\n"), std::string::npos);
+  EXPECT_EQ(driver.press(button("OK")), "");
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_NE(read_store("angielski.ini").find("Razem=Total!\r\n"), std::string::npos);
+  EXPECT_TRUE(messages().empty());
+
+  EXPECT_TRUE(editor->zmienTlumaczenie());
+  EXPECT_EQ(driver.type(dialog_field(2), "Sum?"), "");
+  EXPECT_EQ(driver.key(ui::key::kCtrl | ui::key::kEnter), "");
+  EXPECT_EQ(dialog(), nullptr);
+  EXPECT_NE(read_store("angielski.ini").find("Razem=Sum?\r\n"), std::string::npos);
+  EXPECT_TRUE(messages().empty());
+
+  EXPECT_TRUE(editor->zmienTlumaczenie());
+  answer_dialog({}, "Sum");  // sound: stored with one OK
+  EXPECT_NE(read_store("angielski.ini").find("Razem=Sum\r\n"), std::string::npos);
+  EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(CommandsTest, EmptyTranslationIsPassedOn) {
   EXPECT_EQ(driver.key(F(2)), "");
   answer_dialog("Uwagi", "");

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "engine/documents.hpp"
+#include "engine/similarity.hpp"
 #include "engine/tests/store_fixture.hpp"
 #include "engine/txt_engine.hpp"
 
@@ -24,6 +26,7 @@ class SuggestionsTest : public StoreTest {
                 "[Ustawienia]\r\nJ\xD8zyk=angielski\r\n"
                 "[Faktura]\r\nData=Date\r\nRazem=Total\r\nNabywca=Buyer\r\n"
                 "Ilo\x98\x86=Quantity\r\nDo zap\x88\x61ty:=Amount due:\r\nPuste=   \r\n"
+                "  Wiersz=  Line\r\n"
                 "[Paragon]\r\nData=Date\r\nRazem=Sum\r\nNIP=Tax ID\r\n"
                 "[Zamowienie]\r\nRazem=Total\r\n"
                 "[Korekta]\r\nUwagi=  \r\nNIP=VAT number\r\n");
@@ -35,15 +38,32 @@ class SuggestionsTest : public StoreTest {
   }
 };
 
+// A suggestion without its similarity and source, for tables of cases.
+struct Offered {
+  std::string translation;
+  std::vector<std::string> documents;
+  bool exact = true;
+  bool operator==(const Offered&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Offered& o) {
+    return out << o.translation << " " << ::testing::PrintToString(o.documents) << (o.exact ? "" : " similar");
+  }
+};
+
+std::vector<Offered> offered(const std::vector<Suggestion>& found) {
+  std::vector<Offered> out;
+  for (const Suggestion& s : found) out.push_back({s.translation, s.documents, s.exact});
+  return out;
+}
+
 TEST_F(SuggestionsTest, SamePhraseInOtherDocuments) {
   struct Case {
     const char* phrase;
-    std::vector<Suggestion> expected;
+    std::vector<Offered> expected;
   };
   const Case cases[] = {
       {"Data", {{"Date", {"Faktura", "Paragon"}, true}}},
       {"Data:", {{"Date:", {"Faktura", "Paragon"}, true}}},  // the label ending put back
-      {"  Data : ", {{"Date : ", {"Faktura", "Paragon"}, true}}},
+      {"  Data : ", {{"  Date : ", {"Faktura", "Paragon"}, true}}},
       {"Do zap\x88\x61ty", {{"Amount due", {"Faktura"}, true}}},  // the source's ending left out
       {"Razem", {{"Total", {"Faktura", "Zamowienie"}, true}, {"Sum", {"Paragon"}, true}}},
       {"RAZEM", {{"Total", {"Faktura", "Zamowienie"}, false}, {"Sum", {"Paragon"}, false}}},
@@ -58,7 +78,39 @@ TEST_F(SuggestionsTest, SamePhraseInOtherDocuments) {
       {"Stopka", {}},  // a default translation in the document itself
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(suggestions("angielski", " Korekta ", c.phrase), c.expected) << c.phrase;
+    EXPECT_EQ(offered(suggestions("angielski", " Korekta ", c.phrase)), c.expected) << c.phrase;
+  }
+}
+
+// A suggestion shows as the phrase does: the blanks that begin and end the
+// phrase (spaces, tabs, carriage returns as "^", line feeds) are put back
+// around the translation, and a source's own are not offered.
+TEST_F(SuggestionsTest, BlanksAroundThePhraseKept) {
+  struct Case {
+    const char* phrase;
+    const char* offered;
+    bool exact;
+  };
+  const Case cases[] = {
+      {" Data", " Date", true},
+      {"  Data", "  Date", true},
+      {"\tData", "\tDate", true},
+      {"^Data", "^Date", true},
+      {"\nData", "\nDate", true},
+      {"Data ", "Date ", true},
+      {"Data\t", "Date\t", true},
+      {"Data^", "Date^", true},
+      {"Data\n", "Date\n", true},
+      {"^\n \tData :\t\n", "^\n \tDate :\t\n", true},
+      {" \tRAZEM^", " \tTotal^", false},
+      {"Wiersz", "Line", true},          // the source's own beginning left out
+      {"\tWiersz\n", "\tLine\n", true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Suggestion> found = suggestions("angielski", "Korekta", c.phrase);
+    ASSERT_FALSE(found.empty()) << ::testing::PrintToString(c.phrase);
+    EXPECT_EQ(found.front().translation, c.offered) << ::testing::PrintToString(c.phrase);
+    EXPECT_EQ(found.front().exact, c.exact) << ::testing::PrintToString(c.phrase);
   }
 }
 
@@ -114,6 +166,87 @@ TEST_F(SuggestionsTest, StatusOfEachDocumentFromOneListing) {
     EXPECT_EQ(status[i].suggested, static_cast<int>(suggestions("angielski", documents[i]).size()))
         << documents[i];
   }
+}
+
+}  // namespace
+}  // namespace tlumacz::engine
+
+namespace tlumacz::engine {
+namespace {
+
+// Worked by hand: "netto" for "brutto" is 3 edits of 6 characters, so the
+// distance is 0.5 over 2 words, 75 %; "faktur" for "faktury" is 1 of 7,
+// 1/7 over 2 words, 92.9 %, rounded down; a word left out of 3 is 66.7 %.
+TEST(SimilarityTest, WordLevelEditDistanceOverFoldedTexts) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
+  const Case cases[] = {
+      {"kwota netto", "kwota brutto", 75},
+      {"numer faktury", "numer faktur", 92},
+      {"razem do zaplaty", "do zaplaty", 66},
+      {"data: wystawienia", "data wystawienia", 100},  // words, not marks
+      {"netto", "brutto", 50},
+      {"abc", "xyz", 0},
+      {"", "xyz", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(similarity(folded_words(c.a), folded_words(c.b)), c.expected) << c.a << " / " << c.b;
+    EXPECT_EQ(similarity(folded_words(c.b), folded_words(c.a)), c.expected) << c.b << " / " << c.a;
+  }
+  // Texts whose word counts alone keep them under the least wanted.
+  EXPECT_EQ(similarity(folded_words("razem do zaplaty"), folded_words("zaplaty"), 75), 0);
+}
+
+class TranslationMemoryTest : public testing::StoreTest {
+ protected:
+  TranslationMemoryTest() {
+    write_store("angielski.ini",
+                "[Faktura]\r\nKwota brutto=Gross amount\r\nNumer faktury=Invoice number\r\n"
+                "Razem do zap\x88\x61ty=Total due\r\n"
+                "[Paragon]\r\nKwota brutto=Gross amount\r\nNumer faktur=Invoice numbers\r\n"
+                "[Korekta]\r\nKwota=Amount\r\n");
+    write_store("Struktura.ini", "[Korekta]\r\nKwota netto=?\r\nNumer faktury=?\r\nDo zap\x88\x61ty:=?\r\n");
+  }
+};
+
+TEST_F(TranslationMemoryTest, SimilarPhrasesRankedBySimilarityAfterTheExactOnes) {
+  const std::vector<Suggestion> netto = suggestions("angielski", "Korekta", "Kwota netto");
+  ASSERT_EQ(netto.size(), 1u);
+  EXPECT_EQ(netto[0].translation, "Gross amount");
+  EXPECT_EQ(netto[0].documents, (std::vector<std::string>{"Faktura", "Paragon"}));
+  EXPECT_FALSE(netto[0].exact);
+  EXPECT_EQ(netto[0].similarity, 75);
+  EXPECT_EQ(netto[0].source, "Kwota brutto");
+
+  const std::vector<Suggestion> numer = suggestions("angielski", "Korekta", "Numer faktury");
+  ASSERT_EQ(numer.size(), 2u);
+  EXPECT_EQ(numer[0].translation, "Invoice number");
+  EXPECT_TRUE(numer[0].exact);
+  EXPECT_EQ(numer[0].similarity, 100);
+  EXPECT_EQ(numer[0].source, "Numer faktury");
+  EXPECT_EQ(numer[1].translation, "Invoice numbers");
+  EXPECT_EQ(numer[1].similarity, 92);
+  EXPECT_EQ(numer[1].source, "Numer faktur");
+}
+
+TEST_F(TranslationMemoryTest, FromTheLeastSimilarityAsked) {
+  EXPECT_TRUE(suggestions("angielski", "Korekta", "Do zap\x88\x61ty:").empty());
+  const std::vector<Suggestion> due = suggestions("angielski", "Korekta", "Do zap\x88\x61ty:", 60);
+  ASSERT_EQ(due.size(), 1u);
+  EXPECT_EQ(due[0].translation, "Total due:");  // the label's ending put back
+  EXPECT_EQ(due[0].similarity, 66);
+  EXPECT_EQ(due[0].source, "Razem do zap\x88\x61ty");
+  EXPECT_TRUE(suggestions("angielski", "Korekta", "Kwota netto", 100).empty());
+
+  // The whole document: the same ones, in the listing's order.
+  std::vector<std::string> phrases;
+  for (const PhraseSuggestions& found : suggestions("angielski", "Korekta")) {
+    phrases.push_back(found.phrase);
+  }
+  EXPECT_EQ(phrases, (std::vector<std::string>{"Kwota netto", "Numer faktury"}));
 }
 
 }  // namespace

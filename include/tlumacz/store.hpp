@@ -16,6 +16,7 @@
 #include "tlumacz/export.h"
 #include "tlumacz/forget_outcome.hpp"
 #include "tlumacz/phrase_listing.hpp"
+#include "tlumacz/translation_change.hpp"
 #include "tlumacz/value.hpp"
 
 namespace tlumacz::store {
@@ -94,6 +95,27 @@ TLUMACZ_EXPORT bool storeLockFreeWithin(std::chrono::milliseconds wait);
 // a text that is not found is neither written to the structure file nor
 // listed as missing. For tools that only ask.
 TLUMACZ_EXPORT Value lookUp(const Value& text, const Value& language, const Value& document);
+
+// The marks "to review" of translations that a tool set without a person's
+// word (applied suggestions, fuzzy PO entries taken, a similar phrase's
+// translation taken), kept for every user of the store beside its files (in
+// its folder ".tlumacz", which no language listing counts; the store's INI
+// files are not changed). A mark holds only while the phrase's translation
+// is still the one marked: a translation changed by anyone is no longer to
+// review. Each call reads the marks afresh from disk; a save takes the store
+// lock and merges with what is on disk. False when the save failed (nothing
+// changed).
+//
+// Marks the translations that the changes set (removals are passed over).
+TLUMACZ_EXPORT bool markForReview(std::string_view language,
+                                  std::span<const TranslationChange> changes);
+// Drops the marks of the changes' phrases (their translations confirmed or
+// changed); a phrase without a mark is passed over.
+TLUMACZ_EXPORT bool confirmReview(std::string_view language,
+                                  std::span<const TranslationChange> changes);
+// The language's marks that hold, each as the document (trimmed), the
+// phrase and the translation marked, in the file's order.
+TLUMACZ_EXPORT std::vector<TranslationChange> reviewMarks(std::string_view language);
 
 // Where the trailing run of colons and spaces of a label begins (the size of
 // the text when there is none; tabs and line breaks are not part of it).

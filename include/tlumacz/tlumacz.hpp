@@ -78,14 +78,23 @@ TLUMACZ_EXPORT bool updateTranslations(std::string_view language,
                                        std::span<const TranslationChange> changes);
 // Suggestions for phrases without a translation (none, or blanks only, in
 // the language file and in the default file): the translations that the
-// store holds for the same phrase in the language's other documents (from
-// their language file, else their default file), best first. Phrases are
-// the same when equal after trimming and without their label endings (a
-// trailing run of colons and spaces, which the suggestion gets back from the
-// phrase it is made for); a weaker match, equal only without regard to case
-// and accents (Polish letters and the common Western ones), comes after the exact ones with exact false. Among
-// each kind, the translation that most documents give comes first; each
-// lists its documents.
+// store holds for the same phrase, or a similar one, in the language's other
+// documents (from their language file, else their default file), best
+// first: a translation memory made of the store. Phrases are the same when
+// equal without the blanks that begin them and without their endings (a
+// label's trailing run of colons and spaces, and blanks), which the
+// suggestion gets back from the phrase it is made for. Weaker matches come
+// after the exact ones with exact false: phrases equal only without regard
+// to case and accents (Polish letters and the common Western ones),
+// similarity 100, then similar phrases, from minSimilarity per cent on (none
+// above 99), by a word-level edit distance over the texts folded so: leaving
+// a word out or putting one in costs 1, putting one word for another the
+// share of its characters that change; the similarity is 100 * (1 -
+// distance / the longer text's words), rounded down ("Kwota netto" and
+// "Kwota brutto" are 75 % alike). Only phrases that share the first four
+// characters of a word of three or more are compared. Exact ones are ranked
+// by the number of documents that give them, similar ones by similarity,
+// then by documents; each lists its documents and the phrase it comes from.
 //
 // With a text as phrase (stored form, a key as the store holds it): that
 // phrase of the document, one entry when it has a suggestion, none when it
@@ -94,11 +103,12 @@ TLUMACZ_EXPORT bool updateTranslations(std::string_view language,
 // suggestion, in the listing's order; with a blank document, those of every
 // document of the language. A language without a language file has none;
 // nothing is created or changed. The language's files are read through the
-// file cache; a whole language costs time linear in its files. The result
-// belongs to the caller.
+// file cache; a whole language costs time near linear in its files. The
+// result belongs to the caller.
 TLUMACZ_EXPORT std::vector<PhraseSuggestions> suggestions(std::string_view language,
                                                           std::string_view document,
-                                                          const Value& phrase = {});
+                                                          const Value& phrase = {},
+                                                          int minSimilarity = 75);
 // Array of language names, sorted in Polish alphabetical order.
 TLUMACZ_EXPORT Value getLanguages();
 // False, with a failure message, when the name is refused or the file cannot

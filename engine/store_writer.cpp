@@ -38,6 +38,12 @@ void set_store_lock_wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wa
 StoreLock::StoreLock() : StoreLock(store_root()) {}
 
 StoreLock::StoreLock(std::string_view root) {
+  if (std::string refusal = store_root_refusal(root); !refusal.empty()) {
+    std::string cause;
+    if (!host::to_utf8(refusal, cause)) cause = std::move(refusal);
+    status_ = host::Status::Error(cause);
+    return;
+  }
   ProcessHold& hold = process_hold();
   hold.mutex.lock();
   if (hold.depth == 0) {

@@ -88,8 +88,7 @@ void write_phrases_at_exit() {
 }  // namespace
 
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
-  useStoreRoot();
-  if (document == "ui") return;
+  if (!useStoreRoot() || document == "ui") return;
   if (structureHas(document, phrase)) return;
   (structure_loaded_ ? oStructure : structure_news_).update(document, phrase, "?");
   unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});

@@ -10,6 +10,7 @@
 #include "engine/store_paths.hpp"
 #include "host/environment.hpp"
 #include "host/file_system.hpp"
+#include "host/messages.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
@@ -30,15 +31,23 @@ void TxtEngine::initClass() {
 }
 
 // The start of a store root: its directory made. Its structure file is
-// loaded when first needed.
-void TxtEngine::openStoreRoot() { (void)host::file_system().create_directory(root_); }
+// loaded when first needed. A refused root is told and left alone.
+void TxtEngine::openStoreRoot() {
+  const std::string refusal = store_root_refusal(root_);
+  root_usable_ = refusal.empty();
+  if (!root_usable_) {
+    host::Niepowodzenie(refusal);
+    return;
+  }
+  (void)host::file_system().create_directory(root_);
+}
 
-void TxtEngine::useStoreRoot() {
+bool TxtEngine::useStoreRoot() {
   const std::uint64_t generation = host::public_variables_generation();
-  if (generation == root_generation_) return;
+  if (generation == root_generation_) return root_usable_;
   root_generation_ = generation;
   std::string root = store_root();
-  if (root == root_) return;
+  if (root == root_) return root_usable_;
   // The phrases that wait belong to the old root's structure file.
   writeUnsavedStructure();
   swapRootObjects(other_roots_[root_]);
@@ -46,10 +55,12 @@ void TxtEngine::useStoreRoot() {
     swapRootObjects(kept->second);
     other_roots_.erase(kept);
     root_ = std::move(root);
+    root_usable_ = true;
   } else {
     root_ = std::move(root);
     openStoreRoot();
   }
+  return root_usable_;
 }
 
 void TxtEngine::swapRootObjects(RootObjects& other) {
@@ -79,6 +90,7 @@ host::IniFile& TxtEngine::structure(bool for_lookups) {
   if (structure_loaded_) return oStructure;
   oStructure = host::IniFile();
   oStructure.trim = false;
+  if (!root_usable_) return oStructure;
   // A structure file that cannot be read leaves the object empty; it is not
   // replaced, since every save reads the file first (store_writer.hpp).
   host::FileSystem& fs = host::file_system();
@@ -110,6 +122,7 @@ host::IniFile& TxtEngine::structure(bool for_lookups) {
 // is loaded and indexed again, so that reading tails costs O(1) per byte
 // appended, on average.
 void TxtEngine::openStructureIndex() {
+  if (!root_usable_) return;
   host::FileSystem& fs = host::file_system();
   const std::string path = structure_path(root_);
   host::FileStamp before, after;
@@ -169,7 +182,7 @@ host::IniFile* TxtEngine::getDefaultFile(std::string_view language) {
 }
 
 std::string TxtEngine::pathToLook(std::string_view language, const FileKind& kind) {
-  if (!is_safe_language_name(language)) return {};
+  if (!root_usable_ || !is_safe_language_name(language)) return {};
   // The language file of "Struktura" would be the structure file itself.
   if (kind.file == &CacheRow::language_file && is_structure_name(language)) return {};
   std::string path = kind.path_of(language);

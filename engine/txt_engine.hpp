@@ -322,8 +322,15 @@ class TxtEngine : public host::ClassObject {
   std::string root_;
   std::uint64_t root_generation_ = 0;
   std::unordered_map<std::string, RootObjects> other_roots_;
-  // Called first by every operation on the store.
-  void useStoreRoot();
+  // Called first by every operation on the store; false when the root is
+  // refused (see store_root_refusal), which a failure message said when
+  // KatalogOsnowy came to name it. Nothing of a refused root is read or
+  // written: lookups find nothing and nothing is recorded.
+  bool useStoreRoot();
+  bool root_usable_ = true;
+  // Shows that the change of the language's file failed (failed, the name,
+  // then why) since the store root is refused; false.
+  bool refuseLanguageChange(std::string_view failed, std::string_view name);
   void swapRootObjects(RootObjects& other);
   void openStoreRoot();
   // Saves the current root's phrases not yet written, if any.

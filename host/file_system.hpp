@@ -177,6 +177,10 @@ class FileSystem {
   // no separators) for the same name. The default compares them under
   // Unicode full case folding, as the host's file system does.
   virtual bool same_name(std::string_view a, std::string_view b);
+  // True when the path names the same place whatever the working directory
+  // (and, where the platform has them, the current drive) is. The default,
+  // as on POSIX: it starts with a separator.
+  virtual bool is_absolute(std::string_view path);
 
   // The stamp of the regular file at path; false when there is none, or no
   // stamps are kept (the default).

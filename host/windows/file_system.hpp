@@ -64,6 +64,8 @@ class WindowsFileSystem : public FileSystem {
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
+  // A drive letter, a colon and a separator, or a network path ("\\server").
+  bool is_absolute(std::string_view path) override;
 
  protected:
   // The platform calls of write_file. Each behaves like the call it is named

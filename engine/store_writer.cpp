@@ -37,7 +37,9 @@ void set_store_lock_wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wa
 
 StoreLock::StoreLock() : StoreLock(store_root()) {}
 
-StoreLock::StoreLock(std::string_view root) {
+StoreLock::StoreLock(std::string_view root) : StoreLock(root, store_lock_wait()) {}
+
+StoreLock::StoreLock(std::string_view root, std::chrono::milliseconds wait) {
   if (std::string refusal = store_root_refusal(root); !refusal.empty()) {
     std::string cause;
     if (!host::to_utf8(refusal, cause)) cause = std::move(refusal);
@@ -48,7 +50,7 @@ StoreLock::StoreLock(std::string_view root) {
   hold.mutex.lock();
   if (hold.depth == 0) {
     std::string path = lock_path(root);
-    const auto deadline = std::chrono::steady_clock::now() + store_lock_wait();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     if (!hold.lock || hold.path != path || !hold.lock->take_again(deadline)) {
       hold.lock.reset();
       status_ = host::file_system().lock_file(path, hold.lock, deadline);

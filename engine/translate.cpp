@@ -92,19 +92,21 @@ void TxtEngine::addStructure(std::string_view document, std::string_view phrase)
   if (structureHas(document, phrase)) return;
   (structure_loaded_ ? oStructure : structure_news_).update(document, phrase, "?");
   unsaved_structure_.push_back({KeyChange::Kind::add, std::string(document), std::string(phrase), "?"});
-  if (!in_batch_ || unsaved_structure_.size() >= kPhrasesPerWrite) {
-    saveStructure();
-    return;
-  }
-  if (live_engine != this) {
-    static const bool registered = std::atexit(write_phrases_at_exit) == 0;
-    (void)registered;
-    live_engine = this;
-  }
+  if (!in_batch_ || unsaved_structure_.size() >= kPhrasesPerWrite) saveStructure(StructureWrite::when_due);
+  if (!unsaved_structure_.empty()) writeAtExit();
+}
+
+// Phrases that wait (inside a batch, or after a failed recording) are
+// written when the process ends normally.
+void TxtEngine::writeAtExit() {
+  if (live_engine == this) return;
+  static const bool registered = std::atexit(write_phrases_at_exit) == 0;
+  (void)registered;
+  live_engine = this;
 }
 
 void TxtEngine::writeUnsavedStructure() {
-  if (!unsaved_structure_.empty()) saveStructure();
+  if (!unsaved_structure_.empty()) saveStructure(StructureWrite::flush);
 }
 
 // Each root's phrases go to its own structure file, under its own lock,
@@ -157,12 +159,15 @@ constexpr auto kRecordingPause = std::chrono::minutes(1);
 // structure file only lists phrases met without a translation, which the
 // next printout records again, so it is not flushed; a failed write keeps
 // the phrases for the next one.
-void TxtEngine::saveStructure() {
-  if (recording_failed_at_ &&
-      std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause) {
-    return;
-  }
-  StoreLock lock(root_);
+//
+// During the pause after a failed recording, only a flush (the end of a
+// batch, of the engine or of the process, a change of store root) tries
+// again, and only takes the lock when it is free then, without waiting.
+void TxtEngine::saveStructure(StructureWrite write) {
+  const bool paused = recording_failed_at_ &&
+                      std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause;
+  if (paused && write != StructureWrite::flush) return;
+  StoreLock lock(root_, paused ? std::chrono::milliseconds(0) : store_lock_wait());
   if (!lock) {
     reportRecordingFailure(lock.status());
     return;

@@ -114,7 +114,9 @@ class TxtEngine : public host::ClassObject {
   // phrases were not recorded, once until a recording works or a batch
   // begins. The phrases wait in memory, and are not tried again (so no
   // phrase waits for the lock again) until a batch begins or a minute has
-  // passed; then the next recording saves them all.
+  // passed; then the next recording saves them all. Meanwhile the end of a
+  // batch, of the engine and of the process write them when the lock is
+  // free then.
   void addStructure(std::string_view document, std::string_view phrase);
   // Writes the recorded phrases not yet written, those of every store root
   // that this process used.
@@ -277,7 +279,12 @@ class TxtEngine : public host::ClassObject {
   std::vector<KeyChange> unsaved_structure_;
   // Writes unsaved_structure_ to the structure file: appended, or now and
   // then by a whole save that also compacts the file.
-  void saveStructure();
+  enum class StructureWrite {
+    when_due,  // a recording: not tried during the pause after a failure
+    flush,     // the phrases that wait: tried whenever the lock is free
+  };
+  void saveStructure(StructureWrite write);
+  void writeAtExit();
   void openStructureAppender(const std::string& path);
   bool in_batch_ = false;
   // The structure file as this process last wrote it (unknown while there is

@@ -256,6 +256,70 @@ TEST_F(SharedFolderTest, LockThatIsNotLetGoFailsEverySaveAfterTheWait) {
   EXPECT_EQ(structure.browse("Faktura"), (std::vector<std::string>{"Brak", "Brak2", "Brak3", "Brak4"}));
 }
 
+// A recording fails; the lock is let go during the pause that follows, in
+// which further new phrases are not tried. The end of the batch, of the
+// engine and of the process write all that waits.
+TEST_F(SharedFolderTest, PhrasesWaitingAfterAFailedRecordingAreWrittenAtTheEnd) {
+  set_store_lock_wait(200ms);
+  auto recorded = [&] {
+    host::IniFile structure;
+    if (!structure.load(structure_path())) return std::vector<std::string>();
+    return structure.browse("Faktura");
+  };
+  std::vector<std::string> phrases;
+  engine().beginTranslation();
+  {
+    HeldLock other;
+    for (int i = 0; i < 64; ++i) {
+      phrases.push_back("Brak" + std::to_string(i));
+      engine().translate("angielski", "Faktura", phrases.back());
+    }
+    EXPECT_TRUE(failure_says("Nie zapisano")) << ::testing::PrintToString(messages.failures);
+  }
+  phrases.push_back("Po");
+  engine().translate("angielski", "Faktura", "Po");
+  EXPECT_FALSE(store_has("Struktura.ini")) << "not tried during the pause";
+  engine().endTranslation();
+  EXPECT_EQ(recorded(), phrases) << "at the end of the batch";
+
+  // The first phrase fails while the lock is held, the second is not tried.
+  auto fail_then_meet = [&](const std::string& first, const std::string& second) {
+    {
+      HeldLock other;
+      engine().translate("angielski", "Faktura", first);
+    }
+    engine().translate("angielski", "Faktura", second);
+  };
+  struct End {
+    const char* name;
+    std::vector<std::string> met;
+    std::function<void()> run;
+  };
+  const End ends[] = {
+      {"the end of the engine", {"Silnik1", "Silnik2"}, [&] {
+         fail_then_meet("Silnik1", "Silnik2");
+         host::ClassRegistry::process().reset_for_testing();
+       }},
+#if !defined(_WIN32)
+      {"the end of the process", {"Proces1", "Proces2"}, [&] {
+         const pid_t child = fork();
+         if (child == 0) {
+           fail_then_meet("Proces1", "Proces2");
+           std::exit(0);
+         }
+         int status = 0;
+         EXPECT_EQ(waitpid(child, &status, 0), child);
+         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       }},
+#endif
+  };
+  for (const End& end : ends) {
+    end.run();
+    phrases.insert(phrases.end(), end.met.begin(), end.met.end());
+    EXPECT_EQ(recorded(), phrases) << end.name;
+  }
+}
+
 #if !defined(_WIN32)
 // The name that this machine's temporary files carry.
 std::string machine_name() {

@@ -120,6 +120,7 @@ SaveOutcome save_merged(std::string_view path, const host::IniFile& loaded,
   apply_changes(current, more);
   options.regular_only = true;
   options.follow_links = false;
+  options.shared_folder = true;
   host::Status saved = current.save(path, options);
   if (saved && merged) *merged = std::move(current);
   return {saved};

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/store_paths.hpp"
+#include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/file_system.hpp"
 #include "host/messages.hpp"
@@ -219,14 +220,23 @@ host::IniFile* TxtEngine::loadFile(CacheRow* row, std::string_view language, con
   const bool stamped = for_lookups && fs.stamp_file(path, stamp);
   auto file = std::make_unique<host::IniFile>();
   file->trim = false;
-  // A file that exists but cannot be read is treated as missing, so that no
-  // later save replaces it with an empty object.
-  if (!file->load(path)) return nullptr;
+  // A file that exists but cannot be read is told once and then treated as
+  // missing, so that no later save replaces it with an empty object.
+  if (host::Status loaded = file->load(path); !loaded) {
+    reportUnreadable(path, loaded);
+    return nullptr;
+  }
   if (stamped) writeIndex(*file, stamp);
   if (!row) row = &aINIFiles.add(language);
   row->*kind.file = std::move(file);
   (row->*kind.index).reset();
   return (row->*kind.file).get();
+}
+
+void TxtEngine::reportUnreadable(const std::string& path, const host::Status& failure) {
+  if (!unreadable_told_.insert(host::fold_case(path)).second) return;
+  host::Niepowodzenie(host::literal("Nie można odczytać pliku tłumaczeń: ") +
+                      host::host_text_or_bytes(failure.cause()));
 }
 
 // Written only when the file was the same before and after it was loaded,

@@ -248,6 +248,10 @@ class TxtEngine : public host::ClassObject {
   std::string_view lookUp(FileView& view, std::string_view language, const FileKind& kind,
                           std::string_view document, std::string_view key);
   void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
+  // Shows that a store file that exists could not be read (no permission,
+  // say), once per file: it is then treated as missing.
+  void reportUnreadable(const std::string& path, const host::Status& failure);
+  std::unordered_set<std::string> unreadable_told_;
 
   // The structure file's object, loaded on first use, with this process's
   // phrases not yet written; when for_lookups, a large file also gets an

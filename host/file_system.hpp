@@ -29,6 +29,12 @@ struct WriteOptions {
   // a link there is refused (fails without writing). The store clears it, so
   // that no save writes outside the store.
   bool follow_links = true;
+  // The file is one of a folder that a group shares: a new file gets the
+  // folder's group and the folder's read and write permissions (and the
+  // owner's), whatever the creator's umask, and a replaced file keeps its
+  // group as well as its mode (where the platform has them; on Windows the
+  // folder's inherited permissions apply anyway). The store sets it.
+  bool shared_folder = false;
 };
 
 // How long a lock may be waited for: until this moment.

@@ -162,11 +162,33 @@ std::string directory_of(const std::string& native_path) {
   return slash == 0 ? "/" : native_path.substr(0, slash);
 }
 
-// The replaced file keeps its permissions.
-void copy_permissions(const std::string& from_path, int to_fd) {
+// The replaced file keeps its permissions (and, in a shared folder, its
+// group, where this user may give it).
+void copy_permissions(const std::string& from_path, int to_fd, bool shared_folder) {
   struct stat info;
   if (stat(from_path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (shared_folder) (void)!fchown(to_fd, static_cast<uid_t>(-1), info.st_gid);
     fchmod(to_fd, info.st_mode & 07777);
+  }
+}
+
+// A new file of a shared folder gets the folder's group and its read and
+// write permissions, so that the creator's umask does not keep the rest of
+// the group out.
+void give_folder_permissions(const std::string& folder, int fd) {
+  struct stat info;
+  if (stat(openable(folder), &info) != 0) return;
+  (void)!fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+  (void)fchmod(fd, (info.st_mode & 0666) | 0600);
+}
+
+// The permissions of the temporary file that becomes target.
+void set_permissions(const std::string& target, bool exists, const std::string& folder, int fd,
+                     const WriteOptions& options) {
+  if (exists) {
+    copy_permissions(target, fd, options.shared_folder);
+  } else if (options.shared_folder) {
+    give_folder_permissions(folder, fd);
   }
 }
 
@@ -234,7 +256,7 @@ Status PosixFileSystem::write_native(const std::string& native_path, std::string
   } else if (Status created = create_named_temporary(parent, temporary); !created) {
     return created;
   }
-  if (exists) copy_permissions(target, temporary.fd.get());
+  set_permissions(target, exists, parent, temporary.fd.get(), options);
   const std::string& where = temporary.path.empty() ? target : temporary.path;
   if (Status written = write_all(temporary.fd.get(), where); !written) return written;
   if (options.sync && !sync_file(temporary.fd.get())) return failure("cannot sync", where, errno);
@@ -242,7 +264,7 @@ Status PosixFileSystem::write_native(const std::string& native_path, std::string
     // No /proc to link through: start again with a named file.
     temporary.fd.close();
     if (Status created = create_named_temporary(parent, temporary); !created) return created;
-    if (exists) copy_permissions(target, temporary.fd.get());
+    set_permissions(target, exists, parent, temporary.fd.get(), options);
     if (Status written = write_all(temporary.fd.get(), temporary.path); !written) return written;
     if (options.sync && !sync_file(temporary.fd.get())) {
       return failure("cannot sync", temporary.path, errno);

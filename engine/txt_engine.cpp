@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/store_paths.hpp"
+#include "engine/structure_repeats.hpp"
 #include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/file_system.hpp"
@@ -72,6 +73,7 @@ void TxtEngine::swapRootObjects(RootObjects& other) {
   std::swap(structure_index_tried_, other.structure_index_tried);
   std::swap(structure_stamp_, other.structure_stamp);
   std::swap(structure_stamped_, other.structure_stamped);
+  std::swap(structure_repeats_, other.structure_repeats);
   std::swap(aINIFiles, other.cache);
   std::swap(absent_files_, other.absent_files);
   std::swap(unsaved_structure_, other.unsaved_structure);
@@ -101,6 +103,7 @@ host::IniFile& TxtEngine::structure(bool for_lookups) {
   (void)oStructure.load(path);
   structure_stamped_ = stamped && fs.stamp_file(path, after) && after.same_file_as(before);
   structure_stamp_ = std::move(before);
+  structure_repeats_ = repeated_bytes(oStructure);
   // The structure file's index is checked against the bytes where it ends
   // (see openStructureIndex), so it is made also of a file changed lately;
   // never of one that cannot be read whole, which no append may go on.
@@ -139,12 +142,17 @@ void TxtEngine::openStructureIndex() {
       !fs.stamp_file(path, after) || !after.same_file_as(before)) {
     return;
   }
-  std::string tail;
-  if (index->last_section()) host::IniFile::append_section_line(tail, *index->last_section());
-  tail.append(bytes, index->end_window());
-  structure_news_ = host::IniFile();
-  structure_news_.trim = false;
-  structure_news_.load_from_string(tail);
+  // The lines after what the index covers, with what they repeat of it.
+  const std::unordered_set<std::string> sections(index->sections().begin(), index->sections().end());
+  const host::IniIndex& indexed = *index;
+  AppendedLines tail = read_appended(
+      std::string_view(bytes).substr(index->end_window()), index->last_section(),
+      {&sections, [&](std::string_view section, std::string_view key) {
+         std::string_view value;
+         return indexed.find(section, key, value) == host::IniIndex::Found::value;
+       }});
+  structure_news_ = std::move(tail.lines);
+  structure_repeats_ = tail.repeated;
   structure_index_ = std::move(index);
   structure_stamp_ = std::move(before);
   structure_stamped_ = true;

@@ -293,8 +293,8 @@ class TxtEngine : public host::ClassObject {
   bool in_batch_ = false;
   // The structure file as this process last wrote it (unknown while there is
   // no appender): its path, identity and size, its sections and last section
-  // line (none when not known), and how many bytes of repeated sections
-  // appends have put into it since it was last saved whole.
+  // line (none when not known), and how many of its bytes repeat sections
+  // or keys, whoever appended them (see structure_repeats.hpp).
   struct StructureOnDisk {
     std::unique_ptr<host::FileAppender> appender;
     std::string path;
@@ -307,6 +307,11 @@ class TxtEngine : public host::ClassObject {
   };
   StructureOnDisk structure_disk_;
   bool appendStructure();
+  bool readOthersLines(std::uint64_t from, std::uint64_t to, std::optional<std::string>& last_section,
+                       std::uint64_t& repeated, host::IniFile& others);
+  // The bytes of the structure file as read that a whole save would not
+  // write again (see structure_repeats.hpp).
+  std::uint64_t structure_repeats_ = 0;
   std::unordered_map<const host::IniFile*, std::vector<KeyChange>> unsaved_;
 
   // The objects above belong to one store root, the one that KatalogOsnowy
@@ -323,6 +328,7 @@ class TxtEngine : public host::ClassObject {
     bool structure_index_tried = false;
     host::FileStamp structure_stamp;
     bool structure_stamped = false;
+    std::uint64_t structure_repeats = 0;
     FileCache cache;
     host::TextMap<host::Absence> absent_files;
     std::vector<KeyChange> unsaved_structure;

@@ -106,23 +106,27 @@ void run_phrases(const PhrasesOptions& options) {
   }
 }
 
-void run_set(const SetOptions& options) {
+namespace {
+
+// Sets (with a translation) or removes the phrase's translation with one
+// save; the key used is told only when the change is on disk (a failed save
+// shows its failure instead).
+void change_translation(std::string_view command, const SetOptions& options,
+                        std::optional<std::string> translation) {
   const std::string language = language_argument(options.language);
   const std::string document = document_argument(options.document);
   const LabelKey label = label_key(options.phrase);
-  const std::string translation = stored(to_host(options.translation, "TRANSLATION"));
   require_language_file(language);
-  txtengine::addTranslation(language, document, label.key, translation);
-  report_key("set", options, label);
+  const TranslationChange change{document, label.key, std::move(translation)};
+  if (txtengine::updateTranslations(language, {&change, 1})) report_key(command, options, label);
 }
 
-void run_unset(const SetOptions& options) {
-  const std::string language = language_argument(options.language);
-  const std::string document = document_argument(options.document);
-  const LabelKey label = label_key(options.phrase);
-  require_language_file(language);
-  txtengine::deleteTranslation(language, document, label.key);
-  report_key("unset", options, label);
+}  // namespace
+
+void run_set(const SetOptions& options) {
+  change_translation("set", options, stored(to_host(options.translation, "TRANSLATION")));
 }
+
+void run_unset(const SetOptions& options) { change_translation("unset", options, std::nullopt); }
 
 }  // namespace tlumacz::cli

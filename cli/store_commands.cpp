@@ -188,6 +188,21 @@ std::string phrase_list(const std::vector<std::string>& phrases) {
   return out;
 }
 
+// Sets (with a translation) or removes the phrase's translation with one
+// save; the key used is told only when the change is on disk (a failed save
+// shows its failure instead, and the command fails).
+void save_change(std::string_view command, const std::string& language, const SetOptions& options,
+                 const LabelKey& label, TranslationChange change) {
+  if (!txtengine::updateTranslations(language, {&change, 1})) {
+    throw CommandError(kFailure, fill(tr("{1}: nothing was changed"), {std::string(command)}));
+  }
+  if (change.translation) {
+    // A translation a person sets is confirmed.
+    (void)store::confirmReview(language, {&change, 1});
+  }
+  report_key(command, options, label);
+}
+
 }  // namespace
 
 void run_forget(const ForgetOptions& options) {
@@ -222,11 +237,7 @@ void run_set(const SetOptions& options) {
   require_language_file(language);
   check_before_writing();
   refuse_near_document(language, document, options.allow_new);
-  txtengine::addTranslation(language, document, label.key, translation);
-  // A translation a person sets is confirmed.
-  const TranslationChange confirmed{document, label.key, translation};
-  (void)store::confirmReview(language, {&confirmed, 1});
-  report_key("set", options, label);
+  save_change("set", language, options, label, {document, label.key, translation});
 }
 
 void run_unset(const SetOptions& options) {
@@ -241,8 +252,7 @@ void run_unset(const SetOptions& options) {
                                       {in_quotes(to_terminal(label.key)), to_terminal(host::trim(document)),
                                        to_terminal(host::trim(language))}));
   }
-  txtengine::deleteTranslation(language, document, label.key);
-  report_key("unset", options, label);
+  save_change("unset", language, options, label, {document, label.key, std::nullopt});
 }
 
 }  // namespace tlumacz::cli

@@ -52,6 +52,7 @@ bool namesDocument(std::string_view section) {
 
 std::vector<std::string> storeDocuments() {
   Documents documents;
+  if (!is_usable_store_root(store_root())) return {};
   documents.add_sections(read_afresh(structure_path()), Documents::Kind::structure_file);
   for (const std::string& language : TXTENGINE().getLanguages()) {
     const std::string_view name = host::trim(language);

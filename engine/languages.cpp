@@ -36,12 +36,19 @@ bool accept_language_name(std::string_view name, std::string_view verb) {
   return true;
 }
 
+// The failures of a change of a language file begin so, and go on with the
+// name and the cause.
+constexpr std::string_view kCannotCreate = "Nie udało się utworzyć pliku języka \"";
+constexpr std::string_view kCannotDelete = "Nie udało się usunąć pliku języka \"";
+
 // The languages of the store (getLanguages) in the order the directory
-// lists their files.
-std::vector<std::string> listed_languages() {
+// lists their files; none where the store root cannot be used.
+std::vector<std::string> listed_languages(bool root_usable) {
   std::vector<std::string> names;
   bool has_english = false;
-  for (std::string& file : host::file_system().list_files(language_mask())) {
+  const std::vector<std::string> files =
+      root_usable ? host::file_system().list_files(language_mask()) : std::vector<std::string>();
+  for (std::string file : files) {
     if (file.size() < 4) continue;
     file.resize(file.size() - 4);
     // A file that no language name reaches (the structure file in any
@@ -57,7 +64,7 @@ std::vector<std::string> listed_languages() {
 }  // namespace
 
 std::vector<std::string> TxtEngine::getLanguages() {
-  std::vector<std::string> names = listed_languages();
+  std::vector<std::string> names = listed_languages(useStoreRoot());
   host::sort_polish(names);
   return names;
 }
@@ -65,7 +72,7 @@ std::vector<std::string> TxtEngine::getLanguages() {
 // Without the sort: a test of one name needs no collator.
 bool TxtEngine::listsLanguage(std::string_view language) {
   const std::string wanted = host::fold_case(host::trim(language));
-  for (const std::string& name : listed_languages()) {
+  for (const std::string& name : listed_languages(useStoreRoot())) {
     if (host::fold_case(host::trim(name)) == wanted) return true;
   }
   return false;
@@ -76,9 +83,10 @@ bool TxtEngine::hasLanguageFile(std::string_view language) {
 }
 
 bool TxtEngine::addLanguage(std::string_view language) {
-  useStoreRoot();
+  const bool usable = useStoreRoot();
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "dodać")) return false;
+  if (!usable) return refuseLanguageChange(kCannotCreate, name);
   const std::string path = language_path(name);
   // A file that exists already keeps its translations.
   if (host::file_system().file_exists(path)) return true;
@@ -93,15 +101,16 @@ bool TxtEngine::addLanguage(std::string_view language) {
     root_->deleted_here_.erase(host::fold_case(path));
     return true;
   }
-  host::Niepowodzenie(host::literal("Nie udało się utworzyć pliku języka \"") + std::string(name) +
+  host::Niepowodzenie(host::literal(kCannotCreate) + std::string(name) +
                       "\": " + host::host_text_or_bytes(saved.status.cause()));
   return false;
 }
 
 bool TxtEngine::deleteLanguage(std::string_view language) {
-  useStoreRoot();
+  const bool usable = useStoreRoot();
   const std::string_view name = host::trim(language);
   if (!accept_language_name(name, "usunąć")) return false;
+  if (!usable) return refuseLanguageChange(kCannotDelete, name);
   const std::string path = language_path(name);
   if (!host::file_system().path_exists(path)) return true;
   StoreLock lock;  // not while another process rewrites the file
@@ -110,8 +119,14 @@ bool TxtEngine::deleteLanguage(std::string_view language) {
     root_->deleted_here_.insert(host::fold_case(path));
     return true;
   }
-  host::Niepowodzenie(host::literal("Nie udało się usunąć pliku języka \"") + std::string(name) +
+  host::Niepowodzenie(host::literal(kCannotDelete) + std::string(name) +
                       "\": " + host::host_text_or_bytes(deleted.cause()));
+  return false;
+}
+
+// The failure of a change of a language file in a refused store root.
+bool TxtEngine::refuseLanguageChange(std::string_view failed, std::string_view name) {
+  host::Niepowodzenie(host::literal(failed) + std::string(name) + "\": " + store_root_refusal(root_->path()));
   return false;
 }
 

@@ -2,6 +2,7 @@
 // after it with "\", exactly as the host builds them.
 #include "engine/store_paths.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "host/charset.hpp"
@@ -11,7 +12,25 @@
 
 namespace tlumacz::engine {
 
-std::string store_root() { return host::public_text("KatalogOsnowy") + "/Tlumaczenie"; }
+namespace {
+
+constexpr std::string_view kRootFolder = "/Tlumaczenie";
+
+}  // namespace
+
+std::string store_root() { return host::public_text("KatalogOsnowy") + std::string(kRootFolder); }
+
+std::string store_root_refusal(std::string_view root) {
+  std::string_view core = root.substr(0, root.size() - std::min(root.size(), kRootFolder.size()));
+  if (host::is_empty(core)) {
+    return host::literal("Nie można użyć katalogu tłumaczeń: zmienna KatalogOsnowy jest pusta.");
+  }
+  if (host::file_system().is_absolute(core)) return {};
+  return host::literal("Nie można użyć katalogu tłumaczeń: zmienna KatalogOsnowy (\"") + std::string(core) +
+         host::literal("\") nie podaje ścieżki bezwzględnej.");
+}
+
+bool is_usable_store_root(std::string_view root) { return store_root_refusal(root).empty(); }
 
 std::string structure_path() { return structure_path(store_root()); }
 

@@ -9,6 +9,13 @@ namespace tlumacz::engine {
 
 // KatalogOsnowy + "/Tlumaczenie", read afresh on every call.
 std::string store_root();
+// Why the store root (as store_root() gave it) may not be used, as a failure
+// message for the user; "" when it may. A core directory that is empty or
+// relative would put the store at the top of the file system (or of the
+// current drive) or wherever the working directory happens to be, so it is
+// refused, and nothing of such a store is read, made or written.
+std::string store_root_refusal(std::string_view root);
+bool is_usable_store_root(std::string_view root);
 // The structure file: root + "\Struktura.ini".
 std::string structure_path();
 // The same of a store root that store_root() gave, whatever it gives now.

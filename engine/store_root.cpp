@@ -7,13 +7,22 @@
 #include <cstdint>
 
 #include "engine/store_paths.hpp"
+#include "engine/structure_repeats.hpp"
+#include "host/charset.hpp"
 #include "host/file_system.hpp"
+#include "host/messages.hpp"
 #include "host/user_cache.hpp"
 #include "host/value.hpp"
 
 namespace tlumacz::engine {
 
 StoreRoot::StoreRoot(std::string path) : path_(std::move(path)) {
+  const std::string refusal = store_root_refusal(path_);
+  usable_ = refusal.empty();
+  if (!usable_) {
+    host::Niepowodzenie(refusal);
+    return;
+  }
   (void)host::file_system().create_directory(path_);
 }
 
@@ -28,6 +37,7 @@ host::IniFile& StoreRoot::structure(bool for_lookups) {
   if (structure_loaded_) return oStructure;
   oStructure = host::IniFile();
   oStructure.trim = false;
+  if (!usable_) return oStructure;
   // A structure file that cannot be read leaves the object empty; it is not
   // replaced, since every save reads the file first (store_writer.hpp).
   host::FileSystem& fs = host::file_system();
@@ -37,6 +47,7 @@ host::IniFile& StoreRoot::structure(bool for_lookups) {
   (void)oStructure.load(path);
   structure_stamped_ = stamped && fs.stamp_file(path, after) && after.same_file_as(before);
   structure_stamp_ = std::move(before);
+  structure_repeats_ = repeated_bytes(oStructure);
   // The structure file's index is checked against the bytes where it ends
   // (see openStructureIndex), so it is made also of a file changed lately;
   // never of one that cannot be read whole, which no append may go on.
@@ -59,6 +70,7 @@ host::IniFile& StoreRoot::structure(bool for_lookups) {
 // is loaded and indexed again, so that reading tails costs O(1) per byte
 // appended, on average.
 void StoreRoot::openStructureIndex() {
+  if (!usable_) return;
   host::FileSystem& fs = host::file_system();
   const std::string path = structure_path(path_);
   host::FileStamp before, after;
@@ -74,12 +86,17 @@ void StoreRoot::openStructureIndex() {
       !fs.stamp_file(path, after) || !after.same_file_as(before)) {
     return;
   }
-  std::string tail;
-  if (index->last_section()) host::IniFile::append_section_line(tail, *index->last_section());
-  tail.append(bytes, index->end_window());
-  structure_news_ = host::IniFile();
-  structure_news_.trim = false;
-  structure_news_.load_from_string(tail);
+  // The lines after what the index covers, with what they repeat of it.
+  const std::unordered_set<std::string> sections(index->sections().begin(), index->sections().end());
+  const host::IniIndex& indexed = *index;
+  AppendedLines tail = read_appended(
+      std::string_view(bytes).substr(index->end_window()), index->last_section(),
+      {&sections, [&](std::string_view section, std::string_view key) {
+         std::string_view value;
+         return indexed.find(section, key, value) == host::IniIndex::Found::value;
+       }});
+  structure_news_ = std::move(tail.lines);
+  structure_repeats_ = tail.repeated;
   structure_index_ = std::move(index);
   structure_stamp_ = std::move(before);
   structure_stamped_ = true;
@@ -123,7 +140,7 @@ host::IniFile* StoreRoot::getDefaultFile(std::string_view language) {
 }
 
 std::string StoreRoot::pathToLook(std::string_view language, const FileKind& kind) {
-  if (!is_safe_language_name(language)) return {};
+  if (!usable_ || !is_safe_language_name(language)) return {};
   // The language file of "Struktura" would be the structure file itself.
   if (kind.file == &CacheRow::language_file && is_structure_name(language)) return {};
   std::string path = kind.path_of(language);
@@ -161,14 +178,23 @@ host::IniFile* StoreRoot::loadFile(CacheRow* row, std::string_view language, con
   const bool stamped = for_lookups && fs.stamp_file(path, stamp);
   auto file = std::make_unique<host::IniFile>();
   file->trim = false;
-  // A file that exists but cannot be read is treated as missing, so that no
-  // later save replaces it with an empty object.
-  if (!file->load(path)) return nullptr;
+  // A file that exists but cannot be read is told once and then treated as
+  // missing, so that no later save replaces it with an empty object.
+  if (host::Status loaded = file->load(path); !loaded) {
+    reportUnreadable(path, loaded);
+    return nullptr;
+  }
   if (stamped) writeIndex(*file, stamp);
   if (!row) row = &aINIFiles.add(language);
   row->*kind.file = std::move(file);
   (row->*kind.index).reset();
   return (row->*kind.file).get();
+}
+
+void StoreRoot::reportUnreadable(const std::string& path, const host::Status& failure) {
+  if (!unreadable_told_.insert(host::fold_case(path)).second) return;
+  host::Niepowodzenie(host::literal("Nie można odczytać pliku tłumaczeń: ") +
+                      host::host_text_or_bytes(failure.cause()));
 }
 
 // Written only when the file was the same before and after it was loaded,

@@ -28,12 +28,15 @@ namespace tlumacz::engine {
 class StoreRoot {
  public:
   // Opens the root at path (makes its directory; a failure is ignored). Its
-  // structure file is loaded when first needed.
+  // structure file is loaded when first needed. A root that may not be used
+  // (see store_root_refusal) is told with a failure message and left alone:
+  // nothing of it is read, made or written.
   explicit StoreRoot(std::string path);
   StoreRoot(const StoreRoot&) = delete;
   StoreRoot& operator=(const StoreRoot&) = delete;
 
   const std::string& path() const { return path_; }
+  bool usable() const { return usable_; }
 
   // The object of the language's language file or default file, loaded on
   // first use; null when the file does not exist (looked for again next time)
@@ -79,6 +82,11 @@ class StoreRoot {
   // Appends unsaved_structure_; false, with nothing written, when that
   // cannot be done (see translate.cpp).
   bool appendStructure();
+  // Reads the lines that other processes appended between from and to
+  // (under the store lock), adds their repeats to repeated and their
+  // phrases to what this process knows; false when they cannot be read.
+  bool readOthersLines(std::uint64_t from, std::uint64_t to, std::optional<std::string>& last_section,
+                       std::uint64_t& repeated, host::IniFile& others);
 
   // The number of rows of the file cache.
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
@@ -87,8 +95,8 @@ class StoreRoot {
   std::vector<KeyChange> unsaved_structure_;
   // The structure file as this process last wrote it (unknown while there is
   // no appender): its path, identity and size, its sections and last section
-  // line (none when not known), and how many bytes of repeated sections
-  // appends have put into it since it was last saved whole.
+  // line (none when not known), and how many of its bytes repeat sections
+  // or keys, whoever appended them (see structure_repeats.hpp).
   struct StructureOnDisk {
     std::unique_ptr<host::FileAppender> appender;
     std::string path;
@@ -120,11 +128,16 @@ class StoreRoot {
   // known to be missing still.
   std::string pathToLook(std::string_view language, const FileKind& kind);
   void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
+  // Shows that a store file that exists could not be read (no permission,
+  // say), once per file: it is then treated as missing.
+  void reportUnreadable(const std::string& path, const host::Status& failure);
+  std::unordered_set<std::string> unreadable_told_;
   // Opens the index of the structure file when it covers the file but for
   // a short tail appended since, and reads that tail.
   void openStructureIndex();
 
   std::string path_;
+  bool usable_ = true;
   host::IniFile oStructure;
   bool structure_loaded_ = false;
   std::unique_ptr<host::IniIndex> structure_index_;
@@ -134,6 +147,9 @@ class StoreRoot {
   // read from, when known.
   host::FileStamp structure_stamp_;
   bool structure_stamped_ = false;
+  // The bytes of the structure file as read that a whole save would not
+  // write again (see structure_repeats.hpp).
+  std::uint64_t structure_repeats_ = 0;
   FileCache aINIFiles;
   // Store files found missing, by path, with what tells cheaply that they
   // are missing still.

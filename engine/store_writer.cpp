@@ -37,12 +37,20 @@ void set_store_lock_wait(std::chrono::milliseconds wait) { lock_wait_ms.store(wa
 
 StoreLock::StoreLock() : StoreLock(store_root()) {}
 
-StoreLock::StoreLock(std::string_view root) {
+StoreLock::StoreLock(std::string_view root) : StoreLock(root, store_lock_wait()) {}
+
+StoreLock::StoreLock(std::string_view root, std::chrono::milliseconds wait) {
+  if (std::string refusal = store_root_refusal(root); !refusal.empty()) {
+    std::string cause;
+    if (!host::to_utf8(refusal, cause)) cause = std::move(refusal);
+    status_ = host::Status::Error(cause);
+    return;
+  }
   ProcessHold& hold = process_hold();
   hold.mutex.lock();
   if (hold.depth == 0) {
     std::string path = lock_path(root);
-    const auto deadline = std::chrono::steady_clock::now() + store_lock_wait();
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     if (!hold.lock || hold.path != path || !hold.lock->take_again(deadline)) {
       hold.lock.reset();
       status_ = host::file_system().lock_file(path, hold.lock, deadline);
@@ -112,6 +120,7 @@ SaveOutcome save_merged(std::string_view path, const host::IniFile& loaded,
   apply_changes(current, more);
   options.regular_only = true;
   options.follow_links = false;
+  options.shared_folder = true;
   host::Status saved = current.save(path, options);
   if (saved && merged) *merged = std::move(current);
   return {saved};

@@ -34,6 +34,8 @@ class StoreLock {
   // The lock of that store root (as store_root() gave it), whatever
   // store_root() gives now.
   explicit StoreLock(std::string_view root);
+  // The same, waiting at most wait (0: only when it is free now).
+  StoreLock(std::string_view root, std::chrono::milliseconds wait);
   ~StoreLock();
   StoreLock(const StoreLock&) = delete;
   StoreLock& operator=(const StoreLock&) = delete;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/store_paths.hpp"
+#include "engine/structure_repeats.hpp"
 #include "host/charset.hpp"
 #include "host/text_and_file_helpers.hpp"
 #include "host/messages.hpp"
@@ -91,23 +92,24 @@ void write_phrases_at_exit() {
 }  // namespace
 
 void TxtEngine::addStructure(std::string_view document, std::string_view phrase) {
-  useStoreRoot();
-  if (document == "ui") return;
+  if (!useStoreRoot() || document == "ui") return;
   if (root_->structureHas(document, phrase)) return;
   root_->recordPhrase(document, phrase);
   if (!in_batch_ || root_->unsaved_structure_.size() >= kPhrasesPerWrite) {
-    saveStructure();
-    return;
+    saveStructure(StructureWrite::when_due);
   }
-  if (live_engine != this) {
-    static const bool registered = std::atexit(write_phrases_at_exit) == 0;
-    (void)registered;
-    live_engine = this;
-  }
+  if (!root_->unsaved_structure_.empty()) writeAtExit();
+}
+
+void TxtEngine::writeAtExit() {
+  if (live_engine == this) return;
+  static const bool registered = std::atexit(write_phrases_at_exit) == 0;
+  (void)registered;
+  live_engine = this;
 }
 
 void TxtEngine::writeUnsavedStructure() {
-  if (root_ && !root_->unsaved_structure_.empty()) saveStructure();
+  if (root_ && !root_->unsaved_structure_.empty()) saveStructure(StructureWrite::flush);
 }
 
 // Each root's phrases go to its own structure file, under its own lock,
@@ -131,9 +133,10 @@ TxtEngine::~TxtEngine() {
 
 namespace {
 
-// The structure file is saved whole again when appends have put at least
-// this many bytes of repeated sections into it, and a quarter of it is such.
-constexpr std::uint64_t kCompactAfter = 16 * 1024;
+// The structure file is saved whole again when at least this many of its
+// bytes repeat sections or keys (whoever appended them), and a quarter of it
+// is such.
+constexpr std::uint64_t kCompactAfter = 4 * 1024;
 
 // After a recording failed, phrases wait in memory, with no try and no wait
 // for the lock, until a batch begins or this long has passed: a printout
@@ -159,13 +162,16 @@ constexpr auto kRecordingPause = std::chrono::minutes(1);
 // structure file only lists phrases met without a translation, which the
 // next printout records again, so it is not flushed; a failed write keeps
 // the phrases for the next one.
-void TxtEngine::saveStructure() {
-  if (recording_failed_at_ &&
-      std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause) {
-    return;
-  }
+//
+// During the pause after a failed recording, only a flush (the end of a
+// batch, of the engine or of the process, a change of store root) tries
+// again, and only takes the lock when it is free then, without waiting.
+void TxtEngine::saveStructure(StructureWrite write) {
+  const bool paused = recording_failed_at_ &&
+                      std::chrono::steady_clock::now() - *recording_failed_at_ < kRecordingPause;
+  if (paused && write != StructureWrite::flush) return;
   StoreRoot& root = *root_;
-  StoreLock lock(root.path());
+  StoreLock lock(root.path(), paused ? std::chrono::milliseconds(0) : store_lock_wait());
   if (!lock) {
     reportRecordingFailure(lock.status());
     return;
@@ -238,6 +244,37 @@ void StoreRoot::openStructureAppender(const std::string& path) {
   const bool as_loaded = structure_stamped_ && now.same_file_as(structure_stamp_) && disk.size == now.size;
   disk.last_section = as_loaded ? known.last_loaded_section() : std::nullopt;
   disk.unknown_end = !disk.last_section;
+  // The file read, grown since by others' lines: the first append reads
+  // those lines, so that the repeats of the whole file are known.
+  if (structure_stamped_ && now.device == structure_stamp_.device && now.inode == structure_stamp_.inode &&
+      disk.size >= structure_stamp_.size) {
+    disk.size = structure_stamp_.size;
+    disk.repeated_bytes = structure_repeats_;
+  }
+}
+
+bool StoreRoot::readOthersLines(std::uint64_t from, std::uint64_t to, std::optional<std::string>& last_section,
+                                std::uint64_t& repeated, host::IniFile& others) {
+  StructureOnDisk& disk = structure_disk_;
+  std::string bytes;
+  if (!host::file_system().read_range(disk.path, from, to - from, bytes) || bytes.size() != to - from) {
+    return false;
+  }
+  const std::optional<std::string> continued = disk.unknown_end ? std::nullopt : disk.last_section;
+  AppendedLines appended = read_appended(
+      bytes, continued,
+      {&disk.sections, [&](std::string_view section, std::string_view key) { return structureHas(section, key); }});
+  repeated += appended.repeated;
+  host::IniFile& known = structure_loaded_ ? oStructure : structure_news_;
+  for (const std::string& section : appended.lines.sections()) {
+    disk.sections.insert(section);
+    appended.lines.for_each(section, [&](std::string_view key, std::string_view value) {
+      if (!known.contains(section, key)) known.update(section, key, value);
+    });
+  }
+  last_section = appended.lines.last_loaded_section();
+  others = std::move(appended.lines);
+  return true;
 }
 
 // Appends unsaved_structure_; false, with nothing written, when the file is
@@ -250,13 +287,22 @@ bool StoreRoot::appendStructure() {
   std::optional<std::string> last_section = disk.last_section;
   std::uint64_t repeated_bytes = disk.repeated_bytes;
   bool unchanged = false;
+  host::IniFile others;
   auto lines = [&](const host::AppendPoint& at) {
     std::string out;
     unchanged = at.file_id == disk.file_id && at.size >= disk.size && at.at_line_start;
     if (!unchanged) return out;
-    // Lines of other processes may end the file: its last section is unknown.
-    if (at.size != disk.size || disk.unknown_end) last_section.reset();
+    // Lines of other processes may end the file: its last section is the
+    // one they end with, unknown when they cannot be read.
+    if (at.size != disk.size &&
+        !readOthersLines(disk.size, at.size, last_section, repeated_bytes, others)) {
+      last_section.reset();
+    } else if (at.size == disk.size && disk.unknown_end) {
+      last_section.reset();
+    }
     for (const KeyChange& change : unsaved_structure_) {
+      // Another process has just recorded it.
+      if (others.contains(change.section, change.key)) continue;
       const bool same_section = change.section == last_section;
       if (!same_section) {
         const std::size_t start = out.size();

@@ -28,15 +28,16 @@ StoreRoot& TxtEngine::rootAt(const std::string& path) {
   return *root;
 }
 
-void TxtEngine::useStoreRoot() {
+bool TxtEngine::useStoreRoot() {
   const std::uint64_t generation = host::public_variables_generation();
-  if (generation == root_generation_) return;
+  if (generation == root_generation_) return root_->usable();
   root_generation_ = generation;
   const std::string path = store_root();
-  if (path == root_->path()) return;
+  if (path == root_->path()) return root_->usable();
   // The phrases that wait belong to the old root's structure file.
   writeUnsavedStructure();
   root_ = &rootAt(path);
+  return root_->usable();
 }
 
 host::IniFile* TxtEngine::getTranslationFile(std::string_view language) {

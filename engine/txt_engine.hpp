@@ -227,7 +227,14 @@ class TxtEngine : public host::ClassObject {
   void reportRecordingFailure(const host::Status& failure);
   // Writes the current root's unsaved_structure_ to its structure file:
   // appended, or now and then by a whole save that also compacts the file.
-  void saveStructure();
+  enum class StructureWrite {
+    when_due,  // a recording: not tried during the pause after a failure
+    flush,     // the phrases that wait: tried whenever the lock is free
+  };
+  void saveStructure(StructureWrite write);
+  // Phrases that wait (inside a batch, or after a failed recording) are
+  // written when the process ends normally.
+  void writeAtExit();
   bool in_batch_ = false;
 
   // The objects of each store root that this process used, by the root's
@@ -241,8 +248,14 @@ class TxtEngine : public host::ClassObject {
   std::uint64_t root_generation_ = 0;
   // The root at path, opened when new.
   StoreRoot& rootAt(const std::string& path);
-  // Called first by every operation on the store.
-  void useStoreRoot();
+  // Called first by every operation on the store; false when the root is
+  // refused (see store_root_refusal), which a failure message said when
+  // KatalogOsnowy came to name it. Nothing of a refused root is read or
+  // written: lookups find nothing and nothing is recorded.
+  bool useStoreRoot();
+  // Shows that the change of the language's file failed (failed, the name,
+  // then why) since the store root is refused; false.
+  bool refuseLanguageChange(std::string_view failed, std::string_view name);
   // Saves the current root's phrases not yet written, if any.
   void writeUnsavedStructure();
 };

@@ -113,6 +113,10 @@ FileSystem* set_file_system(FileSystem* fs) {
   return previous ? previous : &native_file_system();
 }
 
+bool FileSystem::is_absolute(std::string_view path) {
+  return !path.empty() && (path.front() == '/' || path.front() == '\\');
+}
+
 bool FileSystem::same_name(std::string_view a, std::string_view b) {
   return fold_case(a) == fold_case(b);
 }

@@ -29,6 +29,12 @@ struct WriteOptions {
   // a link there is refused (fails without writing). The store clears it, so
   // that no save writes outside the store.
   bool follow_links = true;
+  // The file is one of a folder that a group shares: a new file gets the
+  // folder's group and the folder's read and write permissions (and the
+  // owner's), whatever the creator's umask, and a replaced file keeps its
+  // group as well as its mode (where the platform has them; on Windows the
+  // folder's inherited permissions apply anyway). The store sets it.
+  bool shared_folder = false;
 };
 
 // How long a lock may be waited for: until this moment.
@@ -170,6 +176,10 @@ class FileSystem {
   // no separators) for the same name. The default compares them under
   // Unicode full case folding, as the host's file system does.
   virtual bool same_name(std::string_view a, std::string_view b);
+  // True when the path names the same place whatever the working directory
+  // (and, where the platform has them, the current drive) is. The default,
+  // as on POSIX: it starts with a separator.
+  virtual bool is_absolute(std::string_view path);
 
   // The stamp of the regular file at path; false when there is none, or no
   // stamps are kept (the default).

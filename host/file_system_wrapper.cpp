@@ -58,6 +58,8 @@ bool FileSystemWrapper::same_name(std::string_view a, std::string_view b) {
   return target_->same_name(a, b);
 }
 
+bool FileSystemWrapper::is_absolute(std::string_view path) { return target_->is_absolute(path); }
+
 bool FileSystemWrapper::stamp_file(std::string_view path, FileStamp& stamp) {
   return target_->stamp_file(path, stamp);
 }

@@ -41,6 +41,7 @@ class FileSystemWrapper : public FileSystem {
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
+  bool is_absolute(std::string_view path) override;
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
 
  private:

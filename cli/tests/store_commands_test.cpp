@@ -118,6 +118,19 @@ TEST_F(CliSet, SetAndUnsetChangeWhatTheHostPrints) {
   EXPECT_EQ(translate("Razem"), "Sum\n");  // back to the default translation
 }
 
+// A save that fails shows its failure and nothing that reads as success.
+TEST_F(CliSet, FailedSaveDoesNotTellTheKeyAsSet) {
+  host::testing::make_native_dir(store_file("tlumacz.lock"));  // no lock to be had
+  for (const char* command : {"set", "unset"}) {
+    std::vector<std::string> args = {command, "-l", "angielski", "-d", "Faktura", "Razem"};
+    if (std::string_view(command) == "set") args.push_back("Grand total");
+    const Outcome outcome = tlumacz(args);
+    EXPECT_EQ(outcome.status, 1) << command;
+    EXPECT_NE(outcome.err.find("tlumacz.lock"), std::string::npos) << command << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.find(std::string(command) + ": key"), std::string::npos) << command << ": " << outcome.err;
+  }
+}
+
 // A label is stored under the key that a printout looks up: without its
 // trailing colons and spaces, which the printout puts back.
 TEST_F(CliSet, LabelIsStoredAsThePrintoutLooksItUp) {

@@ -21,6 +21,7 @@
 
 #include "engine/store_paths.hpp"
 #include "engine/tests/store_fixture.hpp"
+#include "host/charset.hpp"
 #include "host/environment.hpp"
 #include "host/file_system.hpp"
 #include "host/ini_file.hpp"
@@ -339,6 +340,70 @@ TEST_F(SharedFolderTest, LockThatIsNotLetGoFailsEverySaveAfterTheWait) {
   EXPECT_EQ(structure.browse("Faktura"), (std::vector<std::string>{"Brak", "Brak2", "Brak3", "Brak4"}));
 }
 
+// A recording fails; the lock is let go during the pause that follows, in
+// which further new phrases are not tried. The end of the batch, of the
+// engine and of the process write all that waits.
+TEST_F(SharedFolderTest, PhrasesWaitingAfterAFailedRecordingAreWrittenAtTheEnd) {
+  set_store_lock_wait(200ms);
+  auto recorded = [&] {
+    host::IniFile structure;
+    if (!structure.load(structure_path())) return std::vector<std::string>();
+    return structure.browse("Faktura");
+  };
+  std::vector<std::string> phrases;
+  engine().beginTranslation();
+  {
+    HeldLock other;
+    for (int i = 0; i < 64; ++i) {
+      phrases.push_back("Brak" + std::to_string(i));
+      engine().translate("angielski", "Faktura", phrases.back());
+    }
+    EXPECT_TRUE(failure_says("Nie zapisano")) << ::testing::PrintToString(messages.failures);
+  }
+  phrases.push_back("Po");
+  engine().translate("angielski", "Faktura", "Po");
+  EXPECT_FALSE(store_has("Struktura.ini")) << "not tried during the pause";
+  engine().endTranslation();
+  EXPECT_EQ(recorded(), phrases) << "at the end of the batch";
+
+  // The first phrase fails while the lock is held, the second is not tried.
+  auto fail_then_meet = [&](const std::string& first, const std::string& second) {
+    {
+      HeldLock other;
+      engine().translate("angielski", "Faktura", first);
+    }
+    engine().translate("angielski", "Faktura", second);
+  };
+  struct End {
+    const char* name;
+    std::vector<std::string> met;
+    std::function<void()> run;
+  };
+  const End ends[] = {
+      {"the end of the engine", {"Silnik1", "Silnik2"}, [&] {
+         fail_then_meet("Silnik1", "Silnik2");
+         host::ClassRegistry::process().reset_for_testing();
+       }},
+#if !defined(_WIN32)
+      {"the end of the process", {"Proces1", "Proces2"}, [&] {
+         const pid_t child = fork();
+         if (child == 0) {
+           fail_then_meet("Proces1", "Proces2");
+           std::exit(0);
+         }
+         int status = 0;
+         EXPECT_EQ(waitpid(child, &status, 0), child);
+         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+       }},
+#endif
+  };
+  for (const End& end : ends) {
+    end.run();
+    phrases.insert(phrases.end(), end.met.begin(), end.met.end());
+    EXPECT_EQ(recorded(), phrases) << end.name;
+  }
+}
+
 #if !defined(_WIN32)
 // The name that this machine's temporary files carry.
 std::string machine_name() {
@@ -457,6 +522,99 @@ TEST_F(SharedFolderTest, UsersOfOneGroupSaveInTurn) {
   struct stat lock;
   ASSERT_EQ(stat(store_file("tlumacz.lock").c_str(), &lock), 0);
   EXPECT_EQ(lock.st_gid, kGroup);
+}
+
+// The group and the group's read and write bits of a store file.
+struct GroupAccess {
+  gid_t group = 0;
+  mode_t bits = 0;
+  bool operator==(const GroupAccess&) const = default;
+};
+
+GroupAccess group_access(const std::string& path) {
+  struct stat info = {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return {info.st_gid, info.st_mode & 0060};
+}
+
+// The creator's umask 077 would keep the rest of the group out of every file
+// it made.
+TEST_F(SharedFolderTest, FilesMadeInTheStoreLetTheGroupInWhateverTheUmask) {
+  const std::string root = dir.file("Tlumaczenie");
+  ASSERT_EQ(chmod(root.c_str(), 02770), 0);
+  struct stat folder = {};
+  ASSERT_EQ(stat(root.c_str(), &folder), 0);
+  const mode_t before = umask(077);
+  EXPECT_TRUE(engine().addLanguage("niemiecki"));
+  engine().translate("niemiecki", "Faktura", "Brak");
+  engine().addTranslation("niemiecki", "Faktura", "Razem", "Summe");
+  engine().addTranslation("angielski", "Faktura", "Razem", "Sum");
+  umask(before);
+  const GroupAccess shared{folder.st_gid, 0060};
+  for (const char* file : {"niemiecki.ini", "Struktura.ini", "tlumacz.lock"}) {
+    EXPECT_EQ(group_access(store_file(file)), shared) << file;
+  }
+  EXPECT_EQ(group_access(store_file("angielski.ini")).bits, 0040u)
+      << "a replaced file keeps its mode";
+  EXPECT_TRUE(messages.failures.empty()) << ::testing::PrintToString(messages.failures);
+}
+
+// Two users of one group, each with umask 077: what one makes the other
+// reads and saves; a file that the other cannot read is told as unreadable.
+TEST_F(SharedFolderTest, UsersWithUmask077ShareWhatTheyMake) {
+  if (geteuid() != 0) GTEST_SKIP() << "acting as two users needs root";
+  constexpr gid_t kGroup = 64302;
+  const std::string root = dir.file("Tlumaczenie");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chown(root.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(chmod(root.c_str(), 02770), 0);
+  auto as_user = [&](uid_t user, const std::function<bool()>& work) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const gid_t group = kGroup;
+      if (setgroups(1, &group) != 0 || setresgid(group, group, group) != 0 ||
+          setresuid(user, user, user) != 0) {
+        _exit(2);
+      }
+      umask(077);
+      host::ClassRegistry::process().reset_for_testing();
+      messages.failures.clear();
+      _exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(as_user(64321, [] {
+              TxtEngine& engine = TXTENGINE();
+              const bool added = engine.addLanguage("niemiecki");
+              engine.addTranslation("niemiecki", "Faktura", "Razem", "Summe");
+              engine.translate("niemiecki", "Faktura", "Brak1");
+              return added && engine.translationFile("niemiecki");
+            }),
+            0);
+  EXPECT_EQ(as_user(64322, [&] {
+              TxtEngine& engine = TXTENGINE();
+              const bool read = engine.translate("niemiecki", "Faktura", "Razem") == "Summe";
+              engine.addTranslation("niemiecki", "Faktura", "Nabywca", "Käufer");
+              engine.translate("niemiecki", "Faktura", "Brak2");
+              return read && messages.failures.empty();
+            }),
+            0);
+  host::IniFile structure;
+  ASSERT_TRUE(structure.load(structure_path()));
+  EXPECT_EQ(structure.browse("Faktura"), (std::vector<std::string>{"Brak1", "Brak2"}));
+
+  // A file its owner made private: the other user is told it cannot be read.
+  ASSERT_EQ(chown(store_file("niemiecki.ini").c_str(), 64321, kGroup), 0);
+  ASSERT_EQ(chmod(store_file("niemiecki.ini").c_str(), 0600), 0);
+  EXPECT_EQ(as_user(64322, [&] {
+              TXTENGINE().translate("niemiecki", "Faktura", "Razem");
+              TXTENGINE().translate("niemiecki", "Faktura", "Nabywca");
+              return messages.failures.size() == 1 && failure_says(host::literal("Nie można odczytać")) &&
+                     failure_says("niemiecki.ini");
+            }),
+            0);
 }
 #endif
 

@@ -81,6 +81,39 @@ TEST_F(StructureAppendTest, RepeatedSectionsAreCompactedByAWholeSave) {
                                                             engine().translate("angielski", "B").size());
 }
 
+// Printouts in processes of their own, alternating two documents, each
+// append one phrase under a repeated section line: the repeats that all of
+// them left are counted, and one of them saves the file whole.
+TEST_F(StructureAppendTest, SectionsRepeatedByOtherProcessesAreCompacted) {
+  write_store("Struktura.ini", "[A]\r\nx=?\r\n\r\n[B]\r\ny=?\r\n");
+  bool compacted = false;
+  for (int i = 0; i < 2000 && !compacted; ++i) {
+    host::ClassRegistry::process().reset_for_testing();  // a process of its own
+    miss(i % 2 ? "A" : "B", "Fraza numer " + std::to_string(i));
+    compacted = i > 10 && read_store("Struktura.ini") == saved_whole();
+  }
+  EXPECT_TRUE(compacted);
+}
+
+// Four printers of the same new phrases at once each appended them (as
+// none saw the others' lines in time): the next printout's write saves the
+// file whole, with each phrase once.
+TEST_F(StructureAppendTest, PhrasesRecordedByFourPrintersAtOnceAreLeftOnce) {
+  std::string bytes = "[Faktura]\r\nStary=?\r\n";
+  for (int printer = 0; printer < 4; ++printer) {
+    bytes += "\r\n[Faktura]\r\n";
+    for (int i = 0; i < 500; ++i) bytes += "Wsp\xa2lna fraza numer " + std::to_string(i) + "=?\r\n";
+  }
+  write_store("Struktura.ini", bytes);
+  miss("Faktura", "Nowa");
+  const std::string after = read_store("Struktura.ini");
+  EXPECT_EQ(after, saved_whole());
+  EXPECT_EQ(on_disk().size("Faktura"), 502u);
+  std::size_t lines = 0;
+  for (std::size_t at = after.find("numer 7=?"); at != std::string::npos; at = after.find("numer 7=?", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u);
+}
+
 // Another process's phrases stay: when it has appended to the file since,
 // the next phrase goes after its lines, under its own section line, and the
 // file is not read again.

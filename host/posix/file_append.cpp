@@ -1,7 +1,7 @@
 // The POSIX file system's operations for a store that processes share:
-// appends through O_APPEND that know their file by its inode, and the
-// flock(2) lock (fcntl(2) record locks where there is no flock), taken on a
-// lock file opened for reading and waited for until a deadline.
+// appends through O_APPEND that know their file by its inode, and the lock:
+// flock(2) and a record lock of the whole file on one descriptor of the lock
+// file, waited for until a deadline.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
@@ -155,16 +155,43 @@ unsigned fork_count() {
   return counting ? forks.load(std::memory_order_relaxed) : ~0u;
 }
 
+// The whole file as a record lock has it: from its start to beyond any end.
+// It is the range that Wine and Samba give the Windows build's LockFileEx of
+// the whole lock file.
+struct flock whole_file(short type) {
+  struct flock range = {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 0;
+  return range;
+}
+
+// A record lock of the whole file, through the open file description where
+// the system has such locks (so that it excludes other descriptors of this
+// process too, as flock does), else a process's record lock.
+int record_lock(int fd, short type) {
+  struct flock range = whole_file(type);
+#if defined(F_OFD_SETLK)
+  if (fcntl(fd, F_OFD_SETLK, &range) == 0) return 0;
+  if (errno != EINVAL) return -1;
+  range = whole_file(type);
+#endif
+  return fcntl(fd, F_SETLK, &range);
+}
+
+void release_locks(int fd) {
+  (void)record_lock(fd, F_UNLCK);
+  (void)flock(fd, LOCK_UN);
+}
+
 class PosixFileLock : public FileLock {
  public:
   PosixFileLock(int fd, std::string path) : fd_(fd), path_(std::move(path)), forks_(fork_count()) {}
 
   bool release() override {
-    if (flock(fd_.get(), LOCK_UN) == 0) return true;
-    struct flock whole = {};
-    whole.l_type = F_UNLCK;
-    whole.l_whence = SEEK_SET;
-    return fcntl(fd_.get(), F_SETLK, &whole) == 0;
+    release_locks(fd_.get());
+    return true;
   }
   bool take_again(LockDeadline deadline) override {
     // Opened before this process was forked (or forks cannot be counted):
@@ -185,24 +212,38 @@ class PosixFileLock : public FileLock {
   unsigned forks_;
 };
 
-// One try, without waiting: flock(2), or a record lock of the whole file
-// where the file system has no flock (such a lock needs a descriptor open
-// for writing, so fd is then opened again so, where the user may).
+bool is_conflict(int error) { return error == EAGAIN || error == EACCES || error == EWOULDBLOCK || error == EINTR; }
+
+// One try, without waiting: flock(2), which earlier versions of this program
+// take, and on the same descriptor a write lock of the whole file as a
+// record lock, which the Windows build's LockFileEx under Wine and through
+// Samba (both map it to a POSIX record lock) conflicts with. Both on one
+// descriptor, since on NFS flock is itself a whole-file record lock of the
+// open file, which then does not conflict with the other. A write lock needs
+// a descriptor open for writing: where the lock file could be opened for
+// reading only, flock alone is taken. Where the file system has no flock,
+// the record lock alone.
 Locked try_lock(FileDescriptor& fd, const std::string& path) {
-  if (flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return Locked::yes;
-  if (errno == EWOULDBLOCK || errno == EINTR) return Locked::timed_out;
-  if (errno != EOPNOTSUPP && errno != ENOLCK && errno != EINVAL) return Locked::failed;
-  struct flock whole = {};
-  whole.l_type = F_WRLCK;
-  whole.l_whence = SEEK_SET;
-  if (fcntl(fd.get(), F_SETLK, &whole) == 0) return Locked::yes;
-  if (errno == EAGAIN || errno == EACCES || errno == EINTR) return Locked::timed_out;
-  if (errno != EBADF) return Locked::failed;
+  bool flocked = flock(fd.get(), LOCK_EX | LOCK_NB) == 0;
+  if (!flocked) {
+    if (errno == EWOULDBLOCK || errno == EINTR) return Locked::timed_out;
+    if (errno != EOPNOTSUPP && errno != ENOLCK && errno != EINVAL) return Locked::failed;
+  }
+  if (record_lock(fd.get(), F_WRLCK) == 0) return Locked::yes;
+  const int error = errno;
+  if (is_conflict(error)) {
+    if (flocked) (void)flock(fd.get(), LOCK_UN);
+    return Locked::timed_out;
+  }
+  if (error == EBADF && flocked) return Locked::yes;
+  if (flocked) (void)flock(fd.get(), LOCK_UN);
+  if (error != EBADF) return Locked::failed;
   FileDescriptor writable(open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!writable.valid()) return Locked::failed;
   fd.reset(writable.get());
   writable.release();
-  return try_lock(fd, path);
+  if (record_lock(fd.get(), F_WRLCK) == 0) return Locked::yes;
+  return is_conflict(errno) ? Locked::timed_out : Locked::failed;
 }
 
 // Tries again and again, with short sleeps, until the deadline. (A blocking
@@ -219,20 +260,24 @@ Locked lock_exclusively(FileDescriptor& fd, const std::string& path, LockDeadlin
   }
 }
 
-// Opens the lock file for reading, never through a link; makes it when it is
+// Opens the lock file for reading and writing where this user may (a record
+// write lock needs it), else for reading, never through a link; makes it when it is
 // missing, with its directory's group and read and write permissions.
 Status open_lock_file(const posix::Resolved& resolved, FileDescriptor& fd) {
   const std::string& path = resolved.path;
   constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  constexpr int kWritable = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   for (int attempt = 0; attempt < 3 && !fd.valid(); ++attempt) {
-    fd.reset(open(path.c_str(), kFlags));
+    fd.reset(open(path.c_str(), kWritable));
+    if (fd.valid()) break;
+    if (errno != ENOENT) fd.reset(open(path.c_str(), kFlags));
     if (fd.valid() || errno != ENOENT) break;
     struct stat folder;
     if (stat(posix::openable(resolved.parent), &folder) != 0) {
       return failure("cannot open the lock file", path, errno);
     }
     const mode_t mode = (folder.st_mode & 0666) | 0400;
-    fd.reset(open(path.c_str(), kFlags | O_CREAT | O_EXCL, mode));
+    fd.reset(open(path.c_str(), kWritable | O_CREAT | O_EXCL, mode));
     if (fd.valid()) {
       // The creator's umask must not keep the rest of the group out.
       (void)!fchown(fd.get(), static_cast<uid_t>(-1), folder.st_gid);

@@ -18,9 +18,14 @@
 // put in order by replace_file (host/replacing_write.hpp). The system calls
 // of write_file go through protected hooks, so that tests can inject failures.
 //
-// lock_file takes a flock(2) lock (fcntl(2) record locks where the file
-// system has no flock) on the lock file opened read-only with O_NOFOLLOW,
-// trying until the deadline.
+// lock_file takes, on one descriptor of the lock file (opened with
+// O_NOFOLLOW, for reading and writing where the user may, else for
+// reading), a flock(2) lock and a write lock of the whole file as an
+// open-file-description record lock (F_OFD_SETLK; a process's record lock
+// where the system has none), trying until the deadline. The record lock is
+// what the Windows build's LockFileEx conflicts with under Wine and through
+// Samba; flock is what earlier versions take. Where the lock file can be
+// read only, flock alone is taken; where there is no flock, the record lock.
 #pragma once
 
 #include <sys/types.h>
@@ -99,7 +104,7 @@ class PosixFileSystem::ReplacingSteps : public ReplacingWrite {
  public:
   // sweep: whether target's directory is where the file itself lies (not
   // the folder of a link's target, which is not this program's to clean).
-  ReplacingSteps(PosixFileSystem& fs, std::string target, bool exists, bool sweep);
+  ReplacingSteps(PosixFileSystem& fs, std::string target, bool exists, bool sweep, bool shared_folder);
   ~ReplacingSteps() override;
   Status create_temporary(bool unnamed) override;
   Status write(std::string_view data) override;
@@ -115,7 +120,7 @@ class PosixFileSystem::ReplacingSteps : public ReplacingWrite {
 
   PosixFileSystem& fs_;
   std::string target_, parent_;
-  bool exists_, sweep_;
+  bool exists_, sweep_, shared_folder_;
   std::string path_;  // empty while the temporary file is unnamed
   posix::FileDescriptor fd_;
   bool renamed_ = false;

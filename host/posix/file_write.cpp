@@ -151,11 +151,33 @@ std::string directory_of(const std::string& native_path) {
   return slash == 0 ? "/" : native_path.substr(0, slash);
 }
 
-// The replaced file keeps its permissions.
-void copy_permissions(const std::string& from_path, int to_fd) {
+// The replaced file keeps its permissions (and, in a shared folder, its
+// group, where this user may give it).
+void copy_permissions(const std::string& from_path, int to_fd, bool shared_folder) {
   struct stat info;
   if (stat(from_path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+    if (shared_folder) (void)!fchown(to_fd, static_cast<uid_t>(-1), info.st_gid);
     fchmod(to_fd, info.st_mode & 07777);
+  }
+}
+
+// A new file of a shared folder gets the folder's group and its read and
+// write permissions, so that the creator's umask does not keep the rest of
+// the group out.
+void give_folder_permissions(const std::string& folder, int fd) {
+  struct stat info;
+  if (stat(openable(folder), &info) != 0) return;
+  (void)!fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+  (void)fchmod(fd, (info.st_mode & 0666) | 0600);
+}
+
+// The permissions of the temporary file that becomes target.
+void set_permissions(const std::string& target, bool exists, const std::string& folder, int fd,
+                     bool shared_folder) {
+  if (exists) {
+    copy_permissions(target, fd, shared_folder);
+  } else if (shared_folder) {
+    give_folder_permissions(folder, fd);
   }
 }
 
@@ -196,13 +218,18 @@ Status PosixFileSystem::write_native(const std::string& native_path, std::string
   // Only where the file itself lies: the folder of a link's target is not
   // this program's to clean.
   const bool sweep = target == native_path;
-  auto steps = std::make_unique<ReplacingSteps>(*this, std::move(target), exists, sweep);
+  auto steps = std::make_unique<ReplacingSteps>(*this, std::move(target), exists, sweep, options.shared_folder);
   return replace_file(std::move(steps), data, {.sync = options.sync, .unnamed = use_unnamed_temporary()});
 }
 
 PosixFileSystem::ReplacingSteps::ReplacingSteps(PosixFileSystem& fs, std::string target, bool exists,
-                                                bool sweep)
-    : fs_(fs), target_(std::move(target)), parent_(directory_of(target_)), exists_(exists), sweep_(sweep) {}
+                                                bool sweep, bool shared_folder)
+    : fs_(fs),
+      target_(std::move(target)),
+      parent_(directory_of(target_)),
+      exists_(exists),
+      sweep_(sweep),
+      shared_folder_(shared_folder) {}
 
 PosixFileSystem::ReplacingSteps::~ReplacingSteps() { remove_temporary(); }
 
@@ -214,7 +241,7 @@ Status PosixFileSystem::ReplacingSteps::create_temporary(bool unnamed) {
   } else if (Status created = create_named_temporary(parent_, path_, fd_); !created) {
     return created;
   }
-  if (exists_) copy_permissions(target_, fd_.get());
+  set_permissions(target_, exists_, parent_, fd_.get(), shared_folder_);
   return {};
 }
 

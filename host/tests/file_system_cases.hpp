@@ -275,6 +275,22 @@ TYPED_TEST_P(FileSystemCases, WithoutSyncNothingIsSynced) {
   EXPECT_EQ(faulty.syncs, 0);
 }
 
+// A range of a file: the bytes asked for, fewer where the file ends.
+TYPED_TEST_P(FileSystemCases, RangeGivesTheBytesAskedForUpToTheEnd) {
+  write_native(this->dir.file("Struktura.ini"), "[Faktura]\r\nRazem=?\r\n");
+  struct Case {
+    std::uint64_t offset, size;
+    std::string bytes;
+  } cases[] = {{0, 9, "[Faktura]"}, {11, 5, "Razem"}, {16, 100, "=?\r\n"}, {40, 3, ""}};
+  for (const Case& c : cases) {
+    std::string content;
+    ASSERT_TRUE(this->fs.read_range(this->host("STRUKTURA.ini"), c.offset, c.size, content)) << c.offset;
+    EXPECT_EQ(content, c.bytes) << c.offset;
+  }
+  std::string content;
+  EXPECT_FALSE(this->fs.read_range(this->host("brak.ini"), 0, 1, content));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, HostPathsReachTheNativeFile,
                             MissingFilesAndDirectoriesAreNoFiles,
                             WriteReplacesTheFileReachedInAnotherCase,
@@ -284,6 +300,7 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, HostPathsReachTheNativeFile,
                             CreateDirectoryNeedsItsParentAndMayExist, DeletingWhatIsNotThereIsOk,
                             TheNativeOneIsThePlatforms, AppendsGoToTheEndOfTheFileTheAppenderOpened,
                             FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile,
-                            ShortWritesStillWriteEverything, WithoutSyncNothingIsSynced);
+                            ShortWritesStillWriteEverything, WithoutSyncNothingIsSynced,
+                            RangeGivesTheBytesAskedForUpToTheEnd);
 
 }  // namespace tlumacz::host::cases

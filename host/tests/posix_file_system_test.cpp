@@ -4,11 +4,14 @@
 #include "host/posix/file_system.hpp"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -113,6 +116,53 @@ TEST_F(FileSystemTest, DoubledSeparatorsCountAsOne) {
   write_native(dir.file("Plik.ini"), "x");
   EXPECT_TRUE(fs.file_exists(dir.path() + "\\\\plik.ini"));
   EXPECT_TRUE(fs.file_exists(dir.path() + "//\\plik.ini"));
+}
+
+// What the Windows build's lock becomes under Wine and through Samba: a
+// process's record lock of the whole lock file, a read lock where the file
+// was opened for reading only. It and the store lock exclude each other.
+TEST_F(FileSystemTest, LockExcludesAndIsExcludedByARecordLockOfTheWholeFile) {
+  using namespace std::chrono_literals;
+  write_native(dir.file("tlumacz.lock"), "");
+  int to_child[2], from_child[2];
+  ASSERT_EQ(pipe(to_child), 0);
+  ASSERT_EQ(pipe(from_child), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Takes the read lock, says whether it has it, holds it until told, then
+    // says whether it could take it while the parent holds the store lock.
+    const int fd = open(dir.file("tlumacz.lock").c_str(), O_RDONLY);
+    struct flock range = {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    char answer = fcntl(fd, F_SETLK, &range) == 0 ? 'y' : 'n';
+    (void)!write(from_child[1], &answer, 1);
+    char go = 0;
+    (void)!read(to_child[0], &go, 1);
+    range.l_type = F_UNLCK;
+    (void)fcntl(fd, F_SETLK, &range);
+    (void)!read(to_child[0], &go, 1);
+    range.l_type = F_RDLCK;
+    answer = fcntl(fd, F_SETLK, &range) == 0 ? 'y' : 'n';
+    (void)!write(from_child[1], &answer, 1);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(from_child[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 'y');
+  std::unique_ptr<FileLock> lock;
+  const Status held_by_other =
+      fs.lock_file(host("tlumacz.lock"), lock, std::chrono::steady_clock::now() + 100ms);
+  EXPECT_FALSE(held_by_other);
+  EXPECT_NE(held_by_other.cause().find("another program holds it"), std::string::npos) << held_by_other.cause();
+  ASSERT_EQ(write(to_child[1], "u", 1), 1);  // lets go
+  EXPECT_TRUE(fs.lock_file(host("tlumacz.lock"), lock, std::chrono::steady_clock::now() + 5s));
+  ASSERT_EQ(write(to_child[1], "t", 1), 1);  // tries again
+  ASSERT_EQ(read(from_child[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'n') << "a record lock taken while the store lock is held";
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  for (int fd : {to_child[0], to_child[1], from_child[0], from_child[1]}) close(fd);
 }
 
 TEST_F(FileSystemTest, ReplacingKeepsThePermissions) {

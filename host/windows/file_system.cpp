@@ -404,6 +404,13 @@ bool WindowsFileSystem::same_name(std::string_view a, std::string_view b) {
                               static_cast<int>(wide_b.size()), TRUE) == CSTR_EQUAL;
 }
 
+bool WindowsFileSystem::is_absolute(std::string_view path) {
+  auto separator = [](char c) { return c == '\\' || c == '/'; };
+  if (path.size() >= 2 && separator(path[0]) && separator(path[1])) return true;
+  const bool letter = path.size() >= 3 && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return letter && path[1] == ':' && separator(path[2]);
+}
+
 bool WindowsFileSystem::write_some(void* file, const char* data, std::size_t size,
                                    std::size_t& written) {
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));

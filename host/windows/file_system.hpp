@@ -59,6 +59,10 @@ class WindowsFileSystem : public FileSystem {
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after = nullptr) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
+  // Reads only the bytes asked for (the lines that others appended to a
+  // shared file, say), not the whole file.
+  Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                    std::string& content) override;
   Status delete_file(std::string_view path) override;
   // write_file at a UTF-16 path of this machine.
   Status write_native(std::wstring target, std::string_view data, WriteOptions options);
@@ -71,6 +75,8 @@ class WindowsFileSystem : public FileSystem {
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;
+  // A drive letter, a colon and a separator, or a network path ("\\server").
+  bool is_absolute(std::string_view path) override;
 
  protected:
   // The platform calls of write_file. Each behaves like the call it is named

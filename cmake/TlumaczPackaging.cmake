@@ -31,6 +31,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the tlumacz authors")
   set(CPACK_DEBIAN_PACKAGE_SECTION libs)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Loaded by the command only for PO files (dlopen), so dpkg-shlibdeps does
+  # not see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgettextpo0")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "The library looks each text of a printout up in a translation store of INI
 files, tells at the end which phrases had no translation, and offers an
 editor window; the tlumacz command prints, reports coverage and exchanges

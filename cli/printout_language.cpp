@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "cli/window_backend.hpp"
 #include "host/charset.hpp"
@@ -43,7 +44,7 @@ std::optional<std::string> ask() {
 
 UiOutcome run_dialog(const std::vector<std::string>& args) {
   if (!args.empty()) {
-    throw CommandError(kUsage, in_quotes(std::string(kCommandName)) + " takes no arguments");
+    throw CommandError(kUsage, fill(tr("{1} takes no arguments"), {in_quotes(std::string(kCommandName))}));
   }
   const std::optional<std::string> chosen = ask();
   if (!chosen) return {kFailure, nullptr};

@@ -251,11 +251,11 @@ TEST(CliCompletion, OffersTheOptionsThatEachCommandHas) {
   }
 }
 
-// Every message of the command that goes through tr() has its Polish
+// Every message of the command that goes through tr() or trn() has its Polish
 // translation in po/pl.po.
 TEST(CliCatalog, PolishCatalogHoldsEveryMessage) {
   host::testing::TempDir io;
-  std::vector<std::string> args{"--keyword=tr", "--from-code=UTF-8", "--language=C++",
+  std::vector<std::string> args{"--keyword=tr", "--keyword=trn:1,2", "--from-code=UTF-8", "--language=C++",
                                 "-o", io.file("tlumacz.pot")};
   for (const char* folder : {"/cli", "/cli/po"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(TLUMACZ_SOURCE_DIR + std::string(folder))) {

@@ -66,7 +66,7 @@ std::optional<std::string> ask_outside_script(bool headless) {
 
 UiCommand choose_language_command() {
   return {std::string(kCommandName),
-          "the printout language dialog: the language chosen with \"Drukuj\"", run_dialog};
+          tr("the printout language dialog: the language chosen with \"Drukuj\""), run_dialog};
 }
 
 int run_choose_language(bool headless) {

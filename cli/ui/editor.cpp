@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "cli/ui/commands.hpp"
 #include "editor/tlumaczenie_dokumentu.hpp"
@@ -69,19 +70,21 @@ UiOutcome run_editor(const EditorOptions& options) {
   return {kSuccess, nullptr};
 }
 
-constexpr const char* kSummary =
-    "the translation editor: a language's translations of a dictionary "
-    "([--language L] [--document D])";
+// The line of the help that names the window command.
+std::string summary() {
+  return tr("the translation editor: a language's translations of a dictionary "
+            "([--language L] [--document D])");
+}
 
 }  // namespace
 
 UiCommand editor_command() {
-  return {"editor", kSummary,
+  return {"editor", summary(),
           [](const std::vector<std::string>& args) { return run_editor(parse_editor_options(args)); }};
 }
 
 UiCommand editor_command(EditorOptions options) {
-  return {"editor", kSummary, [options = std::move(options)](const std::vector<std::string>&) {
+  return {"editor", summary(), [options = std::move(options)](const std::vector<std::string>&) {
             return run_editor(options);
           }};
 }

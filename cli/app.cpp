@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
@@ -103,6 +104,8 @@ std::string metavariable(const CLI::Option& option) {
   if (name == "--document") return "DOCUMENT";
   if (name == "--dir") return "DIR";
   if (name == "--charset") return "CHARSET";
+  if (name == "--min-similarity") return "PER_CENT";
+  if (name == "--equal-to-phrase") return "on|off";
   if (name == "--output" || name == "--script" || name == "FILE") return "FILE";
   return name == "TEXT" || name == "PHRASE" || name == "TRANSLATION" ? name : "TEXT";
 }
@@ -177,6 +180,30 @@ CLI::App* add_command(CLI::App& parent, const std::string& name, const std::stri
   CLI::App* command = parent.add_subcommand(name, summary);
   command->footer(wrapped(details));
   return command;
+}
+
+// Values checked in the command's words: a whole number from least to most,
+// or one of two words.
+CLI::Validator whole_number_from(int least, int most) {
+  return CLI::Validator(
+      [least, most](std::string& value) -> std::string {
+        int number = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, error] = std::from_chars(value.data(), end, number);
+        if (error == std::errc() && stop == end && number >= least && number <= most) return "";
+        return fill(tr("{1} is not a whole number from {2} to {3}"),
+                    {in_quotes(unmarked(value)), std::to_string(least), std::to_string(most)});
+      },
+      "");
+}
+
+CLI::Validator either(const std::string& first, const std::string& second) {
+  return CLI::Validator(
+      [first, second](std::string& value) -> std::string {
+        if (value == first || value == second) return "";
+        return fill(tr("{1} is neither {2} nor {3}"), {in_quotes(unmarked(value)), first, second});
+      },
+      "");
 }
 
 // Runs action when the subcommand is the one given.
@@ -405,7 +432,7 @@ void add_suggest(CLI::App& app, Commands& c) {
   suggest->add_option("--min-similarity", c.suggest.min_similarity,
                       tr("the least similarity, in per cent, of a similar phrase whose translation "
                       "is offered (75 unless given; 100 offers none)"))
-      ->check(CLI::Range(0, 100));
+      ->check(whole_number_from(0, 100));
   CLI::Option* apply = suggest->add_flag(
       "--apply", c.suggest.apply, tr("store the first exact suggestion of each phrase"));
   suggest->add_flag("--dry-run", c.suggest.dry_run, tr("with --apply: print the changes, write nothing"))
@@ -444,7 +471,7 @@ void add_check(CLI::App& app, Commands& c) {
   add_optional(check, "--equal-to-phrase", c.check.equal_to_phrase,
                tr("on or off: keep, for the language and every user of the store, whether a "
                "translation equal to its phrase is a fault (on unless switched off)"))
-      ->check(CLI::IsMember({"on", "off"}));
+      ->check(either("on", "off"));
   when_chosen(check, c, [&c] { c.exit_status = run_check(c.check); });
 }
 

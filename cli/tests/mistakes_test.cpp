@@ -81,6 +81,10 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
         "Faktura: \"Razem:\" -> \"Total\": Missing ':' at the end"},
        kPoEntries},
       {{"check", "--equal-to-phrase", "on"}, 2, {"--equal-to-phrase needs --language"}},
+      {{"suggest", "-l", "angielski", "--min-similarity", "200"}, 2,
+       {"--min-similarity: \"200\" is not a whole number from 0 to 100", "'tlumacz help suggest'"}},
+      {{"check", "-l", "angielski", "--equal-to-phrase", "yes"}, 2,
+       {"--equal-to-phrase: \"yes\" is neither on nor off"}},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -139,6 +143,10 @@ TEST_F(CliMistakes, InPolishUnderAPolishLocale) {
        "msgctxt \"Faktura\"\nmsgid \"Razem:\"\nmsgstr \"Total\"\n"},
       {{"check", "--equal-to-phrase", "on"}, 2,
        "tlumacz: --equal-to-phrase wymaga --language: ustawienie jest zapamiętywane dla języka\n"},
+      {{"suggest", "-l", "angielski", "--min-similarity", "x"}, 2,
+       "tlumacz: --min-similarity: \"x\" nie jest liczbą całkowitą od 0 do 100 (zobacz 'tlumacz help "
+       "suggest')\n"},
+      {{"ui", "okno"}, 2, "tlumacz: nieznane polecenie okna \"okno\" (zobacz 'tlumacz ui --help')\n"},
   };
   for (const Case& c : cases) {
     const auto before = snapshot();

@@ -126,7 +126,8 @@ std::string read_input(const std::string& path) {
 
 void write_file(const std::string& path, std::string_view bytes) {
   if (host::Status written = host::write_native_file(path, bytes); !written) {
-    throw CommandError(kFailure, written.cause());
+    // The host's reason, in its own words, after the command's sentence.
+    throw CommandError(kFailure, fill(tr("cannot write {1}"), {in_quotes(path)}) + ": " + written.cause());
   }
 }
 

@@ -85,6 +85,8 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
        {"--min-similarity: \"200\" is not a whole number from 0 to 100", "'tlumacz help suggest'"}},
       {{"check", "-l", "angielski", "--equal-to-phrase", "yes"}, 2,
        {"--equal-to-phrase: \"yes\" is neither on nor off"}},
+      {{"export", "-l", "angielski", "-o", core.file("brak/angielski.po")}, 1,
+       {"cannot write \"" + core.file("brak/angielski.po") + "\": "}},
   };
   for (const Case& c : cases) {
     std::string name;

@@ -5,12 +5,15 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <initializer_list>
 #include <string_view>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/message_language.hpp"
@@ -31,7 +34,9 @@
 namespace tlumacz::cli {
 namespace {
 
-constexpr const char* kFooter =
+// The footer of the command's help.
+std::string footer() {
+  return tr(
     "'tlumacz help COMMAND' (or 'tlumacz COMMAND --help') shows a command's help.\n\n"
     "Texts on the command line, in files and on the terminal are UTF-8; the store keeps them\n"
     "in its host character set (--charset).\n\n"
@@ -42,7 +47,8 @@ constexpr const char* kFooter =
     "$XDG_DATA_HOME/tlumacz or ~/.local/share/tlumacz is used. A command that writes creates\n"
     "either when missing, and says so; a query (translate, languages, phrases, status, export,\n"
     "suggest without --apply) creates nothing: it exits with 2 for a TLUMACZ_DIR that does not\n"
-    "exist, and with 1 when there is no store yet.";
+    "exist, and with 1 when there is no store yet.");
+}
 
 // The options of every command, and the command that the parse chose.
 struct Commands {
@@ -98,19 +104,41 @@ std::string metavariable(const CLI::Option& option) {
   if (name == "--document") return "DOCUMENT";
   if (name == "--dir") return "DIR";
   if (name == "--charset") return "CHARSET";
+  if (name == "--min-similarity") return "PER_CENT";
+  if (name == "--equal-to-phrase") return "on|off";
   if (name == "--output" || name == "--script" || name == "FILE") return "FILE";
   return name == "TEXT" || name == "PHRASE" || name == "TRANSLATION" ? name : "TEXT";
 }
 
 // Every option of the command and of those below it that takes a value
-// takes the mark off it and names what it takes.
+// takes the mark off it and names what it takes; the groups of the help are
+// headed in the language of the messages.
 void finish_options(CLI::App& command) {
   for (CLI::Option* option : command.get_options()) {
+    if (option->get_group() == "Options") option->group(tr("Options"));
     if (option->get_type_name().empty()) continue;  // a flag
     option->transform([](std::string value) { return unmarked(std::move(value)); }, "");
     option->type_name(metavariable(*option));
   }
-  for (CLI::App* sub : command.get_subcommands({})) finish_options(*sub);
+  for (CLI::App* sub : command.get_subcommands({})) {
+    if (sub->get_group() == "Subcommands") sub->group(tr("Subcommands"));
+    finish_options(*sub);
+  }
+}
+
+// The words that the parser's help puts around the command's own texts, in
+// the language of the messages; the commands added later share them.
+void help_words(CLI::App& app) {
+  const std::shared_ptr<CLI::FormatterBase> formatter = app.get_formatter();
+  for (const auto& [key, word] : {std::pair{"Usage", tr("Usage")}, std::pair{"OPTIONS", tr("OPTIONS")},
+                                  std::pair{"SUBCOMMAND", tr("SUBCOMMAND")},
+                                  std::pair{"SUBCOMMANDS", tr("SUBCOMMANDS")},
+                                  std::pair{"Positionals", tr("Positionals")},
+                                  std::pair{"REQUIRED", tr("REQUIRED")}, std::pair{"Needs", tr("Needs")},
+                                  std::pair{"Excludes", tr("Excludes")}}) {
+    formatter->label(key, word);
+  }
+  app.set_help_flag("-h,--help", tr("Print this help message and exit"));
 }
 
 // "tlumacz help [COMMAND...]" is "tlumacz [COMMAND...] --help"; args are
@@ -121,6 +149,12 @@ void help_as_option(std::vector<std::string>& args) {
   args.insert(args.begin(), "--help");
 }
 
+// The number of characters of a UTF-8 text: its bytes that begin one.
+std::size_t characters(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // The text with its words on lines of at most 78 characters.
 std::string wrapped(const std::string& text) {
   std::string out, line;
@@ -129,7 +163,7 @@ std::string wrapped(const std::string& text) {
     std::size_t end = text.find(' ', start);
     if (end == std::string::npos) end = text.size();
     const std::string word = text.substr(start, end - start);
-    if (!line.empty() && line.size() + 1 + word.size() > 78) {
+    if (!line.empty() && characters(line) + 1 + characters(word) > 78) {
       out += line + "\n";
       line.clear();
     }
@@ -146,6 +180,30 @@ CLI::App* add_command(CLI::App& parent, const std::string& name, const std::stri
   CLI::App* command = parent.add_subcommand(name, summary);
   command->footer(wrapped(details));
   return command;
+}
+
+// Values checked in the command's words: a whole number from least to most,
+// or one of two words.
+CLI::Validator whole_number_from(int least, int most) {
+  return CLI::Validator(
+      [least, most](std::string& value) -> std::string {
+        int number = 0;
+        const char* end = value.data() + value.size();
+        const auto [stop, error] = std::from_chars(value.data(), end, number);
+        if (error == std::errc() && stop == end && number >= least && number <= most) return "";
+        return fill(tr("{1} is not a whole number from {2} to {3}"),
+                    {in_quotes(unmarked(value)), std::to_string(least), std::to_string(most)});
+      },
+      "");
+}
+
+CLI::Validator either(const std::string& first, const std::string& second) {
+  return CLI::Validator(
+      [first, second](std::string& value) -> std::string {
+        if (value == first || value == second) return "";
+        return fill(tr("{1} is neither {2} nor {3}"), {in_quotes(unmarked(value)), first, second});
+      },
+      "");
 }
 
 // Runs action when the subcommand is the one given.
@@ -171,19 +229,19 @@ CLI::Option* add_optional(CLI::App* command, const std::string& name,
 }
 
 void add_language(CLI::App* command, std::string& target) {
-  command->add_option("--language,-l", target, "translation language, such as angielski")
+  command->add_option("--language,-l", target, tr("translation language, such as angielski"))
       ->required();
 }
 
 void add_document(CLI::App* command, std::string& target) {
-  command->add_option("--document,-d", target, "document (dictionary), such as Faktura")
+  command->add_option("--document,-d", target, tr("document (dictionary), such as Faktura"))
       ->required();
 }
 
 void add_print(CLI::App& app, Commands& c) {
   CLI::App* print = add_command(
-      app, "print", "translate a printout, as the host prints a document",
-      "Each line of FILE (standard input without FILE or with \"-\") is "
+      app, "print", tr("translate a printout, as the host prints a document"),
+      tr("Each line of FILE (standard input without FILE or with \"-\") is "
       "one text, looked up as the host looks up the texts it prints; where a line holds a tab, "
       "only the part before the first tab is a text and the rest is printed as it stands; a "
       "blank text is printed as it stands. Line ends (LF or CRLF) are kept. The language must "
@@ -192,16 +250,16 @@ void add_print(CLI::App& app, Commands& c) {
       "recorded in the store (the store lock held by another program for longer than the wait, "
       "a read-only store, a full disk, a structure file that cannot be read whole), the "
       "document is still printed, a message on standard error says why, and the exit status "
-      "is 3.");
+      "is 3."));
   CLI::Option* language =
-      print->add_option("--language,-l", c.print.language, "translation language, such as angielski");
+      print->add_option("--language,-l", c.print.language, tr("translation language, such as angielski"));
   CLI::Option* ask = print->add_flag(
       "--ask-language", c.print_ask_language,
-      "ask for the language in the printout language dialog first (\"polski\" prints the "
-      "document untranslated; \"Anuluj\" prints nothing and exits with 1)");
+      tr("ask for the language in the printout language dialog first (\"polski\" prints the "
+      "document untranslated; \"Anuluj\" prints nothing and exits with 1)"));
   language->excludes(ask);
   add_document(print, c.print.document);
-  print->add_option("FILE", c.print.file, "the printout, one text per line");
+  print->add_option("FILE", c.print.file, tr("the printout, one text per line"));
   when_chosen(print, c, [&c, language] {
     if (c.print_ask_language) {
       c.exit_status = run_print_asking_language(c.print, c.global.headless);
@@ -217,54 +275,54 @@ void add_print(CLI::App& app, Commands& c) {
 
 void add_choose_language(CLI::App& app, Commands& c) {
   CLI::App* choose = add_command(
-      app, "choose-language", "ask for the printout language in its dialog",
-      "Shows the printout language dialog on screen: \"polski\" and the languages of the "
+      app, "choose-language", tr("ask for the printout language in its dialog"),
+      tr("Shows the printout language dialog on screen: \"polski\" and the languages of the "
       "store, the last choice preselected. \"Drukuj\" (or F5) prints the chosen language and "
       "exits with 0, and the choice is kept for the next run; \"Anuluj\" or the close box "
       "prints nothing and exits with 1. Without a display, script the dialog with "
-      "'tlumacz ui --script FILE choose-language'.");
+      "'tlumacz ui --script FILE choose-language'."));
   when_chosen(choose, c, [&c] { c.exit_status = run_choose_language(c.global.headless); });
 }
 
 void add_translate(CLI::App& app, Commands& c) {
   CLI::App* translate = add_command(
-      app, "translate", "translate single texts",
-      "One result per line, each TEXT looked up as a printout looks it up, with the language "
+      app, "translate", tr("translate single texts"),
+      tr("One result per line, each TEXT looked up as a printout looks it up, with the language "
       "and document given for these texts only. A query: a text without a translation is not "
       "recorded in the store unless --record is given (a printout records it). Give texts "
-      "that begin with \"-\" after \"--\".");
-  add_optional(translate, "--language,-l", c.translate.language, "translation language");
+      "that begin with \"-\" after \"--\"."));
+  add_optional(translate, "--language,-l", c.translate.language, tr("translation language"));
   add_document(translate, c.translate.document);
   translate->add_flag("--record", c.translate.record,
-                      "record the texts without a translation in the structure file, as a "
-                      "printout does");
+                      tr("record the texts without a translation in the structure file, as a "
+                      "printout does"));
   translate->add_flag("--no-translate", c.translate.no_translate,
-                      "switch translation off: the texts come back as they are");
-  translate->add_flag("--json", c.translate.json, "print a JSON array of {text, translation}");
-  translate->add_option("TEXT", c.translate.texts, "texts to translate")->required();
+                      tr("switch translation off: the texts come back as they are"));
+  translate->add_flag("--json", c.translate.json, tr("print a JSON array of {text, translation}"));
+  translate->add_option("TEXT", c.translate.texts, tr("texts to translate"))->required();
   when_chosen_query(translate, c, [&c] { run_translate(c.translate); },
                     [&c] { return !c.translate.record; });
 }
 
 void add_languages(CLI::App& app, Commands& c) {
   CLI::App* languages = add_command(
-      app, "languages", "list, add or delete languages",
-      "Without a subcommand the languages are listed. Adding a language creates its language "
-      "file; deleting one deletes that file, and its default file stays.");
-  languages->add_flag("--json", c.languages.json, "print the list as a JSON array");
+      app, "languages", tr("list, add or delete languages"),
+      tr("Without a subcommand the languages are listed. Adding a language creates its language "
+      "file; deleting one deletes that file, and its default file stays."));
+  languages->add_flag("--json", c.languages.json, tr("print the list as a JSON array"));
   languages->require_subcommand(0, 1);
-  languages->add_subcommand("list", "list the languages (the default)");
-  CLI::App* add = languages->add_subcommand("add", "add a language: create its language file");
-  add->add_option("NAME", c.languages.name, "language name")->required();
+  languages->add_subcommand("list", tr("list the languages (the default)"));
+  CLI::App* add = languages->add_subcommand("add", tr("add a language: create its language file"));
+  add->add_option("NAME", c.languages.name, tr("language name"))->required();
   add->add_flag("--new", c.languages.allow_new,
-                "add the language even when its name is near to a listed one");
+                tr("add the language even when its name is near to a listed one"));
   CLI::App* remove = languages->add_subcommand(
-      "delete", "delete a language's language file (its default file stays)");
+      "delete", tr("delete a language's language file (its default file stays)"));
   remove->footer(wrapped(
-      "Asks first when standard input is a terminal; otherwise --yes is needed. Standard error "
-      "says how many translations went with the file."));
-  remove->add_option("NAME", c.languages.name, "language name")->required();
-  remove->add_flag("--yes,-y", c.languages.yes, "delete without asking");
+      tr("Asks first when standard input is a terminal; otherwise --yes is needed. Standard error "
+      "says how many translations went with the file.")));
+  remove->add_option("NAME", c.languages.name, tr("language name"))->required();
+  remove->add_flag("--yes,-y", c.languages.yes, tr("delete without asking"));
   when_chosen_query(
       languages, c,
       [&c, add, remove] {
@@ -277,77 +335,77 @@ void add_languages(CLI::App& app, Commands& c) {
 
 void add_phrases(CLI::App& app, Commands& c) {
   CLI::App* phrases = add_command(
-      app, "phrases", "list the phrases of a document with their translations",
-      "The rows of the translation editor: phrase, translation "
+      app, "phrases", tr("list the phrases of a document with their translations"),
+      tr("The rows of the translation editor: phrase, translation "
       "and default translation (\"?\" for a phrase met without any), separated by tabs; tabs, "
       "line breaks and backslashes inside texts are written \\t, \\n, \\r and \\\\, and \"^\" "
       "stands for a carriage return as in the store. In --json, structure_only is true for a "
       "phrase known only from the structure file (its default is shown as \"?\"), so that a "
       "default translation \"?\" can be told from it. The language must be one that 'tlumacz "
-      "languages' lists; one without a language file gets one, as in the editor.");
+      "languages' lists; one without a language file gets one, as in the editor."));
   add_language(phrases, c.phrases.language);
   add_document(phrases, c.phrases.document);
   phrases->add_flag("--json", c.phrases.json,
-                    "print a JSON array of {phrase, translation, default, structure_only}");
+                    tr("print a JSON array of {phrase, translation, default, structure_only}"));
   when_chosen_query(phrases, c, [&c] { run_phrases(c.phrases); });
 }
 
 void add_set_and_unset(CLI::App& app, Commands& c) {
   CLI::App* set = add_command(
-      app, "set", "set the translation of a phrase",
-      "PHRASE is taken as a printout looks it up: a label's trailing run of colons and spaces "
-      "(as in \"Do zapłaty: \") is left out of the key, and a printout puts it back after the "
+      app, "set", tr("set the translation of a phrase"),
+      tr("PHRASE is taken as a printout looks it up: a label's trailing run of colons and spaces "
+      "(as in \"Razem: \") is left out of the key, and a printout puts it back after the "
       "translation; standard error says which key was used. Carriage returns in PHRASE and "
       "TRANSLATION are stored as \"^\", as the host stores them. The language must have a "
       "language file. A new document whose name is near to one the language has (\"faktura\" "
-      "beside \"Faktura\") is refused as a likely typo unless --new is given.");
+      "beside \"Faktura\") is refused as a likely typo unless --new is given."));
   add_language(set, c.set.language);
   add_document(set, c.set.document);
-  set->add_flag("--new", c.set.allow_new, "make a new document even when its name is near to a known one");
-  set->add_option("PHRASE", c.set.phrase, "the text as the host prints it")->required();
-  set->add_option("TRANSLATION", c.set.translation, "its translation")->required();
+  set->add_flag("--new", c.set.allow_new, tr("make a new document even when its name is near to a known one"));
+  set->add_option("PHRASE", c.set.phrase, tr("the text as the host prints it"))->required();
+  set->add_option("TRANSLATION", c.set.translation, tr("its translation"))->required();
   when_chosen(set, c, [&c] { run_set(c.set); });
 
   CLI::App* unset = add_command(
-      app, "unset", "remove the translation of a phrase",
-      "The phrase is taken as set takes it. The language must have a language file, and the "
+      app, "unset", tr("remove the translation of a phrase"),
+      tr("The phrase is taken as set takes it. The language must have a language file, and the "
       "phrase a translation in it; a phrase met in a printout stays known, with no "
-      "translation.");
+      "translation."));
   add_language(unset, c.unset.language);
   add_document(unset, c.unset.document);
-  unset->add_option("PHRASE", c.unset.phrase, "the text as the host prints it")->required();
+  unset->add_option("PHRASE", c.unset.phrase, tr("the text as the host prints it"))->required();
   when_chosen(unset, c, [&c] { run_unset(c.unset); });
 }
 
 void add_forget(CLI::App& app, Commands& c) {
   CLI::App* forget = add_command(
-      app, "forget", "remove recorded phrases, or a whole document, from the structure file",
-      "Undoes what a printout recorded by mistake: the PHRASEs (taken as set takes a phrase) "
+      app, "forget", tr("remove recorded phrases, or a whole document, from the structure file"),
+      tr("Undoes what a printout recorded by mistake: the PHRASEs (taken as set takes a phrase) "
       "of the document in the structure file, or, without PHRASE, the document with every "
       "phrase recorded for it. Translations stay. One save under the store lock, keeping what "
       "other programs wrote; all or nothing: a phrase that the document has not recorded "
-      "leaves the file as it was, with exit status 1. Standard error says what went.");
+      "leaves the file as it was, with exit status 1. Standard error says what went."));
   add_document(forget, c.forget.document);
-  forget->add_option("PHRASE", c.forget.phrases, "a recorded phrase, as a printout printed it");
+  forget->add_option("PHRASE", c.forget.phrases, tr("a recorded phrase, as a printout printed it"));
   when_chosen(forget, c, [&c] { run_forget(c.forget); });
 }
 
 void add_status(CLI::App& app, Commands& c) {
   CLI::App* status = add_command(
-      app, "status", "show translation coverage per language and document",
-      "Phrases translated, with only a "
+      app, "status", tr("show translation coverage per language and document"),
+      tr("Phrases translated, with only a "
       "default translation, and missing, in numbers and per cent. Without --language, every "
-      "language with a language file.");
-  add_optional(status, "--language,-l", c.status.language, "only this language");
-  add_optional(status, "--document,-d", c.status.document, "only this document");
-  status->add_flag("--json", c.status.json, "print a JSON array of the counts");
+      "language with a language file."));
+  add_optional(status, "--language,-l", c.status.language, tr("only this language"));
+  add_optional(status, "--document,-d", c.status.document, tr("only this document"));
+  status->add_flag("--json", c.status.json, tr("print a JSON array of the counts"));
   when_chosen_query(status, c, [&c] { run_status(c.status); });
 }
 
 void add_suggest(CLI::App& app, Commands& c) {
   CLI::App* suggest = add_command(
-      app, "suggest", "suggest translations from the language's other documents",
-      "For each phrase that has no translation (none, or blanks only, in the language file and "
+      app, "suggest", tr("suggest translations from the language's other documents"),
+      tr("For each phrase that has no translation (none, or blanks only, in the language file and "
       "the default file), the translations that the store holds for the same phrase, or a "
       "similar one, in the language's other documents: equal without the blanks that begin it "
       "and without a label's trailing run of colons and spaces (\"Data:\" gets \"Date:\" "
@@ -364,28 +422,28 @@ void add_suggest(CLI::App& app, Commands& c) {
       "there and left out, unless --take-most-used. --dry-run prints those changes as "
       "'tlumacz import --dry-run' does and writes nothing. The faults of what is stored (see "
       "'tlumacz check') are warned of; --strict stores nothing instead. The language must "
-      "have a language file.");
+      "have a language file."));
   add_language(suggest, c.suggest.language);
-  add_optional(suggest, "--document,-d", c.suggest.document, "only this document");
+  add_optional(suggest, "--document,-d", c.suggest.document, tr("only this document"));
   CLI::Option* json = suggest->add_flag(
       "--json", c.suggest.json,
-      "print a JSON array of {phrase, document, suggestions: [{translation, documents, exact, "
-      "similarity, source}]}");
+      tr("print a JSON array of {phrase, document, suggestions: [{translation, documents, exact, "
+      "similarity, source}]}"));
   suggest->add_option("--min-similarity", c.suggest.min_similarity,
-                      "the least similarity, in per cent, of a similar phrase whose translation "
-                      "is offered (75 unless given; 100 offers none)")
-      ->check(CLI::Range(0, 100));
+                      tr("the least similarity, in per cent, of a similar phrase whose translation "
+                      "is offered (75 unless given; 100 offers none)"))
+      ->check(whole_number_from(0, 100));
   CLI::Option* apply = suggest->add_flag(
-      "--apply", c.suggest.apply, "store the first exact suggestion of each phrase");
-  suggest->add_flag("--dry-run", c.suggest.dry_run, "with --apply: print the changes, write nothing")
+      "--apply", c.suggest.apply, tr("store the first exact suggestion of each phrase"));
+  suggest->add_flag("--dry-run", c.suggest.dry_run, tr("with --apply: print the changes, write nothing"))
       ->needs(apply);
   suggest->add_flag("--take-most-used", c.suggest.take_most_used,
-                    "with --apply: store also a phrase whose exact suggestions disagree, with "
-                    "the translation that most documents give")
+                    tr("with --apply: store also a phrase whose exact suggestions disagree, with "
+                    "the translation that most documents give"))
       ->needs(apply);
   suggest->add_flag("--strict", c.suggest.strict,
-                    "with --apply: store nothing when a suggestion to store has a fault "
-                    "(see 'tlumacz check'); without it, faults are warnings")
+                    tr("with --apply: store nothing when a suggestion to store has a fault "
+                    "(see 'tlumacz check'); without it, faults are warnings"))
       ->needs(apply);
   json->excludes(apply);
   when_chosen_query(suggest, c, [&c] { run_suggest(c.suggest); },
@@ -394,8 +452,8 @@ void add_suggest(CLI::App& app, Commands& c) {
 
 void add_check(CLI::App& app, Commands& c) {
   CLI::App* check = add_command(
-      app, "check", "list the faults of the translations",
-      "Checks every translation of the language files against its phrase and lists each fault: "
+      app, "check", tr("list the faults of the translations"),
+      tr("Checks every translation of the language files against its phrase and lists each fault: "
       "a \"!\" marker at the start, or a mark \"!\", \":\", \"?\" or \".\" at the end, "
       "in one text and not the other; blanks at the start or the end, line feeds or carriage "
       "returns (\"^\") differing in number; placeholders (%d, %s, %.2f, %1, {0}, {nazwa}) "
@@ -404,23 +462,23 @@ void add_check(CLI::App& app, Commands& c) {
       "hold. One line per fault: language, document, phrase, translation and the check's "
       "name, separated by tabs and escaped as in 'tlumacz phrases'. The exit status is 1 when "
       "there is a fault, 0 when there is none. Without --language, every language with a "
-      "language file. See docs/checks.md.");
-  add_optional(check, "--language,-l", c.check.language, "only this language");
-  add_optional(check, "--document,-d", c.check.document, "only this document");
+      "language file. See docs/checks.md."));
+  add_optional(check, "--language,-l", c.check.language, tr("only this language"));
+  add_optional(check, "--document,-d", c.check.document, tr("only this document"));
   check->add_flag("--json", c.check.json,
-                  "print a JSON array of {language, document, phrase, translation, check, name, "
-                  "name_polish}");
+                  tr("print a JSON array of {language, document, phrase, translation, check, name, "
+                  "name_polish}"));
   add_optional(check, "--equal-to-phrase", c.check.equal_to_phrase,
-               "on or off: keep, for the language and every user of the store, whether a "
-               "translation equal to its phrase is a fault (on unless switched off)")
-      ->check(CLI::IsMember({"on", "off"}));
+               tr("on or off: keep, for the language and every user of the store, whether a "
+               "translation equal to its phrase is a fault (on unless switched off)"))
+      ->check(either("on", "off"));
   when_chosen(check, c, [&c] { c.exit_status = run_check(c.check); });
 }
 
 void add_export_and_import(CLI::App& app, Commands& c) {
   CLI::App* export_po = add_command(
-      app, "export", "write a language's translations as a GNU gettext PO file",
-      "One entry per phrase of each document: msgctxt is the "
+      app, "export", tr("write a language's translations as a GNU gettext PO file"),
+      tr("One entry per phrase of each document: msgctxt is the "
       "document, msgid the phrase, msgstr the translation, a comment the default translation. "
       "A stored \"^\" is written as a carriage return (\\r) and a stored carriage return as "
       "\"^\", so import gives every text back exactly. A translation of blanks only, which the "
@@ -430,17 +488,17 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "review (set by 'suggest --apply' or 'import --use-fuzzy', see docs/checks.md) is marked "
       "fuzzy. With --suggest, an entry without a translation that has a suggestion (see "
       "'tlumacz suggest') gets the first one as its msgstr, marked fuzzy, with a comment "
-      "naming the documents it comes from; import skips such entries unless --use-fuzzy.");
+      "naming the documents it comes from; import skips such entries unless --use-fuzzy."));
   add_language(export_po, c.export_po.language);
-  add_optional(export_po, "--document,-d", c.export_po.document, "only this document");
+  add_optional(export_po, "--document,-d", c.export_po.document, tr("only this document"));
   export_po->add_flag("--suggest", c.export_po.suggest,
-                      "write suggestions as fuzzy translations of untranslated entries");
-  export_po->add_option("-o,--output", c.export_po.output, "the PO file (standard output: -)");
+                      tr("write suggestions as fuzzy translations of untranslated entries"));
+  export_po->add_option("-o,--output", c.export_po.output, tr("the PO file (standard output: -)"));
   when_chosen_query(export_po, c, [&c] { run_export(c.export_po); });
 
   CLI::App* import_po = add_command(
-      app, "import", "set the translations of a PO file",
-      "Sets every translated entry of a PO file (UTF-8, as export writes it) in the language "
+      app, "import", tr("set the translations of a PO file"),
+      tr("Sets every translated entry of a PO file (UTF-8, as export writes it) in the language "
       "file, in one save. Skipped and counted: fuzzy entries (guesses, such as msgmerge makes; "
       "--use-fuzzy takes them) and untranslated ones (msgstr empty or blanks only). Standard "
       "error gets a summary: translations set (the phrase had none), changed, unchanged, "
@@ -449,32 +507,32 @@ void add_export_and_import(CLI::App& app, Commands& c) {
       "a header X-Tlumacz-Language (as export writes it) that names the language imported "
       "into, unless --force. --dry-run prints one line per change on standard output: \"set\" "
       "or \"changed\", document, phrase, old and new translation, separated by tabs and "
-      "escaped as in 'tlumacz phrases'.");
+      "escaped as in 'tlumacz phrases'."));
   add_language(import_po, c.import_po.language);
-  import_po->add_option("FILE", c.import_po.file, "the PO file (standard input: -)")->required();
+  import_po->add_option("FILE", c.import_po.file, tr("the PO file (standard input: -)"))->required();
   import_po->add_flag("--use-fuzzy", c.import_po.use_fuzzy,
-                      "take fuzzy entries as translations, as msgfmt --use-fuzzy does");
-  import_po->add_flag("--dry-run", c.import_po.dry_run, "print the changes and write nothing");
+                      tr("take fuzzy entries as translations, as msgfmt --use-fuzzy does"));
+  import_po->add_flag("--dry-run", c.import_po.dry_run, tr("print the changes and write nothing"));
   import_po->add_flag("--force", c.import_po.force,
-                      "import a file made for another language");
+                      tr("import a file made for another language"));
   import_po->add_flag("--strict", c.import_po.strict,
-                      "import nothing when a translation to set has a fault (see 'tlumacz "
-                      "check'); without it, faults are warnings");
+                      tr("import nothing when a translation to set has a fault (see 'tlumacz "
+                      "check'); without it, faults are warnings"));
   when_chosen(import_po, c, [&c] { run_import(c.import_po); });
 }
 
 void add_ui(CLI::App& app, Commands& c) {
   CLI::App* ui = add_command(
-      app, "ui", "run a window command, scripted or on screen",
-      "Runs COMMAND with ARGS. With --script FILE (\"-\" for standard input) it runs on the "
+      app, "ui", tr("run a window command, scripted or on screen"),
+      tr("Runs COMMAND with ARGS. With --script FILE (\"-\" for standard input) it runs on the "
       "headless window backend: each line of FILE is one JSON step, and after each step one "
       "line of JSON, the state of every window, goes to standard output; the steps and answers "
       "are described in 'man tlumacz', section WINDOW SCRIPTS. The exit status is the "
-      "command's own; a malformed line ends the run with 2.");
-  ui->footer(ui->get_footer() + "\n\nWindow commands:\n" + ui_command_list());
+      "command's own; a malformed line ends the run with 2."));
+  ui->footer(ui->get_footer() + "\n\n" + std::string(tr("Window commands:")) + "\n" + ui_command_list());
   ui->prefix_command();
   ui->fallthrough(false);
-  add_optional(ui, "--script", c.ui.script, "the script of steps, one JSON object a line");
+  add_optional(ui, "--script", c.ui.script, tr("the script of steps, one JSON object a line"));
   when_chosen(ui, c, [&c, ui] {
     for (const std::string& arg : ui->remaining()) c.ui.command.push_back(unmarked(arg));
     c.ui.headless = c.global.headless;
@@ -485,14 +543,14 @@ void add_ui(CLI::App& app, Commands& c) {
 // The editor, on the backend in place, as the window command "editor".
 void add_editor(CLI::App& app, Commands& c) {
   CLI::App* editor = add_command(
-      app, "editor", "the translation editor window",
-      "Opens the translation editor, in which a language's translations of a dictionary are "
+      app, "editor", tr("the translation editor window"),
+      tr("Opens the translation editor, in which a language's translations of a dictionary are "
       "added, changed and deleted, and returns when it is closed. It opens on the first "
       "language and the dictionary Faktura; --language and --document pick another in the "
       "window's pickers, as a person would, and must each be an entry of its list. "
-      "'tlumacz ui --script FILE editor [OPTIONS]' drives it from a script instead.");
-  add_optional(editor, "--language,-l", c.editor.language, "the language to pick first");
-  add_optional(editor, "--document,-d", c.editor.document, "the dictionary to pick first");
+      "'tlumacz ui --script FILE editor [OPTIONS]' drives it from a script instead."));
+  add_optional(editor, "--language,-l", c.editor.language, tr("the language to pick first"));
+  add_optional(editor, "--document,-d", c.editor.document, tr("the dictionary to pick first"));
   when_chosen(editor, c, [&c] {
     UiOptions ui;
     ui.headless = c.global.headless;
@@ -546,16 +604,18 @@ std::vector<const CommandAdder*> commands_needed(int argc, char** argv) {
 }
 
 void make_app(CLI::App& app, Commands& c, const std::vector<const CommandAdder*>& commands) {
-  app.set_version_flag("--version", std::string("tlumacz ") + TLUMACZ_VERSION);
-  app.footer(kFooter);
+  help_words(app);
+  app.set_version_flag("--version", std::string("tlumacz ") + TLUMACZ_VERSION,
+                       tr("Display program version information and exit"));
+  app.footer(footer());
   app.fallthrough();
   app.require_subcommand(1);
-  app.add_option("--dir", c.global.dir, "core directory (KatalogOsnowy) that holds Tlumaczenie/");
+  app.add_option("--dir", c.global.dir, tr("core directory (KatalogOsnowy) that holds Tlumaczenie/"));
   app.add_option("--charset", c.global.charset,
-                 "host character set of the store: cp852 (the default) or utf-8");
+                 tr("host character set of the store: cp852 (the default) or utf-8"));
   app.add_flag("--headless", c.global.headless,
-               "window commands without windows on screen: no input comes, so each window "
-               "closes as a person leaving would");
+               tr("window commands without windows on screen: no input comes, so each window "
+               "closes as a person leaving would"));
   for (const CommandAdder* command : commands) command->add(app, c);
 }
 
@@ -568,7 +628,7 @@ void print_error(const std::string& message) {
 int run(int argc, char** argv) {
   choose_message_language(argc > 0 ? argv[0] : nullptr);
   Commands commands;
-  CLI::App app("tlumacz: translate printouts, check coverage and hand work to translators.",
+  CLI::App app(tr("tlumacz: translate printouts, check coverage and hand work to translators."),
                "tlumacz");
   make_app(app, commands, commands_needed(argc, argv));
   finish_options(app);

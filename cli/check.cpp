@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/json_output.hpp"
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
 #include "cli/phrase_rows.hpp"
 #include "cli/store_view.hpp"
@@ -64,7 +65,7 @@ std::string text_lines(const std::vector<FoundFault>& faults) {
   std::string out;
   for (const FoundFault& f : faults) {
     out += tab_field(f.language) + "\t" + tab_field(f.document) + "\t" + tab_field(f.phrase) +
-           "\t" + tab_field(f.translation) + "\t" + tab_field(f.fault.english) + "\n";
+           "\t" + tab_field(f.translation) + "\t" + tab_field(fault_name(f.fault)) + "\n";
   }
   return out;
 }
@@ -86,24 +87,24 @@ nlohmann::ordered_json json_of(const std::vector<FoundFault>& faults) {
 void keep_equal_to_phrase(const CheckOptions& options) {
   if (!options.equal_to_phrase) return;
   if (!options.language) {
-    throw CommandError(kUsage, "--equal-to-phrase needs --language: it is kept per language");
+    throw CommandError(kUsage, tr("--equal-to-phrase needs --language: it is kept per language"));
   }
   const std::string language = language_argument(*options.language);
   require_language_file(language);
   checks::CheckSettings settings = checks::checkSettings(language);
   settings.equal_to_phrase = *options.equal_to_phrase == "on";
   if (!checks::setCheckSettings(language, settings)) {
-    throw CommandError(kFailure, "the check settings of " + in_quotes(to_terminal(host::trim(language))) +
-                                     " could not be saved");
+    throw CommandError(kFailure, fill(tr("the check settings of {1} could not be saved"),
+                                      {in_quotes(to_terminal(host::trim(language)))}));
   }
 }
 
 // One line that names a fault of a translation being written.
 std::string fault_line(std::string_view command, const TranslationChange& change,
                        const checks::Fault& fault) {
-  return std::string(command) + ": warning: " + to_terminal(host::trim(change.document)) + ": " +
-         in_quotes(tab_field(change.phrase)) + " -> " + in_quotes(tab_field(*change.translation)) +
-         ": " + tab_field(fault.english);
+  return fill(tr("{1}: warning: {2}: {3} -> {4}: {5}"),
+              {command, to_terminal(host::trim(change.document)), in_quotes(tab_field(change.phrase)),
+               in_quotes(tab_field(*change.translation)), tab_field(fault_name(fault))});
 }
 
 // Calls found for each fault of the translations that the changes set.
@@ -121,6 +122,10 @@ void each_fault_of_changes(std::string_view language, std::span<const Translatio
 }
 
 }  // namespace
+
+const std::string& fault_name(const checks::Fault& fault) {
+  return messages_in_polish() ? fault.name : fault.english;
+}
 
 int run_check(const CheckOptions& options) {
   keep_equal_to_phrase(options);
@@ -161,16 +166,19 @@ void refuse_faults(std::string_view command, std::string_view language,
     ++count;
   });
   if (count == 0) return;
-  throw CommandError(kFailure, std::string(command) + ": " + std::to_string(count) +
-                                   (count == 1 ? " fault" : " faults") +
-                                   " in the translations to write; nothing was written "
-                                   "(--strict):" + lines);
+  throw CommandError(kFailure, fill(trn("{1}: {2} fault in the translations to write; nothing was "
+                                       "written (--strict):",
+                                       "{1}: {2} faults in the translations to write; nothing was "
+                                       "written (--strict):",
+                                       static_cast<unsigned long>(count)),
+                                   {command, std::to_string(count)}) +
+                                   lines);
 }
 
 void mark_for_review(std::string_view command, std::string_view language,
                      std::span<const TranslationChange> changes) {
   if (store::markForReview(language, changes)) return;
-  report(std::string(command) + ": warning: the translations set could not be marked to review");
+  report(fill(tr("{1}: warning: the translations set could not be marked to review"), {command}));
 }
 
 void warn_of_faults(std::string_view command, std::string_view language,

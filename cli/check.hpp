@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "tlumacz/checks.hpp"
 #include "tlumacz/translation_change.hpp"
 
 namespace tlumacz::cli {
@@ -27,11 +28,15 @@ struct CheckOptions {
 
 // Lists every fault of the translations in the language files: one line per
 // fault, tab-separated and escaped as in the phrase listing: language,
-// document, phrase, translation, the check's English name; or, with json, an
+// document, phrase, translation, the check's name (fault_name); or, with json, an
 // array of {language, document, phrase, translation, check, name,
 // name_polish}. Returns the exit status: 1 when there is a fault, 0 when
 // there is none. Throws CommandError.
 int run_check(const CheckOptions& options);
+
+// The name of the fault's check in the language of the command's messages,
+// in the host character set (tab_field and to_terminal make it UTF-8).
+const std::string& fault_name(const checks::Fault& fault);
 
 // The number of translations of each document of the language that have a
 // fault.

@@ -58,6 +58,11 @@ bool messages_in_polish() { return polish; }
 
 const char* tr(const char* english) { return polish ? dgettext(kDomain, english) : english; }
 
+const char* trn(const char* singular, const char* plural, unsigned long count) {
+  if (polish) return dngettext(kDomain, singular, plural, count);
+  return count == 1 ? singular : plural;
+}
+
 std::string fill(std::string_view message, std::initializer_list<std::string_view> args) {
   std::string out;
   for (std::size_t i = 0; i < message.size(); ++i) {

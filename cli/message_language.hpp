@@ -21,6 +21,10 @@ bool messages_in_polish();
 // English text itself when there is no translation.
 const char* tr(const char* english);
 
+// The message for the count, with the plural form the chosen language gives
+// it (English: singular for 1, plural otherwise).
+const char* trn(const char* singular, const char* plural, unsigned long count);
+
 // The message with "{1}", "{2}", ... replaced by the arguments in turn, so
 // that a translation may put them in its own order.
 std::string fill(std::string_view message, std::initializer_list<std::string_view> args);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "cli/json_output.hpp"
+#include "cli/message_language.hpp"
 #include "cli/options.hpp"
 #include "cli/store_checks.hpp"
 #include "cli/store_view.hpp"
@@ -36,7 +37,7 @@ PrintLine split_line(std::string_view line, std::string_view end, std::string_vi
 
 std::vector<PrintLine> read_printout(const std::string& file) {
   const std::string input = read_input(file);
-  const std::string name = file == "-" ? "standard input" : file;
+  const std::string name = file == "-" ? tr("standard input") : file;
   std::vector<PrintLine> lines;
   // A byte-order mark, as some editors save UTF-8, is no part of the text.
   std::size_t start = std::string_view(input).starts_with("\xEF\xBB\xBF") ? 3 : 0;

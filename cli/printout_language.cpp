@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "cli/window_backend.hpp"
 #include "host/charset.hpp"
@@ -43,7 +44,7 @@ std::optional<std::string> ask() {
 
 UiOutcome run_dialog(const std::vector<std::string>& args) {
   if (!args.empty()) {
-    throw CommandError(kUsage, in_quotes(std::string(kCommandName)) + " takes no arguments");
+    throw CommandError(kUsage, fill(tr("{1} takes no arguments"), {in_quotes(std::string(kCommandName))}));
   }
   const std::optional<std::string> chosen = ask();
   if (!chosen) return {kFailure, nullptr};
@@ -65,7 +66,7 @@ std::optional<std::string> ask_outside_script(bool headless) {
 
 UiCommand choose_language_command() {
   return {std::string(kCommandName),
-          "the printout language dialog: the language chosen with \"Drukuj\"", run_dialog};
+          tr("the printout language dialog: the language chosen with \"Drukuj\""), run_dialog};
 }
 
 int run_choose_language(bool headless) {

@@ -96,8 +96,8 @@ void report_bad_lines(const std::vector<std::string>& languages) {
 
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
   std::vector<Line> lines{
-      {"Language", "Document", "Translated", "Default only", "Missing", "Total", "Suggested",
-       "Checks", "To review"}};
+      {tr("Language"), tr("Document"), tr("Translated"), tr("Default only"), tr("Missing"), tr("Total"),
+       tr("Suggested"), tr("Checks"), tr("To review")}};
   for (const DocumentCoverage& row : rows) {
     const Coverage& c = row.counts;
     const int total = c.total();

@@ -124,7 +124,7 @@ void list_languages(bool json) {
     names.push_back(to_terminal(name.text()));
     output.append(to_terminal(name.text()));
     // The default language is listed before it has a file.
-    if (!store::hasLanguageFile(name.text())) output.append("\t(no file)");
+    if (!store::hasLanguageFile(name.text())) output.append("\t").append(tr("(no file)"));
     output.push_back('\n');
   }
   if (json) {

@@ -117,9 +117,10 @@ void report_conflicts(const SuggestOptions& options, const std::vector<std::stri
   if (conflicts.empty()) return;
   std::string list;
   for (const std::string& text : conflicts) list += (list.empty() ? "" : ", ") + text;
-  report("suggest: " + std::to_string(conflicts.size()) + " conflicting: " + list +
-         (options.take_most_used ? "; the most used translation of each was taken"
-                                 : "; left out (--take-most-used takes the most used)"));
+  report(fill(options.take_most_used
+                  ? tr("suggest: {1} conflicting: {2}; the most used translation of each was taken")
+                  : tr("suggest: {1} conflicting: {2}; left out (--take-most-used takes the most used)"),
+              {std::to_string(conflicts.size()), list}));
 }
 
 void apply(const SuggestOptions& options, const std::string& language,

@@ -17,6 +17,7 @@
 #include "cli/message_language.hpp"
 #include "host/charset.hpp"
 #include "host/file_system.hpp"
+#include "host/utf8.hpp"
 
 namespace tlumacz::cli {
 namespace {
@@ -53,10 +54,29 @@ bool is_yes(std::string answer) {
 
 std::string to_host(std::string_view utf8, std::string_view what, ExitStatus status) {
   std::string host_text;
-  if (host::Status converted = host::from_utf8(utf8, host_text); !converted) {
-    throw CommandError(status, std::string(what) + ": " + converted.cause());
+  if (!host::from_utf8(utf8, host_text)) {
+    throw CommandError(status, std::string(what) + ": " + conversion_failure(utf8));
   }
   return host_text;
+}
+
+// The host's own reason is in English; the command says it in its language,
+// finding the character by converting one character at a time.
+std::string conversion_failure(std::string_view utf8) {
+  if (const std::size_t bad = host::utf8::first_ill_formed(utf8); bad != utf8.size()) {
+    return fill(tr("invalid UTF-8 at byte {1}"), {std::to_string(bad)});
+  }
+  for (std::size_t start = 0, end = 0; start < utf8.size(); start = end) {
+    const char32_t c = host::utf8::next(utf8, end);
+    std::string host_text;
+    if (host::from_utf8(utf8.substr(start, end - start), host_text)) continue;
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return fill(tr("character {1} ({2}) cannot be written in {3}"),
+                {in_quotes(utf8.substr(start, end - start)), code,
+                 host::charset_name(host::host_charset())});
+  }
+  return tr("no converter between CP852 and UTF-8");
 }
 
 std::string to_terminal(std::string_view host_text) {
@@ -106,7 +126,8 @@ std::string read_input(const std::string& path) {
 
 void write_file(const std::string& path, std::string_view bytes) {
   if (host::Status written = host::write_native_file(path, bytes); !written) {
-    throw CommandError(kFailure, written.cause());
+    // The host's reason, in its own words, after the command's sentence.
+    throw CommandError(kFailure, fill(tr("cannot write {1}"), {in_quotes(path)}) + ": " + written.cause());
   }
 }
 

@@ -37,6 +37,10 @@ class CommandError : public std::runtime_error {
 // names what ("--language", "TEXT") and the character the host set cannot
 // hold, or the offset of invalid UTF-8.
 std::string to_host(std::string_view utf8, std::string_view what, ExitStatus status = kUsage);
+// Why the UTF-8 text cannot be written in the host character set, in the
+// command's language: the offset of invalid UTF-8, or the first character
+// the host set cannot hold.
+std::string conversion_failure(std::string_view utf8);
 // A host text in UTF-8. A text that cannot be read in the host set (invalid
 // UTF-8 in a UTF-8 store) is returned as it is.
 std::string to_terminal(std::string_view host_text);

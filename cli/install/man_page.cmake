@@ -4,6 +4,8 @@
 # examples).
 #   cmake -DCOMMAND=path/to/tlumacz -DHELP2MAN=help2man -DOUTPUT=tlumacz.1 -P man_page.cmake
 
+# The page is made from the English help, whatever the builder's locale.
+set(ENV{LC_ALL} C)
 execute_process(COMMAND ${COMMAND} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${COMMAND} --help failed")

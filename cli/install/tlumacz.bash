@@ -40,9 +40,10 @@ _tlumacz_documents() {
     sed -n 's/^ *"document": "\(.*\)",$/\1/p' | sort -u
 }
 
-# The window commands that "tlumacz ui" runs, one a line.
+# The window commands that "tlumacz ui" runs, one a line (from the English
+# help, whatever the user's locale).
 _tlumacz_window_commands() {
-  "${COMP_WORDS[0]}" ui --help 2>/dev/null |
+  LC_ALL=C "${COMP_WORDS[0]}" ui --help 2>/dev/null |
     sed -n '/^Window commands:/,$ s/^  \([a-z0-9-]*\):.*/\1/p'
 }
 

@@ -85,7 +85,7 @@ class Problems {
     if (problems.empty()) return;
     const Problem& first = problems.front();
     std::string message = first.located ? first.text : what + ": " + first.text;
-    if (problems.size() > 1) message += " (and " + std::to_string(problems.size() - 1) + " more)";
+    if (problems.size() > 1) message += fill(tr(" (and {1} more)"), {std::to_string(problems.size() - 1)});
     throw CommandError(kFailure, message);
   }
 };
@@ -97,8 +97,7 @@ class TempFile {
     std::string pattern = (std::filesystem::temp_directory_path() / "tlumacz-XXXXXX.po").string();
     const int fd = mkstemps(pattern.data(), 3);
     if (fd < 0) {
-      throw CommandError(kFailure, "cannot create a temporary file: " +
-                                       std::string(std::strerror(errno)));
+      throw CommandError(kFailure, tr("cannot create a temporary file: ") + std::string(std::strerror(errno)));
     }
     path_ = pattern;
     fd_ = fd;
@@ -114,8 +113,7 @@ class TempFile {
     const int error = errno;
     close_file();
     if (!written) {
-      throw CommandError(kFailure, "cannot write a temporary file: " +
-                                       std::string(std::strerror(error)));
+      throw CommandError(kFailure, tr("cannot write a temporary file: ") + std::string(std::strerror(error)));
     }
   }
   ~TempFile() {
@@ -189,17 +187,21 @@ void require_writable(po_file_t file) {
     const std::string charset = declared_charset(file, *domain);
     const bool utf8 = charset == "UTF-8" || charset == "UTF8";
     if (!utf8 && !charset.empty() && charset != "ASCII" && charset != "US-ASCII" && charset != "CHARSET") {
-      throw CommandError(kFailure, "cannot write the PO file: its header declares the charset " +
-                                       in_quotes(charset) + ", not UTF-8");
+      throw CommandError(kFailure, fill(tr("cannot write the PO file: its header declares the charset {1}, "
+                                           "not UTF-8"),
+                                        {in_quotes(charset)}));
     }
-    if (!is_ascii(*domain)) throw CommandError(kFailure, "cannot write the PO file: a domain name is not ASCII");
+    if (!is_ascii(*domain)) {
+      throw CommandError(kFailure, tr("cannot write the PO file: a domain name is not ASCII"));
+    }
     const std::unique_ptr<std::remove_pointer_t<po_message_iterator_t>, void (*)(po_message_iterator_t)>
         messages(po_message_iterator(file, *domain), po_message_iterator_free);
     while (po_message_t message = po_next_message(messages.get())) {
       for_each_text(message, [&](std::string_view text) {
         if (utf8 ? is_utf8(text) : is_ascii(text)) return;
-        throw CommandError(kFailure, std::string("cannot write the PO file: a text of it is not ") +
-                                         (utf8 ? "valid UTF-8" : "ASCII, the charset its header declares"));
+        throw CommandError(kFailure, utf8 ? tr("cannot write the PO file: a text of it is not valid UTF-8")
+                                          : tr("cannot write the PO file: a text of it is not ASCII, the "
+                                               "charset its header declares"));
       });
     }
   }
@@ -214,13 +216,13 @@ PoFile::~PoFile() {
 }
 
 PoFile PoFile::read(const std::string& path) {
-  const std::string name = path == "-" ? "standard input" : path;
+  const std::string name = path == "-" ? tr("standard input") : path;
   // libgettextpo opens the file without saying why that failed, and ends a
   // string at a NUL character without a word.
   const std::string bytes = read_input(path);
   if (const std::size_t line = nul_line(bytes)) {
-    throw CommandError(kFailure, name + ":" + std::to_string(line) +
-                                     ": a string holds a NUL character, which would cut it short");
+    throw CommandError(kFailure, fill(tr("{1}:{2}: a string holds a NUL character, which would cut it short"),
+                                      {name, std::to_string(line)}));
   }
   // Standard input, once read, is parsed from a copy.
   std::optional<TempFile> copy;
@@ -248,7 +250,7 @@ std::string PoFile::bytes() const {
   const TempFile temp;
   Problems problems_of_write;
   po_file_write(file_, temp.path().c_str(), &handler);
-  problems_of_write.throw_first("cannot write the PO file");
+  problems_of_write.throw_first(tr("cannot write the PO file"));
   return read_input(temp.path());
 }
 

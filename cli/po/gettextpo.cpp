@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "cli/message_language.hpp"
 #include "cli/po/file.hpp"
 #include "cli/terminal.hpp"
 
@@ -22,16 +23,15 @@ void* library() {
   static void* const handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* cause = dlerror();
-    throw CommandError(kFailure, std::string("cannot load ") + kLibrary +
-                                     ", which reads and writes PO files: " +
-                                     (cause ? cause : "not found"));
+    throw CommandError(kFailure, fill(tr("cannot load {1}, which reads and writes PO files"), {kLibrary}) +
+                                     ": " + (cause ? cause : tr("not found")));
   }
   return handle;
 }
 
 void* symbol(const char* name) {
   void* found = dlsym(library(), name);
-  if (!found) throw CommandError(kFailure, std::string(kLibrary) + " has no " + name);
+  if (!found) throw CommandError(kFailure, fill(tr("{1} has no {2}"), {kLibrary, name}));
   return found;
 }
 

@@ -100,10 +100,10 @@ std::string entry_name(po_message_t message) {
 
 std::string host_text(std::string_view po, const std::string& where) {
   std::string stored;
-  if (host::Status converted = stored_text(po, stored); !converted) {
+  if (!stored_text(po, stored)) {
     std::string check;
-    for (const checks::Fault& fault : checks::checkCharset(po)) check = fault.english + ": ";
-    throw CommandError(kFailure, where + ": " + check + converted.cause());
+    for (const checks::Fault& fault : checks::checkCharset(po)) check = to_terminal(fault_name(fault)) + ": ";
+    throw CommandError(kFailure, where + ": " + check + conversion_failure(po));
   }
   return stored;
 }
@@ -141,7 +141,7 @@ void add_message(po_message_t message, const std::string& name, const ImportOpti
 }
 
 Entries read_entries(const ImportOptions& options, const std::string& language) {
-  const std::string name = options.file == "-" ? "standard input" : options.file;
+  const std::string name = options.file == "-" ? tr("standard input") : options.file;
   const PoFile file = PoFile::read(options.file);
   Entries entries;
   for (const char* const* domain = po_file_domains(file.get()); *domain; ++domain) {
@@ -224,7 +224,7 @@ void update_review_marks(const std::string& language, const std::vector<Translat
     (t.fuzzy ? guessed : confirmed).push_back({t.document, t.phrase, t.translation});
   }
   if (!store::confirmReview(language, confirmed)) {
-    report("import: warning: the translations confirmed are still marked to review");
+    report(tr("import: warning: the translations confirmed are still marked to review"));
   }
   mark_for_review("import", language, guessed);
 }

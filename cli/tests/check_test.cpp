@@ -50,6 +50,18 @@ TEST_F(CliCheck, ListsEveryFaultAndExitsWithOne) {
       "name": "Missing '!' at the end", "name_polish": "Brak '!' na końcu"})"));
 }
 
+// Under a Polish locale the checks have their Polish names, in UTF-8; JSON
+// keeps both.
+TEST_F(CliCheck, ChecksAreNamedInTheLanguageOfTheMessages) {
+  const Outcome run = tlumacz({"check", "-l", "angielski"}, "", {{"LANG", "pl_PL.UTF-8"}});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out,
+            "angielski\tParagon\tUwaga!\tAttention\tBrak '!' na końcu\n"
+            "angielski\tParagon\tStrona %d z %d\tPage %d\tBrak '%d'\n"
+            "angielski\tParagon\tNIP\tNIP\tTłumaczenie równe frazie\n");
+  EXPECT_EQ(tlumacz({"check", "--json"}, "", {{"LANG", "pl"}}).out, tlumacz({"check", "--json"}).out);
+}
+
 TEST_F(CliCheck, NoFaultExitsWithZero) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"check", "-l", "niemiecki"},

@@ -169,8 +169,10 @@ TEST_F(CliInstall, CommandRunsFromAMovedPrefix) {
 // The completion function of the bash completion file, run for a command line
 // whose last word is being completed; with home, as a user whose home that is
 // and who has no TLUMACZ_DIR.
-std::vector<std::string> complete(const std::vector<std::string>& words, const std::string& home = "") {
+std::vector<std::string> complete(const std::vector<std::string>& words, const std::string& home = "",
+                                  const std::string& locale = "") {
   std::string script = home.empty() ? "" : "HOME='" + home + "'; unset TLUMACZ_DIR XDG_DATA_HOME\n";
+  if (!locale.empty()) script += "export LANG='" + locale + "'; unset LC_ALL LC_MESSAGES\n";
   script += "source '" TLUMACZ_COMPLETION "'\nCOMP_WORDS=(";
   for (const std::string& word : words) script += "'" + word + "' ";
   script += ")\nCOMP_CWORD=" + std::to_string(words.size() - 1) +
@@ -204,6 +206,7 @@ TEST(CliCompletion, CommandsOptionsAndLanguages) {
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "--dir", core.path(), "languages", "delete", "w"}),
             Words{"włoski"});
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-w"}), Words{"sample-window"});
+  EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-w"}, "", "pl_PL.UTF-8"), Words{"sample-window"});
   EXPECT_EQ(complete({TLUMACZ_COMMAND, "ui", "sample-window", "--"}), Words{});
 }
 
@@ -251,13 +254,13 @@ TEST(CliCompletion, OffersTheOptionsThatEachCommandHas) {
   }
 }
 
-// Every message of the command that goes through tr() has its Polish
+// Every message of the command that goes through tr() or trn() has its Polish
 // translation in po/pl.po.
 TEST(CliCatalog, PolishCatalogHoldsEveryMessage) {
   host::testing::TempDir io;
-  std::vector<std::string> args{"--keyword=tr", "--from-code=UTF-8", "--language=C++",
+  std::vector<std::string> args{"--keyword=tr", "--keyword=trn:1,2", "--from-code=UTF-8", "--language=C++",
                                 "-o", io.file("tlumacz.pot")};
-  for (const char* folder : {"/cli", "/cli/po"}) {
+  for (const char* folder : {"/cli", "/cli/po", "/cli/ui"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(TLUMACZ_SOURCE_DIR + std::string(folder))) {
       if (entry.path().extension() == ".cpp") args.push_back(entry.path().string());
     }

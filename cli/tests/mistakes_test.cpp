@@ -15,13 +15,21 @@
 namespace tlumacz::cli::testing {
 namespace {
 
+using namespace std::string_literals;
+
 using CliMistakes = SampleStoreTest;
+
+// Two PO entries whose translations have a fault each.
+const std::string kPoEntries =
+    "msgctxt \"Faktura\"\nmsgid \"Razem:\"\nmsgstr \"Total\"\n\n"
+    "msgctxt \"Faktura\"\nmsgid \"Uwaga!\"\nmsgstr \"Note\"\n\n";
 
 TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
   struct Case {
     std::vector<std::string> args;
     int status;
     std::vector<std::string> words;  // each must be in the message
+    std::string input = "";          // standard input
   } cases[] = {
       // Near misses are named, and a misspelled language is not advised to be added.
       {{"status", "-l", "angelski"}, 1, {"\"angelski\" has no language file", "did you mean angielski?"}},
@@ -57,12 +65,34 @@ TEST_F(CliMistakes, EachIsNamedAndChangesNothing) {
       {{"status", "angielski"}, 2, {"unexpected argument \"angielski\" for tlumacz status"}},
       {{}, 2, {"a command is needed: print, translate"}},
       {{"--dir"}, 2, {"--dir needs a value (DIR)"}},
+      // Texts that the host character set cannot hold, and files that cannot be read.
+      {{"print", "-l", "angielski", "-d", "Faktura"}, 1,
+       {"standard input:2: character \"\u20AC\" (U+20AC) cannot be written in CP852"}, "Razem\n\u20ACuro\n"},
+      {{"import", "-l", "angielski", "-"}, 1,
+       {"standard input: entry \"Razem\" (msgctxt \"Faktura\"): Character outside the host character set: "
+        "character \"\u20AC\" (U+20AC) cannot be written in CP852"},
+       "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"\u20AC\"\n"},
+      {{"import", "-l", "angielski", "-"}, 1,
+       {"standard input:3: a string holds a NUL character"},
+       "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"T\0x\"\n"s},
+      // Faults of what is to be written, refused strictly; a switch kept per language.
+      {{"import", "--strict", "-l", "angielski", "-"}, 1,
+       {"import: 2 faults in the translations to write; nothing was written (--strict):",
+        "Faktura: \"Razem:\" -> \"Total\": Missing ':' at the end"},
+       kPoEntries},
+      {{"check", "--equal-to-phrase", "on"}, 2, {"--equal-to-phrase needs --language"}},
+      {{"suggest", "-l", "angielski", "--min-similarity", "200"}, 2,
+       {"--min-similarity: \"200\" is not a whole number from 0 to 100", "'tlumacz help suggest'"}},
+      {{"check", "-l", "angielski", "--equal-to-phrase", "yes"}, 2,
+       {"--equal-to-phrase: \"yes\" is neither on nor off"}},
+      {{"export", "-l", "angielski", "-o", core.file("brak/angielski.po")}, 1,
+       {"cannot write \"" + core.file("brak/angielski.po") + "\": "}},
   };
   for (const Case& c : cases) {
     std::string name;
     for (const std::string& arg : c.args) name += arg + " ";
     const auto before = snapshot();
-    const Outcome run = tlumacz(c.args);
+    const Outcome run = tlumacz(c.args, c.input);
     EXPECT_EQ(run.status, c.status) << name << ": " << run.err;
     for (const std::string& word : c.words) {
       EXPECT_NE(run.err.find(word), std::string::npos) << name << ": " << run.err;
@@ -81,7 +111,8 @@ TEST_F(CliMistakes, InPolishUnderAPolishLocale) {
   struct Case {
     std::vector<std::string> args;
     int status;
-    std::string error;  // the whole of standard error
+    std::string error;      // the whole of standard error
+    std::string input = "";  // standard input
   } cases[] = {
       {{"status", "-l", "angelski"}, 1,
        "tlumacz: język \"angelski\" nie ma pliku języka w " + core.file("Tlumaczenie") +
@@ -95,16 +126,39 @@ TEST_F(CliMistakes, InPolishUnderAPolishLocale) {
        "tlumacz: nieznana opcja \"--langauge\" polecenia tlumacz status; czy chodziło o --language? "
        "(zobacz 'tlumacz help status')\n"},
       {{"languages", "add", "struktura"}, 1, "tlumacz: Nie można dodać języka o nazwie \"Struktura\".\n"},
+      {{"print", "-l", "angielski", "-d", "Faktura"}, 1,
+       "tlumacz: standardowe wejście:2: znaku \"\u20AC\" (U+20AC) nie można zapisać w CP852\n",
+       "Razem\n\u20ACuro\n"},
+      {{"import", "-l", "angielski", "-"}, 1,
+       "tlumacz: standardowe wejście: wpis \"Razem\" (msgctxt \"Faktura\"): Znak spoza zestawu znaków: "
+       "znaku \"\u20AC\" (U+20AC) nie można zapisać w CP852\n",
+       "msgctxt \"Faktura\"\nmsgid \"Razem\"\nmsgstr \"\u20AC\"\n"},
+      // The plural form of the count, and the check's Polish name.
+      {{"import", "--strict", "-l", "angielski", "-"}, 1,
+       "tlumacz: import: 2 błędy w tłumaczeniach do zapisania; niczego nie zapisano (--strict):\n"
+       "  import: ostrzeżenie: Faktura: \"Razem:\" -> \"Total\": Brak ':' na końcu\n"
+       "  import: ostrzeżenie: Faktura: \"Uwaga!\" -> \"Note\": Brak '!' na końcu\n",
+       kPoEntries},
+      {{"import", "--strict", "-l", "angielski", "-"}, 1,
+       "tlumacz: import: 1 błąd w tłumaczeniach do zapisania; niczego nie zapisano (--strict):\n"
+       "  import: ostrzeżenie: Faktura: \"Razem:\" -> \"Total\": Brak ':' na końcu\n",
+       "msgctxt \"Faktura\"\nmsgid \"Razem:\"\nmsgstr \"Total\"\n"},
+      {{"check", "--equal-to-phrase", "on"}, 2,
+       "tlumacz: --equal-to-phrase wymaga --language: ustawienie jest zapamiętywane dla języka\n"},
+      {{"suggest", "-l", "angielski", "--min-similarity", "x"}, 2,
+       "tlumacz: --min-similarity: \"x\" nie jest liczbą całkowitą od 0 do 100 (zobacz 'tlumacz help "
+       "suggest')\n"},
+      {{"ui", "okno"}, 2, "tlumacz: nieznane polecenie okna \"okno\" (zobacz 'tlumacz ui --help')\n"},
   };
   for (const Case& c : cases) {
     const auto before = snapshot();
     for (const char* locale : {"pl_PL.UTF-8", "pl"}) {
-      const Outcome run = tlumacz(c.args, "", {{"LANG", locale}});
+      const Outcome run = tlumacz(c.args, c.input, {{"LANG", locale}});
       EXPECT_EQ(run.status, c.status) << c.args.front() << " " << locale;
       EXPECT_EQ(run.err, c.error) << c.args.front() << " " << locale;
     }
-    EXPECT_EQ(tlumacz(c.args, "", {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "pl_PL.UTF-8"}}).err.find("czy"),
-              std::string::npos)
+    EXPECT_EQ(tlumacz(c.args, c.input, {{"LC_ALL", "de_DE.UTF-8"}, {"LANG", "pl_PL.UTF-8"}}).err,
+              tlumacz(c.args, c.input).err)
         << "LC_ALL wins";
     EXPECT_EQ(snapshot(), before) << c.args.front();
   }
@@ -156,6 +210,33 @@ TEST_F(CliMistakes, HelpOfACommandNamesWhatItsOptionsTake) {
   EXPECT_NE(tlumacz({"help"}).out.find("--dir DIR"), std::string::npos);
 }
 
+// The help and the table headings are in the language of the messages; the
+// options keep their names.
+TEST_F(CliMistakes, HelpAndHeadingsInTheUsersLanguage) {
+  const Outcome polish = tlumacz({"help", "status"}, "", {{"LANG", "pl_PL.UTF-8"}});
+  EXPECT_EQ(polish.status, 0);
+  for (const char* words : {"pokazuje pokrycie tłumaczeniami", "Użycie: tlumacz status [OPCJE]", "Opcje:",
+                            "-l,--language LANGUAGE      tylko ten język", "Pokazuje tę pomoc i kończy",
+                            "Frazy przetłumaczone"}) {
+    EXPECT_NE(polish.out.find(words), std::string::npos) << words << "\n" << polish.out;
+  }
+  for (const char* english : {"Usage", "Options", "only this", "Phrases", "Print this"}) {
+    EXPECT_EQ(polish.out.find(english), std::string::npos) << english << "\n" << polish.out;
+  }
+  const Outcome english = tlumacz({"help", "status"}, "", {{"LANG", "C"}});
+  EXPECT_EQ(english.status, 0);
+  for (const char* words : {"show translation coverage", "Usage: tlumacz status [OPTIONS]", "Options:",
+                            "-l,--language LANGUAGE      only this language", "Phrases translated"}) {
+    EXPECT_NE(english.out.find(words), std::string::npos) << words << "\n" << english.out;
+  }
+  EXPECT_EQ(english.out, tlumacz({"help", "status"}).out);
+  EXPECT_TRUE(tlumacz({"status"}, "", {{"LANG", "pl"}}).out.starts_with(
+      "Język      Dokument  Przetłumaczone  Tylko domyślne"))
+      << tlumacz({"status"}, "", {{"LANG", "pl"}}).out;
+  EXPECT_TRUE(tlumacz({"status"}).out.starts_with("Language   Document  Translated  Default only"))
+      << tlumacz({"status"}).out;
+}
+
 // Another program holds the store lock for a while: the command says that
 // it waits, then does its work.
 TEST_F(CliMistakes, WaitForTheLockIsTold) {
@@ -205,6 +286,8 @@ TEST(CliEmptyStore, NoQueryMakesAStoreFolder) {
   // The default language is listed before it has a file, and marked so.
   EXPECT_EQ(run_command({"languages"}, "", {{"TLUMACZ_DIR", misspelled}}).out,
             "angielski\t(no file)\nniemiecki\n");
+  EXPECT_EQ(run_command({"languages"}, "", {{"TLUMACZ_DIR", misspelled}, {"LANG", "pl_PL.UTF-8"}}).out,
+            "angielski\t(brak pliku)\nniemiecki\n");
 }
 
 }  // namespace

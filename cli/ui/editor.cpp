@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "cli/ui/commands.hpp"
 #include "editor/tlumaczenie_dokumentu.hpp"
@@ -28,9 +29,9 @@ EditorOptions parse_editor_options(const std::vector<std::string>& args) {
     std::optional<std::string>* target = name == "--language"   ? &options.language
                                          : name == "--document" ? &options.document
                                                                 : nullptr;
-    if (!target) throw CommandError(kUsage, "editor: unknown argument " + in_quotes(args[i]));
+    if (!target) throw CommandError(kUsage, fill(tr("editor: unknown argument {1}"), {in_quotes(args[i])}));
     if (!value) {
-      if (++i == args.size()) throw CommandError(kUsage, "editor: " + name + " needs a value");
+      if (++i == args.size()) throw CommandError(kUsage, fill(tr("editor: {1} needs a value"), {name}));
       value = args[i];
     }
     *target = *value;
@@ -50,17 +51,17 @@ void pick(ui::Window& window, std::string_view picker_class, const std::string& 
     std::string listed;
     for (const std::string& e : picker->entries()) listed += (listed.empty() ? "" : ", ") + in_quotes(to_terminal(e));
     window.destroy();
-    throw CommandError(kFailure, "editor: " + std::string(option) + " " + in_quotes(entry) +
-                                     " is not in the list (" + listed + ")");
+    throw CommandError(kFailure, fill(tr("editor: {1} {2} is not in the list ({3})"),
+                                      {option, in_quotes(entry), listed}));
   }
   window.destroy();
-  throw CommandError(kFailure, "editor: the window has no " + std::string(picker_class));
+  throw CommandError(kFailure, fill(tr("editor: the window has no {1}"), {picker_class}));
 }
 
 UiOutcome run_editor(const EditorOptions& options) {
   pickers::install_table_fillers();
   ui::Window* window = editor::TLUMACZENIEDOKUMENTU().new_(Value(host::Nothing{}));
-  if (!window->shown()) throw CommandError(kFailure, "editor: the window could not be opened");
+  if (!window->shown()) throw CommandError(kFailure, tr("editor: the window could not be opened"));
   if (options.language) pick(*window, "PoleJezyka", *options.language, "--language");
   if (options.document) pick(*window, "PoleSlownikaTlumaczenia", *options.document, "--document");
   // A pick leaves the focus on its picker; the rows have it, as at opening.
@@ -69,19 +70,21 @@ UiOutcome run_editor(const EditorOptions& options) {
   return {kSuccess, nullptr};
 }
 
-constexpr const char* kSummary =
-    "the translation editor: a language's translations of a dictionary "
-    "([--language L] [--document D])";
+// The line of the help that names the window command.
+std::string summary() {
+  return tr("the translation editor: a language's translations of a dictionary "
+            "([--language L] [--document D])");
+}
 
 }  // namespace
 
 UiCommand editor_command() {
-  return {"editor", kSummary,
+  return {"editor", summary(),
           [](const std::vector<std::string>& args) { return run_editor(parse_editor_options(args)); }};
 }
 
 UiCommand editor_command(EditorOptions options) {
-  return {"editor", kSummary, [options = std::move(options)](const std::vector<std::string>&) {
+  return {"editor", summary(), [options = std::move(options)](const std::vector<std::string>&) {
             return run_editor(options);
           }};
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "cli/ui/commands.hpp"
 #include "host/charset.hpp"
@@ -136,12 +137,12 @@ UiOutcome run_sample_dialog(const std::vector<std::string>& args) {
 }  // namespace
 
 UiCommand sample_window_command() {
-  return {"sample-window", "a modeless sample window with one control of most kinds",
+  return {"sample-window", tr("a modeless sample window with one control of most kinds"),
           run_sample_window};
 }
 
 UiCommand sample_dialog_command() {
-  return {"sample-dialog", "a blocking sample dialog: the entry chosen with OK (ENTRY...)",
+  return {"sample-dialog", tr("a blocking sample dialog: the entry chosen with OK (ENTRY...)"),
           run_sample_dialog};
 }
 

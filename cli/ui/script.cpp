@@ -11,6 +11,7 @@
 #include <iostream>
 #include <memory>
 
+#include "cli/message_language.hpp"
 #include "cli/terminal.hpp"
 #include "cli/ui/commands.hpp"
 #include "cli/ui/snapshot.hpp"
@@ -251,11 +252,11 @@ std::string ui_command_list() {
 }
 
 int run_ui(const UiOptions& options) {
-  if (options.command.empty()) throw CommandError(kUsage, "no window command given");
+  if (options.command.empty()) throw CommandError(kUsage, tr("no window command given"));
   const UiCommand* command = find_ui_command(options.command.front());
   if (!command) {
-    throw CommandError(kUsage, "unknown window command " + in_quotes(options.command.front()) +
-                                   " (see 'tlumacz ui --help')");
+    throw CommandError(kUsage, fill(tr("unknown window command {1} (see 'tlumacz ui --help')"),
+                                    {in_quotes(options.command.front())}));
   }
   const std::vector<std::string> args(options.command.begin() + 1, options.command.end());
   return run_ui(*command, args, options);
@@ -277,7 +278,7 @@ int run_ui(const UiCommand& command, const std::vector<std::string>& args,
   std::istream* in = &std::cin;
   if (*options.script != "-") {
     file.open(*options.script, std::ios::binary);
-    if (!file) throw CommandError(kFailure, "cannot read the script " + in_quotes(*options.script));
+    if (!file) throw CommandError(kFailure, fill(tr("cannot read the script {1}"), {in_quotes(*options.script)}));
     in = &file;
   }
   ScriptRun run(*in);

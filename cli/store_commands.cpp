@@ -111,7 +111,9 @@ void delete_language(const LanguagesOptions& options) {
   const int count = translation_count(language);
   if (!confirmed_deletion(options, name, count)) throw CommandError(kFailure, tr("nothing deleted"));
   if (txtengine::deleteLanguage(language)) {
-    report(fill(tr("deleted the language {1}: {2} translations"), {name, std::to_string(count)}));
+    report(fill(trn("deleted the language {1}: {2} translation", "deleted the language {1}: {2} translations",
+                     static_cast<unsigned long>(count)),
+              {name, std::to_string(count)}));
   }
 }
 

@@ -115,37 +115,6 @@ Status WindowsFileSystem::open_appender(std::string_view path,
   return {};
 }
 
-Status WindowsFileSystem::read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
-                                     std::string& content) {
-  content.clear();
-  std::wstring native;
-  if (Status converted = native_path(path, native); !converted) return converted;
-  Handle file(CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return failure("cannot open", native, GetLastError());
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return failure("cannot read", native, ERROR_BAD_FILE_TYPE);
-  content.resize(static_cast<std::size_t>(size));
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const std::uint64_t at = offset + done;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(content.size() - done, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(file.get(), content.data() + done, chunk, &got, &where)) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_HANDLE_EOF) break;
-      content.clear();
-      return failure("cannot read", native, error);
-    }
-    if (got == 0) break;
-    done += got;
-  }
-  content.resize(done);
-  return {};
-}
-
 namespace {
 
 // A LockFileEx lock on an open lock file, released with the handle.

@@ -59,10 +59,6 @@ class WindowsFileSystem : public FileSystem {
   Status append_file(std::string_view path, const AppendMaker& make,
                      std::uint64_t* size_after = nullptr) override;
   Status open_appender(std::string_view path, std::unique_ptr<FileAppender>& appender) override;
-  // Reads only the bytes asked for (the lines that others appended to a
-  // shared file, say), not the whole file.
-  Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
-                    std::string& content) override;
   Status delete_file(std::string_view path) override;
   // write_file at a UTF-16 path of this machine.
   Status write_native(std::wstring target, std::string_view data, WriteOptions options);
@@ -71,7 +67,9 @@ class WindowsFileSystem : public FileSystem {
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;
-  // Stamps and reads of a part: file_stamp.cpp.
+  // Stamps and reads of a part: file_stamp.cpp. read_range reads only the
+  // bytes asked for (the lines that others appended to a shared file, say),
+  // not the whole file.
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;

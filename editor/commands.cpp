@@ -122,6 +122,7 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
       }
       field->setData(suggestion->translation);
       field->setFocus();
+      field->selectAll();
       return true;
     };
   }
@@ -148,6 +149,8 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
 
   oOkno->show();
   translation->setFocus();
+  // A filled field is selected whole, so that typing replaces it.
+  translation->selectAll();
 }
 
 bool TlumaczenieDokumentu::przyjmij(std::string_view phrase, std::string_view translation,

@@ -231,14 +231,50 @@ TEST_F(EditorCommandTest, AnswerShowsWhereTypingGoesInATextField) {
   ASSERT_TRUE(dialog.is_object());
   ASSERT_EQ(dialog["windows"].size(), 2u) << dialog.dump();
   const Json translation = text_field(dialog, 2);
-  ASSERT_FALSE(translation["edit_buffer"].get<std::string>().empty()) << translation.dump();
-  // The dialog's translation field has the caret at its start.
-  EXPECT_EQ(translation["selection"], (Json{{"start", 0}, {"end", 0}})) << translation.dump();
+  // The dialog opens on Razem=Total with the translation selected whole.
+  ASSERT_EQ(translation["edit_buffer"], "Total") << translation.dump();
+  EXPECT_EQ(translation["selection"], (Json{{"start", 0}, {"end", 5}})) << translation.dump();
   // Typing puts the caret after what was typed, counted in characters.
   const Json typed = session.step(
       R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Łączna kwota"})");
   EXPECT_EQ(text_field(typed, 2)["selection"], (Json{{"start", 12}, {"end", 12}})) << typed.dump();
   EXPECT_EQ(text_field(typed, 1)["selection"], (Json{{"start", 0}, {"end", 0}}));
+}
+
+// Typing at the caret, as a person does: over the whole selection of a
+// dialog just opened it replaces the translation; End, Home and Shift+End
+// move the caret and select as on screen.
+TEST_F(EditorCommandTest, TypingAtTheCaretReplacesTheSelectedTranslation) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  session.step(R"({"do": "key", "key": "F4"})");
+  const std::string at_caret = R"({"do": "type", "at": "caret", "target": {"kind": "PoleTekstowe", "index": 2}, "text": ")";
+  struct Step {
+    std::string line;
+    const char* buffer;
+    int start, end;
+  };
+  const Step steps[] = {
+      {at_caret + "Sum\"}", "Sum", 3, 3},
+      {R"({"do": "key", "key": "Home"})", "Sum", 0, 0},
+      {R"({"do": "key", "key": "Right"})", "Sum", 1, 1},
+      {R"({"do": "key", "key": "Shift+End"})", "Sum", 1, 3},
+      {at_caret + "ame\"}", "Same", 4, 4},
+      {R"({"do": "key", "key": "Home"})", "Same", 0, 0},
+      {at_caret + "The \"}", "The Same", 4, 4},
+      {R"({"do": "key", "key": "End"})", "The Same", 8, 8},
+      {at_caret + " total\"}", "The Same total", 14, 14},
+  };
+  for (const Step& s : steps) {
+    const Json answer = session.step(s.line);
+    ASSERT_EQ(answer["ok"], true) << s.line << "\n" << answer.dump();
+    EXPECT_EQ(text_field(answer, 2)["edit_buffer"], s.buffer) << s.line;
+    EXPECT_EQ(text_field(answer, 2)["selection"], (Json{{"start", s.start}, {"end", s.end}})) << s.line;
+  }
+  EXPECT_EQ(session.step(R"({"do": "type", "at": "end", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "x"})")["error"],
+            "\"at\" must be \"caret\"");
+  session.step(R"({"do": "key", "key": "Enter"})");
+  session.finish();
+  EXPECT_NE(read_store("angielski.ini").find("Razem=The Same total\r\n"), std::string::npos);
 }
 
 // What a translator sees of the editor in an answer: the phrase of the
@@ -455,6 +491,19 @@ TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
   EXPECT_FALSE(store_has(".tlumacz/review.ini"));  // an exact suggestion taken is not to review
+}
+
+// The translation that Ctrl+Space takes is selected, so typing replaces it.
+TEST_F(EditorSuggestionTest, TheTakenSuggestionIsSelected) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  session.step(key("End"));
+  session.step(key("F4"));
+  const Json taken = session.step(key("Ctrl+Space"));
+  EXPECT_EQ(text_field(taken, 2)["edit_buffer"], "Notes");
+  EXPECT_EQ(text_field(taken, 2)["selection"], (Json{{"start", 0}, {"end", 5}}));
+  const Json typed = session.step(
+      R"({"do": "type", "at": "caret", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Remarks"})");
+  EXPECT_EQ(text_field(typed, 2)["edit_buffer"], "Remarks");
 }
 
 // The status line names the faults of the current row's translation.

@@ -206,7 +206,10 @@ class ScriptRun {
     const std::optional<std::string> text =
         host_argument(step, verb == "type" ? "text" : "value", why);
     if (!text) return why;
-    return verb == "type" ? driver_.type(*target, *text) : driver_.pick(*target, *text);
+    if (verb != "type") return driver_.pick(*target, *text);
+    if (!step.contains("at")) return driver_.type(*target, *text);
+    if (step["at"] != "caret") return "\"at\" must be \"caret\"";
+    return driver_.typeAtCaret(*target, *text);
   }
 
   // The answer of the pending step, or (end) the last answer after the end

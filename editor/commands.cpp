@@ -1,6 +1,7 @@
 // The editor's commands: adding and changing a translation in the phrase
-// dialog (where Ctrl+Space takes the suggestion, and a translation with a
-// fault is stored only after a warning and a second OK), deleting one after a
+// dialog (where Ctrl+Space takes the suggestion, a translation with a fault
+// is stored only after a warning and a second OK, and the add dialog without
+// a phrase stays open and says so), deleting one after a
 // question, and the two store operations behind them, which hand the change
 // to the engine and reload the rows.
 //
@@ -94,6 +95,13 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
         const std::string typed_phrase = fields[0] ? fields[0]->getData() : std::string();
         const std::string typed_translation = fields[1] ? fields[1]->editBuffer() : std::string();
         if (checked && change && editor && !editor->przyjmij(typed_phrase, typed_translation, warned)) {
+          return;
+        }
+        // Without a phrase nothing could be stored: the dialog stays with
+        // what was typed, and says why.
+        if (!change && host::is_empty(typed_phrase)) {
+          host::Niepowodzenie(literal("Proszę podać frazę"));
+          if (fields[1]) fields[1]->setFocus();
           return;
         }
         if (editor) {

@@ -84,10 +84,10 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
                                       ->create(1453);
   translation->wymagane();
 
-  // Stores what is typed and closes the dialog. In the change dialog a
-  // translation with a fault is stored only when asked again for the same
-  // text (a second OK), or without a question (Ctrl+Enter).
-  const auto store = std::make_shared<std::function<void(bool)>>(
+  // Stores what is typed and closes the dialog; false when it stays. In the
+  // change dialog a translation with a fault is stored only when asked again
+  // for the same text (a second OK), or without a question (Ctrl+Enter).
+  const auto store = std::make_shared<std::function<bool(bool)>>(
       [editor = ui::Ref<TlumaczenieDokumentu>(this),
        fields = std::array{ui::Ref<ui::PoleTekstowe>(phrase), ui::Ref<ui::PoleTekstowe>(translation)},
        window = ui::Ref<ui::OknoModalne>(oOkno), warned = std::string(),
@@ -95,31 +95,33 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
         const std::string typed_phrase = fields[0] ? fields[0]->getData() : std::string();
         const std::string typed_translation = fields[1] ? fields[1]->editBuffer() : std::string();
         if (checked && change && editor && !editor->przyjmij(typed_phrase, typed_translation, warned)) {
-          return;
+          return false;
         }
         // Without a phrase nothing could be stored: the dialog stays with
         // what was typed, and says why.
         if (!change && host::is_empty(typed_phrase)) {
           host::Niepowodzenie(literal("Proszę podać frazę"));
           if (fields[1]) fields[1]->setFocus();
-          return;
+          return false;
         }
         if (editor) {
           editor->oznaczPodobna(typed_phrase, typed_translation);
           editor->ustawTlumaczenie(typed_phrase, typed_translation);
         }
         if (window) window->destroy();
+        return true;
       });
 
   if (shape.change) {
     translation->setData(Przegladarka->element(2));
     // Ctrl+Space: the suggestion for the phrase, to change or take with OK;
-    // Ctrl+Enter: store even with a fault.
+    // Ctrl+Enter: store even with a fault, then on to the next untranslated
+    // phrase in its own dialog.
     oOkno->keys = [editor = ui::Ref<TlumaczenieDokumentu>(this),
                    field = ui::Ref<ui::PoleTekstowe>(translation),
                    phrase = Przegladarka->element(1), store](int key_code) {
       if (key_code == (ui::key::kCtrl | ui::key::kEnter)) {
-        (*store)(false);
+        if ((*store)(false) && editor) editor->tlumaczNastepny();
         return true;
       }
       if (key_code != (ui::key::kCtrl | ui::key::kSpace)) return false;
@@ -159,6 +161,10 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
   translation->setFocus();
   // A filled field is selected whole, so that typing replaces it.
   translation->selectAll();
+}
+
+void TlumaczenieDokumentu::tlumaczNastepny() {
+  if (nastepnyBezTlumaczenia()) zmienTlumaczenie();
 }
 
 bool TlumaczenieDokumentu::przyjmij(std::string_view phrase, std::string_view translation,

@@ -103,21 +103,24 @@ void TlumaczenieDokumentu::pokazStan() {
   if (Stan) Stan->setCaption(tekstStanu());
 }
 
-// Makes the next row (wrapping round) that wanted holds current; a beep when
-// none does.
+// Makes the next row (wrapping round) that wanted holds current; a beep and
+// false when none does.
 template <typename Wanted>
-void next_row(ui::Przegladarka* browser, Wanted wanted) {
-  if (!browser) return;
+bool next_row(ui::Przegladarka* browser, Wanted wanted) {
+  if (!browser) return false;
   const host::Array& rows = browser->aArray;
   const std::size_t current = browser->current_row();
   for (std::size_t step = 1; step <= rows.size(); ++step) {
     const std::size_t index = (current + step - 1) % rows.size() + 1;
-    if (wanted(rows[index - 1])) return browser->setCurrentRow(index);
+    if (!wanted(rows[index - 1])) continue;
+    browser->setCurrentRow(index);
+    return true;
   }
   ui::beep();
+  return false;
 }
 
-void TlumaczenieDokumentu::nastepnyBezTlumaczenia() { next_row(Przegladarka, untranslated); }
+bool TlumaczenieDokumentu::nastepnyBezTlumaczenia() { return next_row(Przegladarka, untranslated); }
 
 bool TlumaczenieDokumentu::pokazuje(const Value& row, const checks::CheckSettings& settings) const {
   switch (filtr) {

@@ -10,7 +10,8 @@
 // translation that the store can suggest one for (what the phrase is in the
 // language's other documents), the status line goes on with
 // "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
-// phrase dialog puts that translation into its translation field; for a
+// phrase dialog puts that translation into its translation field (Ctrl+Enter
+// there stores it and opens the next untranslated phrase's dialog); for a
 // translated row it goes on with the faults of its translation
 // (engine/checks.hpp), such as "; Brak ':' na końcu". Around that layout the
 // window adds what a translator needs to find the work: after every reload
@@ -115,8 +116,12 @@ class TlumaczenieDokumentu : public ui::Plan {
   void zmianaSlownika();
 
   // Makes the next row with an empty (or blanks-only) translation current,
-  // wrapping round; with none, the current row stays and the backend beeps.
-  void nastepnyBezTlumaczenia();
+  // wrapping round; with none, the current row stays, the backend beeps and
+  // the result is false.
+  bool nastepnyBezTlumaczenia();
+  // After Ctrl+Enter stored a translation: the next untranslated row in its
+  // own change dialog; with none a beep.
+  void tlumaczNastepny();
   // The same for the next row whose translation is to review.
   void nastepnyDoPrzegladu();
   // Shows the rows of the next filter (all, untranslated, to review, with a

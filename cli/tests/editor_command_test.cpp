@@ -506,6 +506,26 @@ TEST_F(EditorSuggestionTest, TheTakenSuggestionIsSelected) {
   EXPECT_EQ(text_field(typed, 2)["edit_buffer"], "Remarks");
 }
 
+// Ctrl+Enter in the change dialog stores the translation and opens the
+// dialog of the next untranslated phrase; after the last it beeps.
+TEST_F(EditorWorkTest, CtrlEnterStoresAndGoesOnToTheNextUntranslated) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Faktura]\r\nZaliczka=\r\n");
+  walk({
+      {key("Ctrl+Down"), "Zaliczka"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {type("Advance", 2)},
+      {key("Ctrl+Enter"), "Sprzedawca", "", "Tłumaczenie"},
+      {type("Seller", 2)},
+      {key("Ctrl+Enter"), "Uwagi", "", "Tłumaczenie"},
+      {type("Notes", 2)},
+      {key("Ctrl+Enter"), "Uwagi", "", kEditor, true},
+  });
+  const std::string file = read_store("angielski.ini");
+  for (const char* stored : {"Zaliczka=Advance\r\n", "Sprzedawca=Seller\r\n", "Uwagi=Notes\r\n"}) {
+    EXPECT_NE(file.find(stored), std::string::npos) << stored << "\n" << file;
+  }
+}
+
 // The status line names the faults of the current row's translation.
 TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) +

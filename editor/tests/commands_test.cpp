@@ -173,7 +173,8 @@ TEST_F(CommandsTest, ChangesReachTheStoreAndTheRows) {
 }
 
 // A changed translation with a fault is stored only after a warning and a
-// second OK, or at once with Ctrl+Enter; one without a fault at once.
+// second OK, or at once with Ctrl+Enter (which goes on to the next
+// untranslated phrase); one without a fault at once.
 TEST_F(CommandsTest, ChangeDialogWarnsOfAFaultBeforeStoring) {
   EXPECT_TRUE(editor->zmienTlumaczenie());
   EXPECT_EQ(driver.type(dialog_field(2), "Total!"), "");
@@ -191,9 +192,13 @@ TEST_F(CommandsTest, ChangeDialogWarnsOfAFaultBeforeStoring) {
   EXPECT_TRUE(editor->zmienTlumaczenie());
   EXPECT_EQ(driver.type(dialog_field(2), "Sum?"), "");
   EXPECT_EQ(driver.key(ui::key::kCtrl | ui::key::kEnter), "");
-  EXPECT_EQ(dialog(), nullptr);
   EXPECT_NE(read_store("angielski.ini").find("Razem=Sum?\r\n"), std::string::npos);
   EXPECT_TRUE(messages().empty());
+  // and the next untranslated phrase's dialog is open.
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialog_field(1).getData(), "Sprzedawca");
+  EXPECT_EQ(driver.key(ui::key::kEscape), "");
+  EXPECT_EQ(driver.key(ui::key::kHome), "");  // back to Razem
 
   EXPECT_TRUE(editor->zmienTlumaczenie());
   answer_dialog({}, "Sum");  // sound: stored with one OK

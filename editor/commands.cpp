@@ -190,20 +190,12 @@ Value TlumaczenieDokumentu::usun() {
 void TlumaczenieDokumentu::ustawTlumaczenie(std::string_view phrase,
                                             std::string_view translation) {
   if (host::is_empty(phrase)) return;
-  engine::TXTENGINE().addTranslation(jezyk(), slownik(), phrase, translation);
-  const std::string acted_on(phrase);  // phrase may be a view of a row that goes
-  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
-  aktualizujPrzegladarke();
-  wybierzFraze(acted_on, row);
+  zmienWpis(phrase, std::string(translation));
 }
 
 void TlumaczenieDokumentu::usunTlumaczenie(std::string_view phrase) {
   if (host::is_empty(phrase)) return;
-  engine::TXTENGINE().deleteTranslation(jezyk(), slownik(), phrase);
-  const std::string acted_on(phrase);
-  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
-  aktualizujPrzegladarke();
-  wybierzFraze(acted_on, row);
+  zmienWpis(phrase, std::nullopt);
 }
 
 }  // namespace tlumacz::editor

@@ -252,6 +252,12 @@ bool TlumaczenieDokumentu::keyPressed(int key_code) {
     case ui::key::kCtrl | ui::key::kShift | ui::key::character('F'):
       nastepnyFiltr();
       return true;
+    case ui::key::kCtrl | ui::key::character('Z'):
+      cofnij();
+      return true;
+    case ui::key::kCtrl | ui::key::character('Y'):
+      ponow();
+      return true;
     default:
       return false;
   }

@@ -28,9 +28,12 @@
 // user-interface thread only.
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <unordered_set>
 
 #include "host/ui/screen.hpp"
@@ -70,6 +73,21 @@ class TlumaczenieDokumentu : public ui::Plan {
 
  private:
   Filtr filtr = Filtr::wszystkie;
+
+  // One change that this window stored: the phrase's entry in the language
+  // file before and after it (nothing: no entry), for undo and redo.
+  struct Zmiana {
+    std::string jezyk;
+    std::string slownik;
+    std::string fraza;
+    std::optional<std::string> przed;
+    std::optional<std::string> po;
+  };
+  static constexpr std::size_t kCofniecia = 100;
+  // The changes to undo, the last at the back (at most kCofniecia), and
+  // those undone, to redo, the last undone at the back.
+  std::deque<Zmiana> Cofanie;
+  std::vector<Zmiana> Ponawianie;
   // Whether the row is one that the filter shows.
   bool pokazuje(const Value& row, const checks::CheckSettings& settings) const;
 
@@ -87,6 +105,16 @@ class TlumaczenieDokumentu : public ui::Plan {
   // Removes the phrase's translation in the same way; an empty phrase does
   // nothing.
   void usunTlumaczenie(std::string_view phrase);
+
+  // Ctrl+Z: takes back the last change that this window stored (a change,
+  // an addition or a deletion; up to 100), writing the entry as it was
+  // through the engine as every change is written (so what other processes
+  // saved meanwhile is kept). When the file on disk no longer holds what
+  // the change stored (another process changed the phrase since), it asks
+  // first. A beep when there is nothing to take back.
+  void cofnij();
+  // Ctrl+Y: does the last change taken back again, in the same way.
+  void ponow();
 
   // Builds and shows the window on parent (kept as given) and loads the
   // first rows. When the base cannot open the window nothing is made and
@@ -146,7 +174,7 @@ class TlumaczenieDokumentu : public ui::Plan {
   void szukajDalej();
 
   // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3, Ctrl+Shift+Down,
-  // Ctrl+Enter, Ctrl+Shift+F.
+  // Ctrl+Enter, Ctrl+Shift+F, Ctrl+Z, Ctrl+Y.
   bool keyPressed(int key_code) override;
   // Keeps the picker frame, the buttons with the status line and one row.
   ui::Size minimumSize() const override;
@@ -160,6 +188,18 @@ class TlumaczenieDokumentu : public ui::Plan {
   bool wybrano() const;
   // Builds and shows the phrase dialog.
   void otworzOkno(const DialogShape& shape);
+  // Sets (or, with nothing, removes) the phrase's entry of the current
+  // language and dictionary, reloads the rows on the phrase, and keeps the
+  // change for undo when the engine made it.
+  void zmienWpis(std::string_view phrase, std::optional<std::string> translation);
+  // Writes one end of a kept change (wanted) when the file on disk holds
+  // the other (expected) or the person says so when asked (verb names what
+  // is done: "cofnąć", "ponowić"); false when nothing was written.
+  bool przywroc(const Zmiana& change, const std::optional<std::string>& expected,
+                const std::optional<std::string>& wanted, std::string_view verb);
+  // Writes the entry through the engine and shows the rows on the phrase.
+  void zapiszWpis(std::string_view language, std::string_view dictionary, std::string_view phrase,
+                  const std::optional<std::string>& translation);
   // After a reload: makes the row of the phrase current, else row fallback
   // (the row that took its place, or the last row).
   void wybierzFraze(std::string_view phrase, std::size_t fallback);

@@ -526,6 +526,95 @@ TEST_F(EditorWorkTest, CtrlEnterStoresAndGoesOnToTheNextUntranslated) {
   }
 }
 
+// The questions asked in an answer.
+std::vector<std::string> questions(const Json& answer) {
+  std::vector<std::string> out;
+  for (const Json& m : answer["messages"]) {
+    if (m["kind"] == "question") out.push_back(m["text"]);
+  }
+  return out;
+}
+
+// Ctrl+Z takes back a change, an addition and a deletion, last first, and
+// Ctrl+Y does them again; with nothing left either beeps.
+TEST_F(EditorWorkTest, UndoAndRedoAChangeAnAdditionAndADeletion) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  struct Step {
+    std::string line;
+    std::vector<const char*> has;
+    std::vector<const char*> lacks;
+    bool beep = false;
+  };
+  const char* added = "Do zap\x88" "aty=Notes\r\n";
+  const std::vector<Step> steps = {
+      {key("F4"), {}, {}},
+      {type("Sum", 2), {}, {}},
+      {key("Enter"), {"Razem=Sum\r\n"}, {"Razem=Total"}},
+      {key("F2"), {}, {}},
+      {type("Notes", 2), {}, {}},
+      {type("Do zapłaty", 1), {}, {}},
+      {key("Enter"), {added}, {}},
+      {key("Home"), {}, {}},
+      {key("Down"), {}, {}},  // Nabywca
+      {R"({"do": "key", "key": "F8", "answers": [true]})", {}, {"Nabywca="}},
+      {key("Ctrl+Z"), {"Nabywca=Buyer\r\n", added, "Razem=Sum\r\n"}, {}},
+      {key("Ctrl+Z"), {"Nabywca=Buyer\r\n", "Razem=Sum\r\n"}, {"Do zap"}},
+      {key("Ctrl+Z"), {"Nabywca=Buyer\r\n", "Razem=Total\r\n"}, {"Do zap"}},
+      {key("Ctrl+Z"), {"Razem=Total\r\n"}, {}, true},
+      {key("Ctrl+Y"), {"Razem=Sum\r\n", "Nabywca=Buyer\r\n"}, {"Do zap"}},
+      {key("Ctrl+Y"), {"Razem=Sum\r\n", added, "Nabywca=Buyer\r\n"}, {}},
+      {key("Ctrl+Y"), {"Razem=Sum\r\n", added}, {"Nabywca="}},
+      {key("Ctrl+Y"), {}, {}, true},
+  };
+  for (const Step& s : steps) {
+    const Json answer = session.step(s.line);
+    ASSERT_EQ(answer["ok"], true) << s.line << "\n" << answer.dump();
+    EXPECT_EQ(beeped(answer), s.beep) << s.line;
+    const std::string file = read_store("angielski.ini");
+    for (const char* text : s.has) EXPECT_NE(file.find(text), std::string::npos) << s.line << ": " << text << "\n" << file;
+    for (const char* text : s.lacks) EXPECT_EQ(file.find(text), std::string::npos) << s.line << ": " << text << "\n" << file;
+  }
+  // A new change after an undo leaves nothing to redo.
+  session.step(key("Ctrl+Z"));
+  session.step(key("Home"));
+  session.step(key("F4"));
+  session.step(type("Whole", 2));
+  session.step(key("Enter"));
+  EXPECT_TRUE(beeped(session.step(key("Ctrl+Y"))));
+}
+
+// What another process saves between a change and its undo is kept; a
+// phrase that it changed since is taken back only when the person says so.
+TEST_F(EditorWorkTest, UndoKeepsAnotherProcessesChangesAndAsksForItsPhrase) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  session.step(key("F4"));
+  session.step(type("Sum", 2));
+  session.step(key("Enter"));
+  // Another process adds a phrase: the undo keeps it, without a question.
+  write_store("angielski.ini", read_store("angielski.ini") + "Zaliczka=Advance\r\n");
+  Json answer = session.step(key("Ctrl+Z"));
+  EXPECT_TRUE(questions(answer).empty());
+  std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Razem=Total\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Zaliczka=Advance\r\n"), std::string::npos) << file;
+
+  session.step(key("Ctrl+Y"));
+  // Another process changes the phrase itself.
+  file = read_store("angielski.ini");
+  file.replace(file.find("Razem=Sum"), 9, "Razem=Whole");
+  write_store("angielski.ini", file);
+  const std::vector<std::string> asked = {
+      "Tłumaczenie frazy \"Razem\" zmienił od tego czasu inny program. Czy mimo to cofnąć zmianę?"};
+  answer = session.step(R"({"do": "key", "key": "Ctrl+Z", "answers": [false]})");
+  EXPECT_EQ(questions(answer), asked);
+  EXPECT_NE(read_store("angielski.ini").find("Razem=Whole\r\n"), std::string::npos);
+  answer = session.step(R"({"do": "key", "key": "Ctrl+Z", "answers": [true]})");
+  EXPECT_EQ(questions(answer), asked);
+  file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Razem=Total\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Zaliczka=Advance\r\n"), std::string::npos) << file;
+}
+
 // The status line names the faults of the current row's translation.
 TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) +

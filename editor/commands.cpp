@@ -119,20 +119,26 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
     // phrase in its own dialog.
     oOkno->keys = [editor = ui::Ref<TlumaczenieDokumentu>(this),
                    field = ui::Ref<ui::PoleTekstowe>(translation),
-                   phrase = Przegladarka->element(1), store](int key_code) {
+                   window = ui::Ref<ui::OknoModalne>(oOkno), phrase = Przegladarka->element(1),
+                   default_translation = domyslne(Przegladarka->wiersz), store,
+                   taken = std::size_t{0}](int key_code) mutable {
       if (key_code == (ui::key::kCtrl | ui::key::kEnter)) {
         if ((*store)(false) && editor) editor->tlumaczNastepny();
         return true;
       }
       if (key_code != (ui::key::kCtrl | ui::key::kSpace)) return false;
-      const Suggestion* suggestion = editor ? editor->podpowiedz(phrase) : nullptr;
-      if (!suggestion || !field) {
+      // Each press takes the next candidate, wrapping round.
+      const std::vector<Kandydat> candidates =
+          editor ? editor->kandydaci(phrase, default_translation) : std::vector<Kandydat>{};
+      if (candidates.empty() || !field) {
         ui::beep();
         return true;
       }
-      field->setData(suggestion->translation);
+      const std::size_t number = taken++ % candidates.size();
+      field->setData(candidates[number].tlumaczenie);
       field->setFocus();
       field->selectAll();
+      editor->pokazKandydata(candidates[number], number + 1, candidates.size(), window.get());
       return true;
     };
   }
@@ -149,9 +155,15 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
 
   ui::PrzyciskZIkona* cancel = ui::class_of<ui::PrzyciskZIkona>().new_(
       area, Point{shape.change ? ok_x() + 110 : 145.0, 10}, Size{100, 25}, "Anuluj", 24);
-  cancel->activate = [window = ui::Ref<ui::OknoModalne>(oOkno)] {
+  // Closing the dialog without storing takes the candidate's name off the
+  // status line.
+  const auto cancel_dialog = [window = ui::Ref<ui::OknoModalne>(oOkno),
+                              editor = ui::Ref<TlumaczenieDokumentu>(this)] {
     if (window) window->destroy();
+    if (editor) editor->pokazStan();
   };
+  cancel->activate = cancel_dialog;
+  oOkno->close = cancel_dialog;
   cancel->helpLink = 1449;
   // Enter in either field is OK, Escape is Anuluj.
   oOkno->defaultButton = ok;

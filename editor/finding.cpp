@@ -69,7 +69,9 @@ std::string TlumaczenieDokumentu::tekstStanu() const {
   }
   std::string text = std::to_string(phrases) + " fraz, " + std::to_string(without) +
                      literal(" bez tłumaczenia");
-  if (Przegladarka && untranslated(Przegladarka->wiersz)) {
+  if (const std::string candidate = tekstKandydata(); !candidate.empty()) {
+    text += candidate;
+  } else if (Przegladarka && untranslated(Przegladarka->wiersz)) {
     if (const Suggestion* suggestion = podpowiedz(cell(Przegladarka->wiersz, 0))) {
       text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
               host::AJoin(suggestion->documents, ", ") + ")";
@@ -96,7 +98,7 @@ std::string TlumaczenieDokumentu::bledy(std::string_view phrase,
 
 const Suggestion* TlumaczenieDokumentu::podpowiedz(const std::string& phrase) const {
   const auto it = Podpowiedzi.find(phrase);
-  return it == Podpowiedzi.end() ? nullptr : &it->second;
+  return it == Podpowiedzi.end() || it->second.empty() ? nullptr : &it->second.front();
 }
 
 void TlumaczenieDokumentu::pokazStan() {
@@ -153,13 +155,6 @@ void TlumaczenieDokumentu::potwierdz() {
   engine::confirm_review(jezyk(), {&confirmed, 1});
   DoPrzegladu.erase(phrase);
   pokazStan();
-}
-
-void TlumaczenieDokumentu::oznaczPodobna(std::string_view phrase, std::string_view translation) {
-  const Suggestion* suggestion = podpowiedz(std::string(phrase));
-  if (!suggestion || suggestion->exact || suggestion->translation != translation) return;
-  const TranslationChange taken{slownik(), std::string(phrase), std::string(translation)};
-  engine::mark_for_review(jezyk(), {&taken, 1});
 }
 
 std::size_t TlumaczenieDokumentu::znajdz(std::string_view text, std::size_t from) const {

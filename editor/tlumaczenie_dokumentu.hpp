@@ -33,13 +33,14 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
 #include "host/value.hpp"
 #include "tlumacz/checks.hpp"
+#include "tlumacz/phrase_listing.hpp"
 #include "tlumacz/suggestion.hpp"
 
 namespace tlumacz::editor {
@@ -59,12 +60,21 @@ class TlumaczenieDokumentu : public ui::Plan {
   ui::Napis* Stan = nullptr;
   // The text last searched for (Ctrl+F), which F3 finds again.
   std::string Szukany;
-  // The first suggestion of each phrase of the rows that has one, by
-  // phrase; made with the rows.
-  std::unordered_map<std::string, Suggestion> Podpowiedzi;
+  // The suggestions of each phrase of the rows that has any, best first,
+  // by phrase; made with the rows.
+  std::unordered_map<std::string, std::vector<Suggestion>> Podpowiedzi;
+  // The candidate that Ctrl+Space last took in the change dialog, as the
+  // status line names it ("; Podpowiedź 2 z 3: ..."), shown while that
+  // dialog is open.
+  std::string WybranyKandydat;
+  ui::Ref<ui::OknoModalne> OknoKandydata;
   // The phrases of the rows whose translations are marked to review
   // (engine/review.hpp); made with the rows.
   std::unordered_set<std::string> DoPrzegladu;
+  // The phrases of the rows that only the structure file gives (their
+  // default translation "?" is a mark); made with the rows.
+  std::unordered_set<std::string> ZeStruktury;
+  bool zeStruktury(const PhraseRow& row) const;
 
  public:
   // Which rows the browser shows: all (in the listing's order), or only the
@@ -160,9 +170,27 @@ class TlumaczenieDokumentu : public ui::Plan {
   // Confirms the current row's translation: it is no longer to review. A
   // beep when it is not to review.
   void potwierdz();
-  // Marks the translation to review when it is the current suggestion for
-  // the phrase and that suggestion is not exact (a similar phrase's).
+  // Marks the translation to review when it is a candidate for the phrase
+  // that only a similar phrase gives (no exact suggestion, nor the default
+  // translation, is the same text).
   void oznaczPodobna(std::string_view phrase, std::string_view translation);
+
+  // A translation that Ctrl+Space offers for a phrase, and where it comes
+  // from, as the status line names it.
+  struct Kandydat {
+    std::string tlumaczenie;
+    std::string skad;     // "Paragon", "Paragon; podobna fraza \"Uwaga\", 86%", ...
+    bool podobna = false;  // only a similar phrase gives it
+  };
+  // The candidates for a phrase, in order: its suggestions from other
+  // documents (exact first, then similar phrases, best first), then its
+  // default translation; each text once.
+  std::vector<Kandydat> kandydaci(const std::string& phrase,
+                                  const std::string& default_translation) const;
+  // Shows in the status line which candidate (number from 1, of count) was
+  // taken, while the dialog is open.
+  void pokazKandydata(const Kandydat& candidate, std::size_t number, std::size_t count,
+                      ui::OknoModalne* dialog);
   // Opens the find dialog "Szukaj": as the person types, the current row
   // becomes the first row from it whose phrase, translation or default
   // translation holds the text (without regard to case or accents: "zolw"
@@ -213,6 +241,10 @@ class TlumaczenieDokumentu : public ui::Plan {
   std::string bledy(std::string_view phrase, std::string_view translation) const;
   // The first suggestion for the phrase of the rows, or null.
   const Suggestion* podpowiedz(const std::string& phrase) const;
+  // The default translation of a row ("" for a structure file's mark).
+  std::string domyslne(const Value& row) const;
+  // The status line's part naming the candidate taken, "" when none is.
+  std::string tekstKandydata() const;
   void pokazStan();
   // The first row from row `from` on (wrapping) that holds the text; 0 for
   // none. And how many rows hold it.

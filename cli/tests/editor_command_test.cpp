@@ -615,6 +615,41 @@ TEST_F(EditorWorkTest, UndoKeepsAnotherProcessesChangesAndAsksForItsPhrase) {
   EXPECT_NE(file.find("Zaliczka=Advance\r\n"), std::string::npos) << file;
 }
 
+// Ctrl+Space takes the candidates in turn: the exact suggestion, then a
+// similar phrase's with its per cent, wrapping round; for a phrase with a
+// default translation, that one. The status line names which and whence.
+TEST_F(EditorWorkTest, CtrlSpaceTakesTheCandidatesInTurn) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "[Paragon]\r\nUwagi=Notes\r\n[Zam\xa2wienie]\r\nUwaga=Note\r\n");
+  const char* counts = "6 fraz, 2 bez tłumaczenia";
+  const std::string exact = std::string(counts) + "; Podpowiedź 1 z 2: Notes (Paragon)";
+  const std::string similar =
+      std::string(counts) + "; Podpowiedź 2 z 2: Note (Zamówienie; podobna fraza \"Uwaga\", 80%)";
+  const std::string fallback = std::string(counts) + "; Podpowiedź 1 z 1: Seller (domyślne tłumaczenie)";
+  walk({
+      {key("End"), "Uwagi"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "Uwagi", exact.c_str()},
+      {key("Ctrl+Space"), "Uwagi", similar.c_str()},
+      {key("Ctrl+Space"), "Uwagi", exact.c_str()},
+      {key("Ctrl+Space"), "Uwagi", similar.c_str()},
+      {key("Escape"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)", kEditor},
+      {key("Up"), "Sprzedawca"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "Sprzedawca", fallback.c_str()},
+      {key("Ctrl+Enter"), "Uwagi", "", "Tłumaczenie"},  // stored; on to Uwagi
+      {key("Ctrl+Space")},
+      {key("Ctrl+Space")},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia; Do przeglądu", kEditor},
+  });
+  const std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Uwagi=Note\r\n"), std::string::npos) << file;
+  const std::string marks = read_store(".tlumacz/review.ini");
+  EXPECT_NE(marks.find("Uwagi=Note"), std::string::npos) << marks;
+  EXPECT_EQ(marks.find("Sprzedawca"), std::string::npos) << marks;
+}
+
 // The status line names the faults of the current row's translation.
 TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) +

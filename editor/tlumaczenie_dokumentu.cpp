@@ -71,6 +71,7 @@ void TlumaczenieDokumentu::init(const Value& parent) {
       ->skrotKlawiszowy(ui::key::F(8));
   Ramka->rozmiesc();
   Stan = ui::class_of<ui::Napis>().new_(Ramka, Point{340, 12.5}, tekstStanu());
+  polozStan();
 
   resize();
   // Up, Down and the command keys work on the rows at once.
@@ -87,7 +88,9 @@ Value TlumaczenieDokumentu::drawingAreaResize(Size old_size, Size new_size) {
                            (area.height - Odleglosc) + 5},
                      false);
   }
-  return Plan::drawingAreaResize(old_size, new_size);
+  const Value result = Plan::drawingAreaResize(old_size, new_size);
+  polozStan();
+  return result;
 }
 
 void TlumaczenieDokumentu::zmianaJezyka() {

@@ -6,7 +6,9 @@
 // dictionary pickers, a browser with one row per phrase {phrase, translation,
 // default translation} (texts in stored form, "^" for a carriage return) and
 // a row of buttons: "Dodaj" (F2), "Tłumacz" (F4), "Usuń" (F8), with the status
-// line "N fraz, M bez tłumaczenia" right of them. For a current row without a
+// line "N fraz, M bez tłumaczenia, K tylko domyślne" right of them (the noun
+// in its Polish plural form, host/plural.hpp; two lines where the text
+// needs them). For a current row without a
 // translation that the store can suggest one for (what the phrase is in the
 // language's other documents), the status line goes on with
 // "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
@@ -246,6 +248,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   // The status line's part naming the candidate taken, "" when none is.
   std::string tekstKandydata() const;
   void pokazStan();
+  // Places the status line in the button frame, as wide as the frame lets it.
+  void polozStan();
   // The first row from row `from` on (wrapping) that holds the text; 0 for
   // none. And how many rows hold it.
   std::size_t znajdz(std::string_view text, std::size_t from) const;

@@ -375,27 +375,27 @@ class EditorWorkTest : public EditorCommandTest {
 // comes first).
 TEST_F(EditorWorkTest, EveryCommandActsOnThePhraseShownSelected) {
   walk({
-      {R"({"do": "snapshot"})", "Razem", "6 fraz, 2 bez tłumaczenia", kEditor},
+      {R"({"do": "snapshot"})", "Razem", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne", kEditor},
       // Changing a phrase moves it in the rows; the selection goes with it.
       {key("End"), "Uwagi"},
       {key("Up"), "Sprzedawca"},
       {key("F4"), "", "", "Tłumaczenie"},
       {type("Seller", 2)},
-      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne", kEditor},
       // Escape in the dialog stores nothing.
       {key("F4"), "", "", "Tłumaczenie"},
       {type("X", 2)},
-      {key("Escape"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Escape"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne", kEditor},
       // Adding, with Enter in the phrase field: the new row is current.
       {key("F2"), "", "", "Tłumaczenie"},
       {type("Notes", 2)},
       {type("Do zapłaty", 1)},
-      {key("Enter"), "Do zapłaty", "7 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Enter"), "Do zapłaty", "7 fraz, 1 bez tłumaczenia, 0 tylko domyślne", kEditor},
       // Deleting: Nabywca has no default translation and goes; the row that
       // took its place is current.
       {key("Home"), "Razem"},
       {key("Down"), "Nabywca"},
-      {R"({"do": "key", "key": "F8", "answers": [true]})", "Ilość", "6 fraz, 1 bez tłumaczenia"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Ilość", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne"},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
@@ -417,7 +417,7 @@ TEST_F(EditorWorkTest, SelectionAfterDeletingAndPicking) {
       {paragon, "Gotówka", "", kParagon},
       // The picker keeps the focus; type-ahead in the rows goes to the last.
       {R"({"do": "type", "target": {browser}, "text": "r"})", "Reszta"},
-      {R"({"do": "key", "key": "F8", "answers": [true]})", "Gotówka", "1 fraz, 0 bez tłumaczenia"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Gotówka", "1 fraza, 0 bez tłumaczenia, 0 tylko domyślne"},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_EQ(file.find("Razem="), std::string::npos) << file;
@@ -452,14 +452,14 @@ TEST_F(EditorWorkTest, NextUntranslatedBeepsWhenNoneIsLeft) {
       {key("Ctrl+Down"), "Sprzedawca"},
       {key("F4")},
       {type("Seller", 2)},
-      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia"},
+      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne"},
       {key("Ctrl+Down"), "Uwagi"},
       {key("F4")},
       {type("   ", 2)},  // blanks only: still untranslated
-      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia"},
+      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne"},
       {key("F4")},
       {type("Notes", 2)},
-      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia"},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 0 tylko domyślne"},
       {key("Ctrl+Down"), "Uwagi", "", kEditor, true},
   });
 }
@@ -476,17 +476,17 @@ class EditorSuggestionTest : public EditorWorkTest {
 
 TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
   walk({
-      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
-      {key("Up"), "Sprzedawca", "6 fraz, 2 bez tłumaczenia"},  // its default is printed
-      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
-      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
+      {key("End"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon)"},
+      {key("Up"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},  // its default is printed
+      {key("Home"), "Razem", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("End"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon)"},
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "", "", "Tłumaczenie"},
-      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 1 tylko domyślne", kEditor},
       // A translated phrase has nothing to suggest.
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "", "", "Tłumaczenie", true},
-      {key("Escape"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Escape"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 1 tylko domyślne", kEditor},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
@@ -621,7 +621,7 @@ TEST_F(EditorWorkTest, UndoKeepsAnotherProcessesChangesAndAsksForItsPhrase) {
 TEST_F(EditorWorkTest, CtrlSpaceTakesTheCandidatesInTurn) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) +
                                    "[Paragon]\r\nUwagi=Notes\r\n[Zam\xa2wienie]\r\nUwaga=Note\r\n");
-  const char* counts = "6 fraz, 2 bez tłumaczenia";
+  const char* counts = "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne";
   const std::string exact = std::string(counts) + "; Podpowiedź 1 z 2: Notes (Paragon)";
   const std::string similar =
       std::string(counts) + "; Podpowiedź 2 z 2: Note (Zamówienie; podobna fraza \"Uwaga\", 80%)";
@@ -633,14 +633,14 @@ TEST_F(EditorWorkTest, CtrlSpaceTakesTheCandidatesInTurn) {
       {key("Ctrl+Space"), "Uwagi", similar.c_str()},
       {key("Ctrl+Space"), "Uwagi", exact.c_str()},
       {key("Ctrl+Space"), "Uwagi", similar.c_str()},
-      {key("Escape"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)", kEditor},
+      {key("Escape"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon)", kEditor},
       {key("Up"), "Sprzedawca"},
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "Sprzedawca", fallback.c_str()},
       {key("Ctrl+Enter"), "Uwagi", "", "Tłumaczenie"},  // stored; on to Uwagi
       {key("Ctrl+Space")},
       {key("Ctrl+Space")},
-      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia; Do przeglądu", kEditor},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 0 tylko domyślne; Do przeglądu", kEditor},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
@@ -650,16 +650,33 @@ TEST_F(EditorWorkTest, CtrlSpaceTakesTheCandidatesInTurn) {
   EXPECT_EQ(marks.find("Sprzedawca"), std::string::npos) << marks;
 }
 
+// The status line counts the three states that `tlumacz status` counts,
+// with the plural of "fraza" that its number takes.
+TEST_F(EditorWorkTest, StatusLineCountsAsTheStatusCommandDoes) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "[Faktura]\r\nPusta=\r\nBlank=  \r\nSprzedawca=\r\n");
+  write_store("Bazowe/angielski.ini", "[Faktura]\r\nSprzedawca=Seller\r\nRazem=Sum\r\nBlank=Empty\r\n");
+  const Outcome status = tlumacz({"status", "-l", "angielski", "--document", "Faktura", "--json"});
+  ASSERT_EQ(status.status, 0) << status.err;
+  const Json counts = Json::parse(status.out)[0];
+  const auto number = [&](const char* name) { return std::to_string(counts[name].get<int>()); };
+  ASSERT_EQ(counts["total"], 8) << status.out;  // Razem, Nabywca, Ilość, Dwie^linie, Pusta, Blank, Sprzedawca, Uwagi
+  const std::string line = number("total") + " fraz, " + number("missing") + " bez tłumaczenia, " +
+                           number("default_only") + " tylko domyślne";
+  EXPECT_EQ(line, "8 fraz, 2 bez tłumaczenia, 2 tylko domyślne");
+  walk({{R"({"do": "snapshot"})", "", line.c_str()}});
+}
+
 // The status line names the faults of the current row's translation.
 TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) +
                                    "[Faktura]\r\nUwaga!=Attention\r\nStrona %d z %d=Page %d\r\n");
   walk({
-      {key("Home"), "Razem", "8 fraz, 2 bez tłumaczenia"},
-      {key("End"), "Uwagi", "8 fraz, 2 bez tłumaczenia"},
-      {key("Up"), "Sprzedawca", "8 fraz, 2 bez tłumaczenia"},
-      {key("Up"), "Strona %d z %d", "8 fraz, 2 bez tłumaczenia; Brak '%d'"},
-      {key("Up"), "Uwaga!", "8 fraz, 2 bez tłumaczenia; Brak '!' na końcu"},
+      {key("Home"), "Razem", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("End"), "Uwagi", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Up"), "Sprzedawca", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Up"), "Strona %d z %d", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Brak '%d'"},
+      {key("Up"), "Uwaga!", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Brak '!' na końcu"},
   });
 }
 
@@ -669,12 +686,12 @@ TEST_F(EditorWorkTest, ReviewWalkedAndConfirmed) {
   host::testing::make_native_dir(store_file(".tlumacz"));
   write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\nIlo\x98\x86=Quantity\r\n");
   walk({
-      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
-      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
-      {key("Ctrl+Shift+Down"), "Ilość", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
-      {key("Ctrl+Enter"), "Ilość", "6 fraz, 2 bez tłumaczenia"},
-      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
-      {key("Down"), "Ilość", "6 fraz, 2 bez tłumaczenia"},
+      {key("Home"), "Razem", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Do przeglądu"},
+      {key("Ctrl+Shift+Down"), "Ilość", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Do przeglądu"},
+      {key("Ctrl+Enter"), "Ilość", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Do przeglądu"},
+      {key("Down"), "Ilość", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
       {key("Ctrl+Enter"), "Ilość", "", "", true},  // not to review
   });
   const std::string marks = read_store(".tlumacz/review.ini");
@@ -686,10 +703,10 @@ TEST_F(EditorWorkTest, ReviewWalkedAndConfirmed) {
 TEST_F(EditorWorkTest, ASimilarPhrasesTranslationTakenIsToReview) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Paragon]\r\nUwaga=Note\r\n");
   walk({
-      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Note (Paragon)"},
+      {key("End"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Note (Paragon)"},
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "", "", "Tłumaczenie"},
-      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia; Do przeglądu", kEditor},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 1 tylko domyślne; Do przeglądu", kEditor},
   });
   EXPECT_NE(read_store(".tlumacz/review.ini").find("[angielski\\Faktura]\r\nUwagi=Note\r\n"),
             std::string::npos);
@@ -701,13 +718,13 @@ TEST_F(EditorWorkTest, FilterShowsTheRowsThatNeedWork) {
   host::testing::make_native_dir(store_file(".tlumacz"));
   write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\n");
   walk({
-      {key("Ctrl+Shift+F"), "Sprzedawca", "2 fraz, 2 bez tłumaczenia; Filtr: bez tłumaczenia"},
+      {key("Ctrl+Shift+F"), "Sprzedawca", "2 frazy, 1 bez tłumaczenia, 1 tylko domyślne; Filtr: bez tłumaczenia"},
       {key("Down"), "Uwagi"},
       {key("Ctrl+Shift+F"), "Nabywca",
-       "1 fraz, 0 bez tłumaczenia; Do przeglądu; Filtr: do przeglądu"},
+       "1 fraza, 0 bez tłumaczenia, 0 tylko domyślne; Do przeglądu; Filtr: do przeglądu"},
       {key("Ctrl+Shift+F"), "Uwaga!",
-       "1 fraz, 0 bez tłumaczenia; Brak '!' na końcu; Filtr: z błędem"},
-      {key("Ctrl+Shift+F"), "Razem", "7 fraz, 2 bez tłumaczenia"},
+       "1 fraza, 0 bez tłumaczenia, 0 tylko domyślne; Brak '!' na końcu; Filtr: z błędem"},
+      {key("Ctrl+Shift+F"), "Razem", "7 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
   });
 }
 

@@ -78,7 +78,7 @@ std::optional<std::string> host_argument(const Json& step, const char* name, std
 
 class ScriptRun {
  public:
-  ScriptRun(std::istream& in) : in_(in) {}
+  ScriptRun(std::istream& in, bool changes) : in_(in), changes_by_default_(changes) {}
 
   int run(const UiCommand& command, const std::vector<std::string>& args) {
     HeadlessBackend& backend = driver_.backend();
@@ -138,6 +138,14 @@ class ScriptRun {
           }
           backend.answers.push_back(answer.get<bool>());
         }
+      }
+    }
+    changes_ = changes_by_default_;
+    if (step.contains("answer")) {
+      if (step["answer"] == "changes" || step["answer"] == "all") {
+        changes_ = step["answer"] == "changes";
+      } else {
+        why = "\"answer\" must be \"changes\" or \"all\"";
       }
     }
     if (step.contains("hide_notices")) {
@@ -220,7 +228,14 @@ class ScriptRun {
     if (end) answer["end"] = true;
     answer["ok"] = end || pending_error_.empty();
     if (!end && !pending_error_.empty()) answer["error"] = pending_error_;
-    answer["windows"] = windows_json();
+    Json windows = windows_json();
+    if (changes_ && !end) {
+      answer["windows"] = changed_windows(shown_windows_, windows);
+      answer["closed_windows"] = closed_windows(shown_windows_, windows);
+    } else {
+      answer["windows"] = windows;
+    }
+    shown_windows_ = std::move(windows);
     answer["messages"] = messages_json(driver_.take_messages());
     answer["variables"] = variables_json();
     answer["tables"] = tables_json();
@@ -235,6 +250,12 @@ class ScriptRun {
   }
 
   std::istream& in_;
+  // Whether answers show only what changed: by default (--changes), and
+  // for the step being answered.
+  bool changes_by_default_ = false;
+  bool changes_ = false;
+  // The windows as the last answer saw them.
+  Json shown_windows_ = Json::array();
   Driver driver_;
   int step_number_ = 0;  // of the last line read
   bool pending_ = false;  // a step whose answer is still to be written
@@ -283,7 +304,7 @@ int run_ui(const UiCommand& command, const std::vector<std::string>& args,
     if (!file) throw CommandError(kFailure, "cannot read the script " + in_quotes(*options.script));
     in = &file;
   }
-  ScriptRun run(*in);
+  ScriptRun run(*in, options.changes);
   return run.run(command, args);
 }
 

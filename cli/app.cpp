@@ -533,6 +533,8 @@ void add_ui(CLI::App& app, Commands& c) {
   ui->prefix_command();
   ui->fallthrough(false);
   add_optional(ui, "--script", c.ui.script, tr("the script of steps, one JSON object a line"));
+  ui->add_flag("--changes", c.ui.changes,
+               tr("answer each step with only the windows and controls that changed since the last answer"));
   when_chosen(ui, c, [&c, ui] {
     for (const std::string& arg : ui->remaining()) c.ui.command.push_back(unmarked(arg));
     c.ui.headless = c.global.headless;

@@ -1,6 +1,7 @@
 // The editor's commands: adding and changing a translation in the phrase
-// dialog (where Ctrl+Space takes the suggestion, and a translation with a
-// fault is stored only after a warning and a second OK), deleting one after a
+// dialog (where Ctrl+Space takes the suggestion, a translation with a fault
+// is stored only after a warning and a second OK, and the add dialog without
+// a phrase stays open and says so), deleting one after a
 // question, and the two store operations behind them, which hand the change
 // to the engine and reload the rows.
 //
@@ -83,10 +84,10 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
                                       ->create(1453);
   translation->wymagane();
 
-  // Stores what is typed and closes the dialog. In the change dialog a
-  // translation with a fault is stored only when asked again for the same
-  // text (a second OK), or without a question (Ctrl+Enter).
-  const auto store = std::make_shared<std::function<void(bool)>>(
+  // Stores what is typed and closes the dialog; false when it stays. In the
+  // change dialog a translation with a fault is stored only when asked again
+  // for the same text (a second OK), or without a question (Ctrl+Enter).
+  const auto store = std::make_shared<std::function<bool(bool)>>(
       [editor = ui::Ref<TlumaczenieDokumentu>(this),
        fields = std::array{ui::Ref<ui::PoleTekstowe>(phrase), ui::Ref<ui::PoleTekstowe>(translation)},
        window = ui::Ref<ui::OknoModalne>(oOkno), warned = std::string(),
@@ -94,34 +95,50 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
         const std::string typed_phrase = fields[0] ? fields[0]->getData() : std::string();
         const std::string typed_translation = fields[1] ? fields[1]->editBuffer() : std::string();
         if (checked && change && editor && !editor->przyjmij(typed_phrase, typed_translation, warned)) {
-          return;
+          return false;
+        }
+        // Without a phrase nothing could be stored: the dialog stays with
+        // what was typed, and says why.
+        if (!change && host::is_empty(typed_phrase)) {
+          host::Niepowodzenie(literal("Proszę podać frazę"));
+          if (fields[1]) fields[1]->setFocus();
+          return false;
         }
         if (editor) {
           editor->oznaczPodobna(typed_phrase, typed_translation);
           editor->ustawTlumaczenie(typed_phrase, typed_translation);
         }
         if (window) window->destroy();
+        return true;
       });
 
   if (shape.change) {
     translation->setData(Przegladarka->element(2));
     // Ctrl+Space: the suggestion for the phrase, to change or take with OK;
-    // Ctrl+Enter: store even with a fault.
+    // Ctrl+Enter: store even with a fault, then on to the next untranslated
+    // phrase in its own dialog.
     oOkno->keys = [editor = ui::Ref<TlumaczenieDokumentu>(this),
                    field = ui::Ref<ui::PoleTekstowe>(translation),
-                   phrase = Przegladarka->element(1), store](int key_code) {
+                   window = ui::Ref<ui::OknoModalne>(oOkno), phrase = Przegladarka->element(1),
+                   default_translation = domyslne(Przegladarka->wiersz), store,
+                   taken = std::size_t{0}](int key_code) mutable {
       if (key_code == (ui::key::kCtrl | ui::key::kEnter)) {
-        (*store)(false);
+        if ((*store)(false) && editor) editor->tlumaczNastepny();
         return true;
       }
       if (key_code != (ui::key::kCtrl | ui::key::kSpace)) return false;
-      const Suggestion* suggestion = editor ? editor->podpowiedz(phrase) : nullptr;
-      if (!suggestion || !field) {
+      // Each press takes the next candidate, wrapping round.
+      const std::vector<Kandydat> candidates =
+          editor ? editor->kandydaci(phrase, default_translation) : std::vector<Kandydat>{};
+      if (candidates.empty() || !field) {
         ui::beep();
         return true;
       }
-      field->setData(suggestion->translation);
+      const std::size_t number = taken++ % candidates.size();
+      field->setData(candidates[number].tlumaczenie);
       field->setFocus();
+      field->selectAll();
+      editor->pokazKandydata(candidates[number], number + 1, candidates.size(), window.get());
       return true;
     };
   }
@@ -138,9 +155,15 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
 
   ui::PrzyciskZIkona* cancel = ui::class_of<ui::PrzyciskZIkona>().new_(
       area, Point{shape.change ? ok_x() + 110 : 145.0, 10}, Size{100, 25}, "Anuluj", 24);
-  cancel->activate = [window = ui::Ref<ui::OknoModalne>(oOkno)] {
+  // Closing the dialog without storing takes the candidate's name off the
+  // status line.
+  const auto cancel_dialog = [window = ui::Ref<ui::OknoModalne>(oOkno),
+                              editor = ui::Ref<TlumaczenieDokumentu>(this)] {
     if (window) window->destroy();
+    if (editor) editor->pokazStan();
   };
+  cancel->activate = cancel_dialog;
+  oOkno->close = cancel_dialog;
   cancel->helpLink = 1449;
   // Enter in either field is OK, Escape is Anuluj.
   oOkno->defaultButton = ok;
@@ -148,6 +171,12 @@ void TlumaczenieDokumentu::otworzOkno(const DialogShape& shape) {
 
   oOkno->show();
   translation->setFocus();
+  // A filled field is selected whole, so that typing replaces it.
+  translation->selectAll();
+}
+
+void TlumaczenieDokumentu::tlumaczNastepny() {
+  if (nastepnyBezTlumaczenia()) zmienTlumaczenie();
 }
 
 bool TlumaczenieDokumentu::przyjmij(std::string_view phrase, std::string_view translation,
@@ -173,20 +202,12 @@ Value TlumaczenieDokumentu::usun() {
 void TlumaczenieDokumentu::ustawTlumaczenie(std::string_view phrase,
                                             std::string_view translation) {
   if (host::is_empty(phrase)) return;
-  engine::TXTENGINE().addTranslation(jezyk(), slownik(), phrase, translation);
-  const std::string acted_on(phrase);  // phrase may be a view of a row that goes
-  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
-  aktualizujPrzegladarke();
-  wybierzFraze(acted_on, row);
+  zmienWpis(phrase, std::string(translation));
 }
 
 void TlumaczenieDokumentu::usunTlumaczenie(std::string_view phrase) {
   if (host::is_empty(phrase)) return;
-  engine::TXTENGINE().deleteTranslation(jezyk(), slownik(), phrase);
-  const std::string acted_on(phrase);
-  const std::size_t row = Przegladarka ? Przegladarka->current_row() : 0;
-  aktualizujPrzegladarke();
-  wybierzFraze(acted_on, row);
+  zmienWpis(phrase, std::nullopt);
 }
 
 }  // namespace tlumacz::editor

@@ -1,5 +1,5 @@
-// Finding the work in the editor: the status line with the count of phrases
-// and of untranslated ones (and the suggestion for the current row, or the
+// Finding the work in the editor: the status line with the count of phrases,
+// of missing ones and of those with only a default translation (and the suggestion for the current row, or the
 // faults of its translation), the way to the next untranslated phrase, the
 // find dialog, and the window's keys for them.
 #include <array>
@@ -9,6 +9,7 @@
 #include "engine/checks.hpp"
 #include "engine/review.hpp"
 #include "host/charset.hpp"
+#include "host/plural.hpp"
 #include "host/text_and_file_helpers.hpp"
 #include "host/ui/screen.hpp"
 #include "host/value.hpp"
@@ -52,6 +53,10 @@ std::string nazwaFiltra(TlumaczenieDokumentu::Filtr filtr) {
 // Where the status line stands in the button frame, and the room it has.
 constexpr double kStatusX = 340;
 constexpr double kStatusRoom = 200;
+// Its two lines: from the buttons' top edge (35 in the 45 high frame) down
+// to 2.5 above the frame's bottom.
+constexpr double kStatusBottom = 2.5;
+constexpr double kStatusHeight = 32.5;
 // The margins round the picker frame and the button frame.
 constexpr double kMargin = 10;
 
@@ -59,17 +64,23 @@ constexpr double kMargin = 10;
 
 // The one place that composes the status line.
 std::string TlumaczenieDokumentu::tekstStanu() const {
-  std::size_t phrases = 0, without = 0;
+  // The three states that a status report counts: translated, with only a
+  // default translation, and missing (neither).
+  long long phrases = 0, missing = 0, default_only = 0;
   if (Przegladarka) {
     for (const Value& row : Przegladarka->aArray) {
       if (host::is_empty(cell(row, 0))) continue;
       ++phrases;
-      if (untranslated(row)) ++without;
+      if (!untranslated(row)) continue;
+      ++(host::is_empty(domyslne(row)) ? missing : default_only);
     }
   }
-  std::string text = std::to_string(phrases) + " fraz, " + std::to_string(without) +
-                     literal(" bez tłumaczenia");
-  if (Przegladarka && untranslated(Przegladarka->wiersz)) {
+  std::string text = host::counted(phrases, {"fraza", "frazy", "fraz"}) + ", " +
+                     std::to_string(missing) + literal(" bez tłumaczenia, ") +
+                     std::to_string(default_only) + literal(" tylko domyślne");
+  if (const std::string candidate = tekstKandydata(); !candidate.empty()) {
+    text += candidate;
+  } else if (Przegladarka && untranslated(Przegladarka->wiersz)) {
     if (const Suggestion* suggestion = podpowiedz(cell(Przegladarka->wiersz, 0))) {
       text += literal("; Podpowiedź: ") + suggestion->translation + " (" +
               host::AJoin(suggestion->documents, ", ") + ")";
@@ -96,28 +107,31 @@ std::string TlumaczenieDokumentu::bledy(std::string_view phrase,
 
 const Suggestion* TlumaczenieDokumentu::podpowiedz(const std::string& phrase) const {
   const auto it = Podpowiedzi.find(phrase);
-  return it == Podpowiedzi.end() ? nullptr : &it->second;
+  return it == Podpowiedzi.end() || it->second.empty() ? nullptr : &it->second.front();
 }
 
 void TlumaczenieDokumentu::pokazStan() {
   if (Stan) Stan->setCaption(tekstStanu());
 }
 
-// Makes the next row (wrapping round) that wanted holds current; a beep when
-// none does.
+// Makes the next row (wrapping round) that wanted holds current; a beep and
+// false when none does.
 template <typename Wanted>
-void next_row(ui::Przegladarka* browser, Wanted wanted) {
-  if (!browser) return;
+bool next_row(ui::Przegladarka* browser, Wanted wanted) {
+  if (!browser) return false;
   const host::Array& rows = browser->aArray;
   const std::size_t current = browser->current_row();
   for (std::size_t step = 1; step <= rows.size(); ++step) {
     const std::size_t index = (current + step - 1) % rows.size() + 1;
-    if (wanted(rows[index - 1])) return browser->setCurrentRow(index);
+    if (!wanted(rows[index - 1])) continue;
+    browser->setCurrentRow(index);
+    return true;
   }
   ui::beep();
+  return false;
 }
 
-void TlumaczenieDokumentu::nastepnyBezTlumaczenia() { next_row(Przegladarka, untranslated); }
+bool TlumaczenieDokumentu::nastepnyBezTlumaczenia() { return next_row(Przegladarka, untranslated); }
 
 bool TlumaczenieDokumentu::pokazuje(const Value& row, const checks::CheckSettings& settings) const {
   switch (filtr) {
@@ -150,13 +164,6 @@ void TlumaczenieDokumentu::potwierdz() {
   engine::confirm_review(jezyk(), {&confirmed, 1});
   DoPrzegladu.erase(phrase);
   pokazStan();
-}
-
-void TlumaczenieDokumentu::oznaczPodobna(std::string_view phrase, std::string_view translation) {
-  const Suggestion* suggestion = podpowiedz(std::string(phrase));
-  if (!suggestion || suggestion->exact || suggestion->translation != translation) return;
-  const TranslationChange taken{slownik(), std::string(phrase), std::string(translation)};
-  engine::mark_for_review(jezyk(), {&taken, 1});
 }
 
 std::size_t TlumaczenieDokumentu::znajdz(std::string_view text, std::size_t from) const {
@@ -249,9 +256,25 @@ bool TlumaczenieDokumentu::keyPressed(int key_code) {
     case ui::key::kCtrl | ui::key::kShift | ui::key::character('F'):
       nastepnyFiltr();
       return true;
+    case ui::key::kCtrl | ui::key::character('Z'):
+      cofnij();
+      return true;
+    case ui::key::kCtrl | ui::key::character('Y'):
+      ponow();
+      return true;
     default:
       return false;
   }
+}
+
+// The status line takes the room right of the buttons to the frame's end,
+// from the buttons' top edge down, and wraps onto a second line there, so
+// that a long suggestion shows whole.
+void TlumaczenieDokumentu::polozStan() {
+  if (!Stan || !Ramka) return;
+  const double room = std::max(kStatusRoom, Ramka->currentSize().width - kStatusX - kMargin / 2);
+  Stan->setPos(Point{kStatusX, kStatusBottom});
+  Stan->setSize(Size{room, kStatusHeight});
 }
 
 Size TlumaczenieDokumentu::minimumSize() const {

@@ -4,6 +4,7 @@
 #include "editor/tlumaczenie_dokumentu.hpp"
 
 #include "engine/checks.hpp"
+#include "engine/held_translation.hpp"
 #include "engine/review.hpp"
 #include "engine/suggestions.hpp"
 #include "engine/txt_engine.hpp"
@@ -70,6 +71,7 @@ void TlumaczenieDokumentu::init(const Value& parent) {
       ->skrotKlawiszowy(ui::key::F(8));
   Ramka->rozmiesc();
   Stan = ui::class_of<ui::Napis>().new_(Ramka, Point{340, 12.5}, tekstStanu());
+  polozStan();
 
   resize();
   // Up, Down and the command keys work on the rows at once.
@@ -86,7 +88,9 @@ Value TlumaczenieDokumentu::drawingAreaResize(Size old_size, Size new_size) {
                            (area.height - Odleglosc) + 5},
                      false);
   }
-  return Plan::drawingAreaResize(old_size, new_size);
+  const Value result = Plan::drawingAreaResize(old_size, new_size);
+  polozStan();
+  return result;
 }
 
 void TlumaczenieDokumentu::zmianaJezyka() {
@@ -108,17 +112,20 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   const std::string dictionary = slownik();
   host::Array rows;
   Podpowiedzi.clear();
+  OknoKandydata = {};  // the candidate named was for the rows as they were
   DoPrzegladu.clear();
+  ZeStruktury.clear();
   if (!host::is_empty(language) && !host::is_empty(dictionary)) {
     for (TranslationChange& mark : engine::review_marks(language)) {
       if (mark.document == host::trim(dictionary)) DoPrzegladu.insert(std::move(mark.phrase));
     }
     for (PhraseRow& row : engine::TXTENGINE().translate(language, dictionary)) {
+      if (zeStruktury(row)) ZeStruktury.insert(row.phrase);
       rows.emplace_back(host::Array{std::move(row.phrase), std::move(row.translation),
                                     std::move(row.default_translation)});
     }
     for (PhraseSuggestions& phrase : engine::suggestions(language, dictionary)) {
-      Podpowiedzi.emplace(std::move(phrase.phrase), std::move(phrase.suggestions.front()));
+      Podpowiedzi.emplace(std::move(phrase.phrase), std::move(phrase.suggestions));
     }
   }
   if (filtr != Filtr::wszystkie) {
@@ -129,6 +136,22 @@ void TlumaczenieDokumentu::aktualizujPrzegladarke() {
   Przegladarka->aArray = std::move(rows);
   Przegladarka->refreshAll();
   pokazStan();
+}
+
+// The listing shows "?" as the default translation of a phrase that only
+// the structure file gives: a mark, which neither file holds.
+bool TlumaczenieDokumentu::zeStruktury(const PhraseRow& row) const {
+  if (!host::is_empty(row.translation) || row.default_translation != "?") return false;
+  if (engine::held_translation(jezyk(), slownik(), row.phrase)) return false;
+  const host::IniFile* defaults = engine::TXTENGINE().defaultFile(jezyk());
+  return !defaults || !defaults->contains(host::trim(slownik()), row.phrase);
+}
+
+std::string TlumaczenieDokumentu::domyslne(const Value& row) const {
+  if (!row.is_array() || row.array().size() < 3 || !row.array()[2].is_text()) return {};
+  const Value& phrase = row.array()[0];
+  if (phrase.is_text() && ZeStruktury.contains(phrase.text())) return {};
+  return row.array()[2].text();
 }
 
 void TlumaczenieDokumentu::wybierzFraze(std::string_view phrase, std::size_t fallback) {

@@ -6,11 +6,14 @@
 // dictionary pickers, a browser with one row per phrase {phrase, translation,
 // default translation} (texts in stored form, "^" for a carriage return) and
 // a row of buttons: "Dodaj" (F2), "Tłumacz" (F4), "Usuń" (F8), with the status
-// line "N fraz, M bez tłumaczenia" right of them. For a current row without a
+// line "N fraz, M bez tłumaczenia, K tylko domyślne" right of them (the noun
+// in its Polish plural form, host/plural.hpp; two lines where the text
+// needs them). For a current row without a
 // translation that the store can suggest one for (what the phrase is in the
 // language's other documents), the status line goes on with
 // "; Podpowiedź: <translation> (<documents>)", and Ctrl+Space in the F4
-// phrase dialog puts that translation into its translation field; for a
+// phrase dialog puts that translation into its translation field (Ctrl+Enter
+// there stores it and opens the next untranslated phrase's dialog); for a
 // translated row it goes on with the faults of its translation
 // (engine/checks.hpp), such as "; Brak ':' na końcu". Around that layout the
 // window adds what a translator needs to find the work: after every reload
@@ -27,15 +30,19 @@
 // user-interface thread only.
 #pragma once
 
+#include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "host/ui/screen.hpp"
 #include "host/ui/window.hpp"
 #include "host/value.hpp"
 #include "tlumacz/checks.hpp"
+#include "tlumacz/phrase_listing.hpp"
 #include "tlumacz/suggestion.hpp"
 
 namespace tlumacz::editor {
@@ -55,12 +62,21 @@ class TlumaczenieDokumentu : public ui::Plan {
   ui::Napis* Stan = nullptr;
   // The text last searched for (Ctrl+F), which F3 finds again.
   std::string Szukany;
-  // The first suggestion of each phrase of the rows that has one, by
-  // phrase; made with the rows.
-  std::unordered_map<std::string, Suggestion> Podpowiedzi;
+  // The suggestions of each phrase of the rows that has any, best first,
+  // by phrase; made with the rows.
+  std::unordered_map<std::string, std::vector<Suggestion>> Podpowiedzi;
+  // The candidate that Ctrl+Space last took in the change dialog, as the
+  // status line names it ("; Podpowiedź 2 z 3: ..."), shown while that
+  // dialog is open.
+  std::string WybranyKandydat;
+  ui::Ref<ui::OknoModalne> OknoKandydata;
   // The phrases of the rows whose translations are marked to review
   // (engine/review.hpp); made with the rows.
   std::unordered_set<std::string> DoPrzegladu;
+  // The phrases of the rows that only the structure file gives (their
+  // default translation "?" is a mark); made with the rows.
+  std::unordered_set<std::string> ZeStruktury;
+  bool zeStruktury(const PhraseRow& row) const;
 
  public:
   // Which rows the browser shows: all (in the listing's order), or only the
@@ -69,6 +85,21 @@ class TlumaczenieDokumentu : public ui::Plan {
 
  private:
   Filtr filtr = Filtr::wszystkie;
+
+  // One change that this window stored: the phrase's entry in the language
+  // file before and after it (nothing: no entry), for undo and redo.
+  struct Zmiana {
+    std::string jezyk;
+    std::string slownik;
+    std::string fraza;
+    std::optional<std::string> przed;
+    std::optional<std::string> po;
+  };
+  static constexpr std::size_t kCofniecia = 100;
+  // The changes to undo, the last at the back (at most kCofniecia), and
+  // those undone, to redo, the last undone at the back.
+  std::deque<Zmiana> Cofanie;
+  std::vector<Zmiana> Ponawianie;
   // Whether the row is one that the filter shows.
   bool pokazuje(const Value& row, const checks::CheckSettings& settings) const;
 
@@ -86,6 +117,16 @@ class TlumaczenieDokumentu : public ui::Plan {
   // Removes the phrase's translation in the same way; an empty phrase does
   // nothing.
   void usunTlumaczenie(std::string_view phrase);
+
+  // Ctrl+Z: takes back the last change that this window stored (a change,
+  // an addition or a deletion; up to 100), writing the entry as it was
+  // through the engine as every change is written (so what other processes
+  // saved meanwhile is kept). When the file on disk no longer holds what
+  // the change stored (another process changed the phrase since), it asks
+  // first. A beep when there is nothing to take back.
+  void cofnij();
+  // Ctrl+Y: does the last change taken back again, in the same way.
+  void ponow();
 
   // Builds and shows the window on parent (kept as given) and loads the
   // first rows. When the base cannot open the window nothing is made and
@@ -115,8 +156,12 @@ class TlumaczenieDokumentu : public ui::Plan {
   void zmianaSlownika();
 
   // Makes the next row with an empty (or blanks-only) translation current,
-  // wrapping round; with none, the current row stays and the backend beeps.
-  void nastepnyBezTlumaczenia();
+  // wrapping round; with none, the current row stays, the backend beeps and
+  // the result is false.
+  bool nastepnyBezTlumaczenia();
+  // After Ctrl+Enter stored a translation: the next untranslated row in its
+  // own change dialog; with none a beep.
+  void tlumaczNastepny();
   // The same for the next row whose translation is to review.
   void nastepnyDoPrzegladu();
   // Shows the rows of the next filter (all, untranslated, to review, with a
@@ -127,9 +172,27 @@ class TlumaczenieDokumentu : public ui::Plan {
   // Confirms the current row's translation: it is no longer to review. A
   // beep when it is not to review.
   void potwierdz();
-  // Marks the translation to review when it is the current suggestion for
-  // the phrase and that suggestion is not exact (a similar phrase's).
+  // Marks the translation to review when it is a candidate for the phrase
+  // that only a similar phrase gives (no exact suggestion, nor the default
+  // translation, is the same text).
   void oznaczPodobna(std::string_view phrase, std::string_view translation);
+
+  // A translation that Ctrl+Space offers for a phrase, and where it comes
+  // from, as the status line names it.
+  struct Kandydat {
+    std::string tlumaczenie;
+    std::string skad;     // "Paragon", "Paragon; podobna fraza \"Uwaga\", 86%", ...
+    bool podobna = false;  // only a similar phrase gives it
+  };
+  // The candidates for a phrase, in order: its suggestions from other
+  // documents (exact first, then similar phrases, best first), then its
+  // default translation; each text once.
+  std::vector<Kandydat> kandydaci(const std::string& phrase,
+                                  const std::string& default_translation) const;
+  // Shows in the status line which candidate (number from 1, of count) was
+  // taken, while the dialog is open.
+  void pokazKandydata(const Kandydat& candidate, std::size_t number, std::size_t count,
+                      ui::OknoModalne* dialog);
   // Opens the find dialog "Szukaj": as the person types, the current row
   // becomes the first row from it whose phrase, translation or default
   // translation holds the text (without regard to case or accents: "zolw"
@@ -141,7 +204,7 @@ class TlumaczenieDokumentu : public ui::Plan {
   void szukajDalej();
 
   // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3, Ctrl+Shift+Down,
-  // Ctrl+Enter, Ctrl+Shift+F.
+  // Ctrl+Enter, Ctrl+Shift+F, Ctrl+Z, Ctrl+Y.
   bool keyPressed(int key_code) override;
   // Keeps the picker frame, the buttons with the status line and one row.
   ui::Size minimumSize() const override;
@@ -155,6 +218,18 @@ class TlumaczenieDokumentu : public ui::Plan {
   bool wybrano() const;
   // Builds and shows the phrase dialog.
   void otworzOkno(const DialogShape& shape);
+  // Sets (or, with nothing, removes) the phrase's entry of the current
+  // language and dictionary, reloads the rows on the phrase, and keeps the
+  // change for undo when the engine made it.
+  void zmienWpis(std::string_view phrase, std::optional<std::string> translation);
+  // Writes one end of a kept change (wanted) when the file on disk holds
+  // the other (expected) or the person says so when asked (verb names what
+  // is done: "cofnąć", "ponowić"); false when nothing was written.
+  bool przywroc(const Zmiana& change, const std::optional<std::string>& expected,
+                const std::optional<std::string>& wanted, std::string_view verb);
+  // Writes the entry through the engine and shows the rows on the phrase.
+  void zapiszWpis(std::string_view language, std::string_view dictionary, std::string_view phrase,
+                  const std::optional<std::string>& translation);
   // After a reload: makes the row of the phrase current, else row fallback
   // (the row that took its place, or the last row).
   void wybierzFraze(std::string_view phrase, std::size_t fallback);
@@ -168,7 +243,13 @@ class TlumaczenieDokumentu : public ui::Plan {
   std::string bledy(std::string_view phrase, std::string_view translation) const;
   // The first suggestion for the phrase of the rows, or null.
   const Suggestion* podpowiedz(const std::string& phrase) const;
+  // The default translation of a row ("" for a structure file's mark).
+  std::string domyslne(const Value& row) const;
+  // The status line's part naming the candidate taken, "" when none is.
+  std::string tekstKandydata() const;
   void pokazStan();
+  // Places the status line in the button frame, as wide as the frame lets it.
+  void polozStan();
   // The first row from row `from` on (wrapping) that holds the text; 0 for
   // none. And how many rows hold it.
   std::size_t znajdz(std::string_view text, std::size_t from) const;

@@ -104,7 +104,7 @@ _tlumacz() {
     ui)
       # What follows the window command is its own.
       [[ -n $action ]] && return
-      options=$'--script\n--help'
+      options=$'--script\n--changes\n--help'
       words=$(_tlumacz_window_commands)
       ;;
   esac

@@ -231,14 +231,50 @@ TEST_F(EditorCommandTest, AnswerShowsWhereTypingGoesInATextField) {
   ASSERT_TRUE(dialog.is_object());
   ASSERT_EQ(dialog["windows"].size(), 2u) << dialog.dump();
   const Json translation = text_field(dialog, 2);
-  ASSERT_FALSE(translation["edit_buffer"].get<std::string>().empty()) << translation.dump();
-  // The dialog's translation field has the caret at its start.
-  EXPECT_EQ(translation["selection"], (Json{{"start", 0}, {"end", 0}})) << translation.dump();
+  // The dialog opens on Razem=Total with the translation selected whole.
+  ASSERT_EQ(translation["edit_buffer"], "Total") << translation.dump();
+  EXPECT_EQ(translation["selection"], (Json{{"start", 0}, {"end", 5}})) << translation.dump();
   // Typing puts the caret after what was typed, counted in characters.
   const Json typed = session.step(
       R"({"do": "type", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Łączna kwota"})");
   EXPECT_EQ(text_field(typed, 2)["selection"], (Json{{"start", 12}, {"end", 12}})) << typed.dump();
   EXPECT_EQ(text_field(typed, 1)["selection"], (Json{{"start", 0}, {"end", 0}}));
+}
+
+// Typing at the caret, as a person does: over the whole selection of a
+// dialog just opened it replaces the translation; End, Home and Shift+End
+// move the caret and select as on screen.
+TEST_F(EditorCommandTest, TypingAtTheCaretReplacesTheSelectedTranslation) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  session.step(R"({"do": "key", "key": "F4"})");
+  const std::string at_caret = R"({"do": "type", "at": "caret", "target": {"kind": "PoleTekstowe", "index": 2}, "text": ")";
+  struct Step {
+    std::string line;
+    const char* buffer;
+    int start, end;
+  };
+  const Step steps[] = {
+      {at_caret + "Sum\"}", "Sum", 3, 3},
+      {R"({"do": "key", "key": "Home"})", "Sum", 0, 0},
+      {R"({"do": "key", "key": "Right"})", "Sum", 1, 1},
+      {R"({"do": "key", "key": "Shift+End"})", "Sum", 1, 3},
+      {at_caret + "ame\"}", "Same", 4, 4},
+      {R"({"do": "key", "key": "Home"})", "Same", 0, 0},
+      {at_caret + "The \"}", "The Same", 4, 4},
+      {R"({"do": "key", "key": "End"})", "The Same", 8, 8},
+      {at_caret + " total\"}", "The Same total", 14, 14},
+  };
+  for (const Step& s : steps) {
+    const Json answer = session.step(s.line);
+    ASSERT_EQ(answer["ok"], true) << s.line << "\n" << answer.dump();
+    EXPECT_EQ(text_field(answer, 2)["edit_buffer"], s.buffer) << s.line;
+    EXPECT_EQ(text_field(answer, 2)["selection"], (Json{{"start", s.start}, {"end", s.end}})) << s.line;
+  }
+  EXPECT_EQ(session.step(R"({"do": "type", "at": "end", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "x"})")["error"],
+            "\"at\" must be \"caret\"");
+  session.step(R"({"do": "key", "key": "Enter"})");
+  session.finish();
+  EXPECT_NE(read_store("angielski.ini").find("Razem=The Same total\r\n"), std::string::npos);
 }
 
 // What a translator sees of the editor in an answer: the phrase of the
@@ -339,27 +375,27 @@ class EditorWorkTest : public EditorCommandTest {
 // comes first).
 TEST_F(EditorWorkTest, EveryCommandActsOnThePhraseShownSelected) {
   walk({
-      {R"({"do": "snapshot"})", "Razem", "6 fraz, 2 bez tłumaczenia", kEditor},
+      {R"({"do": "snapshot"})", "Razem", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne", kEditor},
       // Changing a phrase moves it in the rows; the selection goes with it.
       {key("End"), "Uwagi"},
       {key("Up"), "Sprzedawca"},
       {key("F4"), "", "", "Tłumaczenie"},
       {type("Seller", 2)},
-      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne", kEditor},
       // Escape in the dialog stores nothing.
       {key("F4"), "", "", "Tłumaczenie"},
       {type("X", 2)},
-      {key("Escape"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Escape"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne", kEditor},
       // Adding, with Enter in the phrase field: the new row is current.
       {key("F2"), "", "", "Tłumaczenie"},
       {type("Notes", 2)},
       {type("Do zapłaty", 1)},
-      {key("Enter"), "Do zapłaty", "7 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Enter"), "Do zapłaty", "7 fraz, 1 bez tłumaczenia, 0 tylko domyślne", kEditor},
       // Deleting: Nabywca has no default translation and goes; the row that
       // took its place is current.
       {key("Home"), "Razem"},
       {key("Down"), "Nabywca"},
-      {R"({"do": "key", "key": "F8", "answers": [true]})", "Ilość", "6 fraz, 1 bez tłumaczenia"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Ilość", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne"},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
@@ -381,7 +417,7 @@ TEST_F(EditorWorkTest, SelectionAfterDeletingAndPicking) {
       {paragon, "Gotówka", "", kParagon},
       // The picker keeps the focus; type-ahead in the rows goes to the last.
       {R"({"do": "type", "target": {browser}, "text": "r"})", "Reszta"},
-      {R"({"do": "key", "key": "F8", "answers": [true]})", "Gotówka", "1 fraz, 0 bez tłumaczenia"},
+      {R"({"do": "key", "key": "F8", "answers": [true]})", "Gotówka", "1 fraza, 0 bez tłumaczenia, 0 tylko domyślne"},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_EQ(file.find("Razem="), std::string::npos) << file;
@@ -416,14 +452,14 @@ TEST_F(EditorWorkTest, NextUntranslatedBeepsWhenNoneIsLeft) {
       {key("Ctrl+Down"), "Sprzedawca"},
       {key("F4")},
       {type("Seller", 2)},
-      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia"},
+      {key("Enter"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne"},
       {key("Ctrl+Down"), "Uwagi"},
       {key("F4")},
       {type("   ", 2)},  // blanks only: still untranslated
-      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia"},
+      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 0 tylko domyślne"},
       {key("F4")},
       {type("Notes", 2)},
-      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia"},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 0 tylko domyślne"},
       {key("Ctrl+Down"), "Uwagi", "", kEditor, true},
   });
 }
@@ -440,21 +476,195 @@ class EditorSuggestionTest : public EditorWorkTest {
 
 TEST_F(EditorSuggestionTest, StatusLineShowsItAndCtrlSpaceTakesIt) {
   walk({
-      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
-      {key("Up"), "Sprzedawca", "6 fraz, 2 bez tłumaczenia"},  // its default is printed
-      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
-      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Notes (Paragon)"},
+      {key("End"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon)"},
+      {key("Up"), "Sprzedawca", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},  // its default is printed
+      {key("Home"), "Razem", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("End"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon)"},
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "", "", "Tłumaczenie"},
-      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 1 tylko domyślne", kEditor},
       // A translated phrase has nothing to suggest.
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "", "", "Tłumaczenie", true},
-      {key("Escape"), "Uwagi", "6 fraz, 1 bez tłumaczenia", kEditor},
+      {key("Escape"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 1 tylko domyślne", kEditor},
   });
   const std::string file = read_store("angielski.ini");
   EXPECT_NE(file.find("Dwie^linie=Two^lines\r\nUwagi=Notes\r\n"), std::string::npos) << file;
   EXPECT_FALSE(store_has(".tlumacz/review.ini"));  // an exact suggestion taken is not to review
+}
+
+// The translation that Ctrl+Space takes is selected, so typing replaces it.
+TEST_F(EditorSuggestionTest, TheTakenSuggestionIsSelected) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  session.step(key("End"));
+  session.step(key("F4"));
+  const Json taken = session.step(key("Ctrl+Space"));
+  EXPECT_EQ(text_field(taken, 2)["edit_buffer"], "Notes");
+  EXPECT_EQ(text_field(taken, 2)["selection"], (Json{{"start", 0}, {"end", 5}}));
+  const Json typed = session.step(
+      R"({"do": "type", "at": "caret", "target": {"kind": "PoleTekstowe", "index": 2}, "text": "Remarks"})");
+  EXPECT_EQ(text_field(typed, 2)["edit_buffer"], "Remarks");
+}
+
+// Ctrl+Enter in the change dialog stores the translation and opens the
+// dialog of the next untranslated phrase; after the last it beeps.
+TEST_F(EditorWorkTest, CtrlEnterStoresAndGoesOnToTheNextUntranslated) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Faktura]\r\nZaliczka=\r\n");
+  walk({
+      {key("Ctrl+Down"), "Zaliczka"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {type("Advance", 2)},
+      {key("Ctrl+Enter"), "Sprzedawca", "", "Tłumaczenie"},
+      {type("Seller", 2)},
+      {key("Ctrl+Enter"), "Uwagi", "", "Tłumaczenie"},
+      {type("Notes", 2)},
+      {key("Ctrl+Enter"), "Uwagi", "", kEditor, true},
+  });
+  const std::string file = read_store("angielski.ini");
+  for (const char* stored : {"Zaliczka=Advance\r\n", "Sprzedawca=Seller\r\n", "Uwagi=Notes\r\n"}) {
+    EXPECT_NE(file.find(stored), std::string::npos) << stored << "\n" << file;
+  }
+}
+
+// The questions asked in an answer.
+std::vector<std::string> questions(const Json& answer) {
+  std::vector<std::string> out;
+  for (const Json& m : answer["messages"]) {
+    if (m["kind"] == "question") out.push_back(m["text"]);
+  }
+  return out;
+}
+
+// Ctrl+Z takes back a change, an addition and a deletion, last first, and
+// Ctrl+Y does them again; with nothing left either beeps.
+TEST_F(EditorWorkTest, UndoAndRedoAChangeAnAdditionAndADeletion) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  struct Step {
+    std::string line;
+    std::vector<const char*> has;
+    std::vector<const char*> lacks;
+    bool beep = false;
+  };
+  const char* added = "Do zap\x88" "aty=Notes\r\n";
+  const std::vector<Step> steps = {
+      {key("F4"), {}, {}},
+      {type("Sum", 2), {}, {}},
+      {key("Enter"), {"Razem=Sum\r\n"}, {"Razem=Total"}},
+      {key("F2"), {}, {}},
+      {type("Notes", 2), {}, {}},
+      {type("Do zapłaty", 1), {}, {}},
+      {key("Enter"), {added}, {}},
+      {key("Home"), {}, {}},
+      {key("Down"), {}, {}},  // Nabywca
+      {R"({"do": "key", "key": "F8", "answers": [true]})", {}, {"Nabywca="}},
+      {key("Ctrl+Z"), {"Nabywca=Buyer\r\n", added, "Razem=Sum\r\n"}, {}},
+      {key("Ctrl+Z"), {"Nabywca=Buyer\r\n", "Razem=Sum\r\n"}, {"Do zap"}},
+      {key("Ctrl+Z"), {"Nabywca=Buyer\r\n", "Razem=Total\r\n"}, {"Do zap"}},
+      {key("Ctrl+Z"), {"Razem=Total\r\n"}, {}, true},
+      {key("Ctrl+Y"), {"Razem=Sum\r\n", "Nabywca=Buyer\r\n"}, {"Do zap"}},
+      {key("Ctrl+Y"), {"Razem=Sum\r\n", added, "Nabywca=Buyer\r\n"}, {}},
+      {key("Ctrl+Y"), {"Razem=Sum\r\n", added}, {"Nabywca="}},
+      {key("Ctrl+Y"), {}, {}, true},
+  };
+  for (const Step& s : steps) {
+    const Json answer = session.step(s.line);
+    ASSERT_EQ(answer["ok"], true) << s.line << "\n" << answer.dump();
+    EXPECT_EQ(beeped(answer), s.beep) << s.line;
+    const std::string file = read_store("angielski.ini");
+    for (const char* text : s.has) EXPECT_NE(file.find(text), std::string::npos) << s.line << ": " << text << "\n" << file;
+    for (const char* text : s.lacks) EXPECT_EQ(file.find(text), std::string::npos) << s.line << ": " << text << "\n" << file;
+  }
+  // A new change after an undo leaves nothing to redo.
+  session.step(key("Ctrl+Z"));
+  session.step(key("Home"));
+  session.step(key("F4"));
+  session.step(type("Whole", 2));
+  session.step(key("Enter"));
+  EXPECT_TRUE(beeped(session.step(key("Ctrl+Y"))));
+}
+
+// What another process saves between a change and its undo is kept; a
+// phrase that it changed since is taken back only when the person says so.
+TEST_F(EditorWorkTest, UndoKeepsAnotherProcessesChangesAndAsksForItsPhrase) {
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  session.step(key("F4"));
+  session.step(type("Sum", 2));
+  session.step(key("Enter"));
+  // Another process adds a phrase: the undo keeps it, without a question.
+  write_store("angielski.ini", read_store("angielski.ini") + "Zaliczka=Advance\r\n");
+  Json answer = session.step(key("Ctrl+Z"));
+  EXPECT_TRUE(questions(answer).empty());
+  std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Razem=Total\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Zaliczka=Advance\r\n"), std::string::npos) << file;
+
+  session.step(key("Ctrl+Y"));
+  // Another process changes the phrase itself.
+  file = read_store("angielski.ini");
+  file.replace(file.find("Razem=Sum"), 9, "Razem=Whole");
+  write_store("angielski.ini", file);
+  const std::vector<std::string> asked = {
+      "Tłumaczenie frazy \"Razem\" zmienił od tego czasu inny program. Czy mimo to cofnąć zmianę?"};
+  answer = session.step(R"({"do": "key", "key": "Ctrl+Z", "answers": [false]})");
+  EXPECT_EQ(questions(answer), asked);
+  EXPECT_NE(read_store("angielski.ini").find("Razem=Whole\r\n"), std::string::npos);
+  answer = session.step(R"({"do": "key", "key": "Ctrl+Z", "answers": [true]})");
+  EXPECT_EQ(questions(answer), asked);
+  file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Razem=Total\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Zaliczka=Advance\r\n"), std::string::npos) << file;
+}
+
+// Ctrl+Space takes the candidates in turn: the exact suggestion, then a
+// similar phrase's with its per cent, wrapping round; for a phrase with a
+// default translation, that one. The status line names which and whence.
+TEST_F(EditorWorkTest, CtrlSpaceTakesTheCandidatesInTurn) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "[Paragon]\r\nUwagi=Notes\r\n[Zam\xa2wienie]\r\nUwaga=Note\r\n");
+  const char* counts = "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne";
+  const std::string exact = std::string(counts) + "; Podpowiedź 1 z 2: Notes (Paragon)";
+  const std::string similar =
+      std::string(counts) + "; Podpowiedź 2 z 2: Note (Zamówienie; podobna fraza \"Uwaga\", 80%)";
+  const std::string fallback = std::string(counts) + "; Podpowiedź 1 z 1: Seller (domyślne tłumaczenie)";
+  walk({
+      {key("End"), "Uwagi"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "Uwagi", exact.c_str()},
+      {key("Ctrl+Space"), "Uwagi", similar.c_str()},
+      {key("Ctrl+Space"), "Uwagi", exact.c_str()},
+      {key("Ctrl+Space"), "Uwagi", similar.c_str()},
+      {key("Escape"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon)", kEditor},
+      {key("Up"), "Sprzedawca"},
+      {key("F4"), "", "", "Tłumaczenie"},
+      {key("Ctrl+Space"), "Sprzedawca", fallback.c_str()},
+      {key("Ctrl+Enter"), "Uwagi", "", "Tłumaczenie"},  // stored; on to Uwagi
+      {key("Ctrl+Space")},
+      {key("Ctrl+Space")},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 0 tylko domyślne; Do przeglądu", kEditor},
+  });
+  const std::string file = read_store("angielski.ini");
+  EXPECT_NE(file.find("Sprzedawca=Seller\r\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("Uwagi=Note\r\n"), std::string::npos) << file;
+  const std::string marks = read_store(".tlumacz/review.ini");
+  EXPECT_NE(marks.find("Uwagi=Note"), std::string::npos) << marks;
+  EXPECT_EQ(marks.find("Sprzedawca"), std::string::npos) << marks;
+}
+
+// The status line counts the three states that `tlumacz status` counts,
+// with the plural of "fraza" that its number takes.
+TEST_F(EditorWorkTest, StatusLineCountsAsTheStatusCommandDoes) {
+  write_store("angielski.ini", std::string(kSampleLanguageFile) +
+                                   "[Faktura]\r\nPusta=\r\nBlank=  \r\nSprzedawca=\r\n");
+  write_store("Bazowe/angielski.ini", "[Faktura]\r\nSprzedawca=Seller\r\nRazem=Sum\r\nBlank=Empty\r\n");
+  const Outcome status = tlumacz({"status", "-l", "angielski", "--document", "Faktura", "--json"});
+  ASSERT_EQ(status.status, 0) << status.err;
+  const Json counts = Json::parse(status.out)[0];
+  const auto number = [&](const char* name) { return std::to_string(counts[name].get<int>()); };
+  ASSERT_EQ(counts["total"], 8) << status.out;  // Razem, Nabywca, Ilość, Dwie^linie, Pusta, Blank, Sprzedawca, Uwagi
+  const std::string line = number("total") + " fraz, " + number("missing") + " bez tłumaczenia, " +
+                           number("default_only") + " tylko domyślne";
+  EXPECT_EQ(line, "8 fraz, 2 bez tłumaczenia, 2 tylko domyślne");
+  walk({{R"({"do": "snapshot"})", "", line.c_str()}});
 }
 
 // The status line names the faults of the current row's translation.
@@ -462,11 +672,11 @@ TEST_F(EditorWorkTest, StatusLineNamesTheFaultsOfTheCurrentTranslation) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) +
                                    "[Faktura]\r\nUwaga!=Attention\r\nStrona %d z %d=Page %d\r\n");
   walk({
-      {key("Home"), "Razem", "8 fraz, 2 bez tłumaczenia"},
-      {key("End"), "Uwagi", "8 fraz, 2 bez tłumaczenia"},
-      {key("Up"), "Sprzedawca", "8 fraz, 2 bez tłumaczenia"},
-      {key("Up"), "Strona %d z %d", "8 fraz, 2 bez tłumaczenia; Brak '%d'"},
-      {key("Up"), "Uwaga!", "8 fraz, 2 bez tłumaczenia; Brak '!' na końcu"},
+      {key("Home"), "Razem", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("End"), "Uwagi", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Up"), "Sprzedawca", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Up"), "Strona %d z %d", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Brak '%d'"},
+      {key("Up"), "Uwaga!", "8 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Brak '!' na końcu"},
   });
 }
 
@@ -476,12 +686,12 @@ TEST_F(EditorWorkTest, ReviewWalkedAndConfirmed) {
   host::testing::make_native_dir(store_file(".tlumacz"));
   write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\nIlo\x98\x86=Quantity\r\n");
   walk({
-      {key("Home"), "Razem", "6 fraz, 2 bez tłumaczenia"},
-      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
-      {key("Ctrl+Shift+Down"), "Ilość", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
-      {key("Ctrl+Enter"), "Ilość", "6 fraz, 2 bez tłumaczenia"},
-      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 2 bez tłumaczenia; Do przeglądu"},
-      {key("Down"), "Ilość", "6 fraz, 2 bez tłumaczenia"},
+      {key("Home"), "Razem", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Do przeglądu"},
+      {key("Ctrl+Shift+Down"), "Ilość", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Do przeglądu"},
+      {key("Ctrl+Enter"), "Ilość", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
+      {key("Ctrl+Shift+Down"), "Nabywca", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Do przeglądu"},
+      {key("Down"), "Ilość", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
       {key("Ctrl+Enter"), "Ilość", "", "", true},  // not to review
   });
   const std::string marks = read_store(".tlumacz/review.ini");
@@ -493,10 +703,10 @@ TEST_F(EditorWorkTest, ReviewWalkedAndConfirmed) {
 TEST_F(EditorWorkTest, ASimilarPhrasesTranslationTakenIsToReview) {
   write_store("angielski.ini", std::string(kSampleLanguageFile) + "[Paragon]\r\nUwaga=Note\r\n");
   walk({
-      {key("End"), "Uwagi", "6 fraz, 2 bez tłumaczenia; Podpowiedź: Note (Paragon)"},
+      {key("End"), "Uwagi", "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Note (Paragon)"},
       {key("F4"), "", "", "Tłumaczenie"},
       {key("Ctrl+Space"), "", "", "Tłumaczenie"},
-      {key("Enter"), "Uwagi", "6 fraz, 1 bez tłumaczenia; Do przeglądu", kEditor},
+      {key("Enter"), "Uwagi", "6 fraz, 0 bez tłumaczenia, 1 tylko domyślne; Do przeglądu", kEditor},
   });
   EXPECT_NE(read_store(".tlumacz/review.ini").find("[angielski\\Faktura]\r\nUwagi=Note\r\n"),
             std::string::npos);
@@ -508,13 +718,13 @@ TEST_F(EditorWorkTest, FilterShowsTheRowsThatNeedWork) {
   host::testing::make_native_dir(store_file(".tlumacz"));
   write_store(".tlumacz/review.ini", "[angielski\\Faktura]\r\nNabywca=Buyer\r\n");
   walk({
-      {key("Ctrl+Shift+F"), "Sprzedawca", "2 fraz, 2 bez tłumaczenia; Filtr: bez tłumaczenia"},
+      {key("Ctrl+Shift+F"), "Sprzedawca", "2 frazy, 1 bez tłumaczenia, 1 tylko domyślne; Filtr: bez tłumaczenia"},
       {key("Down"), "Uwagi"},
       {key("Ctrl+Shift+F"), "Nabywca",
-       "1 fraz, 0 bez tłumaczenia; Do przeglądu; Filtr: do przeglądu"},
+       "1 fraza, 0 bez tłumaczenia, 0 tylko domyślne; Do przeglądu; Filtr: do przeglądu"},
       {key("Ctrl+Shift+F"), "Uwaga!",
-       "1 fraz, 0 bez tłumaczenia; Brak '!' na końcu; Filtr: z błędem"},
-      {key("Ctrl+Shift+F"), "Razem", "7 fraz, 2 bez tłumaczenia"},
+       "1 fraza, 0 bez tłumaczenia, 0 tylko domyślne; Brak '!' na końcu; Filtr: z błędem"},
+      {key("Ctrl+Shift+F"), "Razem", "7 fraz, 1 bez tłumaczenia, 1 tylko domyślne"},
   });
 }
 

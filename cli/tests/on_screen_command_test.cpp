@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -162,6 +163,47 @@ TEST_F(OnScreenCommand, EditorTakesTheSuggestionWithCtrlSpace) {
     if (!stored) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(stored) << store_file("angielski.ini");
+  editor.kill();
+}
+
+// Waits until the language file holds the text; false when it never does.
+bool eventually_holds(const std::function<std::string()>& file, const std::string& text) {
+  for (int i = 0; i < 300; ++i) {
+    if (file().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The change dialog opens with the translation selected, so what is typed
+// replaces it; type-ahead in the rows takes a space like any character, so
+// "Nr f" lands on "Nr faktury", whose dialog F4 then opens.
+TEST_F(OnScreenCommand, EditorTypingReplacesTheTranslationAndTypeAheadTakesSpaces) {
+  XSession::Program editor = start({"editor", "--language", "angielski"});
+  const unsigned long window = window_named("na j.*zyk angielski$");
+  ASSERT_NE(window, 0u);
+  const auto language_file = [this] { return store_file("angielski.ini"); };
+  const struct {
+    const char* keys;  // typed into the rows first ("" for none)
+    const char* line;  // what the store then holds
+  } cases[] = {
+      {"", "Faktura VAT=Invoice\r\n"},
+      {"Nr f", "Nr faktury=Invoice\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string to_window = "windowfocus --sync " + std::to_string(window);
+    if (*c.keys) {
+      ASSERT_EQ(xdotool(to_window + " type --delay 30 '" + c.keys + "'"), 0);
+    }
+    ASSERT_EQ(xdotool(to_window + " key F4"), 0);
+    const unsigned long dialog = window_named("^T.*umaczenie$");
+    ASSERT_NE(dialog, 0u);
+    const std::string to_dialog = "windowfocus --sync " + std::to_string(dialog);
+    ASSERT_EQ(xdotool(to_dialog + " type --delay 30 'Invoice'"), 0);
+    XSession::screenshot(dialog, "editor_typed_over");
+    ASSERT_EQ(xdotool(to_dialog + " key --delay 50 Return"), 0);
+    EXPECT_TRUE(eventually_holds(language_file, c.line)) << c.line << "\n" << language_file();
+  }
   editor.kill();
 }
 

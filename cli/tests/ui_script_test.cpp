@@ -292,6 +292,68 @@ TEST_F(UiScriptTest, EachAnswerComesBeforeTheNextStepIsWritten) {
   EXPECT_EQ(talk.end(), 0);
 }
 
+// With "answer": "changes" (or --changes for every step) an answer holds only
+// the windows and controls that changed since the last answer; a window
+// that closed is named in "closed_windows".
+TEST_F(UiScriptTest, AnswerOfChangesHoldsOnlyWhatChanged) {
+  const Script run = ui({"sample-window"},
+                        {R"({"do": "snapshot"})",
+                         R"({"do": "snapshot", "answer": "changes"})",
+                         R"({"do": "type", "target": {"kind": "PoleTekstowe"}, "text": "abc", "answer": "changes"})",
+                         R"({"do": "key", "key": "F3", "answer": "changes"})",
+                         R"({"do": "key", "key": "Enter", "answer": "changes"})",
+                         R"({"do": "snapshot", "answer": "every"})"});
+  ASSERT_EQ(run.answers.size(), 7u) << run.err;
+  const Json& full = run.answers[0]["windows"];
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(run.answers[1]["windows"], Json::array());
+  EXPECT_EQ(run.answers[1]["closed_windows"], Json::array());
+
+  // Typing changed the field (which had the focus): its id and the fields
+  // that changed, and no other control.
+  const Json& typed = run.answers[2]["windows"];
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0]["id"], full[0]["id"]);
+  EXPECT_FALSE(typed[0].contains("title"));  // unchanged
+  ASSERT_FALSE(typed[0]["controls"].empty());
+  EXPECT_EQ(typed[0]["controls"].size(), 1u);
+  int field = 0;
+  for (const Json& before : full[0]["controls"]) {
+    if (before["kind"] == "PoleTekstowe") field = before["id"];
+  }
+  const Json expected_field = {{"id", field},
+                               {"edit_buffer", "abc"},
+                               {"selection", {{"start", 3}, {"end", 3}}}};
+  bool field_shown = false;
+  for (const Json& c : typed[0]["controls"]) {
+    if (c["id"] == field) field_shown = c == expected_field;
+    EXPECT_FALSE(c.contains("kind")) << c.dump();  // unchanged
+  }
+  EXPECT_TRUE(field_shown) << typed.dump();
+
+  // A window opened comes whole; one closed is named.
+  const Json& opened = run.answers[3]["windows"];
+  ASSERT_FALSE(opened.empty());
+  const Json dialog = opened.back();
+  EXPECT_EQ(dialog["modal"], true);
+  EXPECT_FALSE(dialog["controls"].empty());
+  EXPECT_EQ(run.answers[4]["closed_windows"], (Json{dialog["id"]}));
+  EXPECT_EQ(run.answers[5]["ok"], false);
+  EXPECT_EQ(run.answers[5]["error"], "\"answer\" must be \"changes\" or \"all\"");
+
+  // --changes asks it of every step; "answer": "all" of one.
+  std::string script = "{\"do\": \"snapshot\"}\n{\"do\": \"snapshot\"}\n{\"do\": \"snapshot\", \"answer\": \"all\"}\n";
+  const Outcome outcome = run_command_with_state({"ui", "--changes", "--script", "-", "sample-window"}, script);
+  std::istringstream lines(outcome.out);
+  std::vector<Json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(Json::parse(line));
+  ASSERT_GE(answers.size(), 3u) << outcome.err;
+  EXPECT_EQ(answers[0]["windows"].size(), 1u);
+  EXPECT_EQ(answers[1]["windows"], Json::array());
+  EXPECT_EQ(answers[2]["windows"].size(), 1u);
+  EXPECT_FALSE(answers[2].contains("closed_windows"));
+}
+
 TEST_F(UiScriptTest, UnknownCommandIsAUsageError) {
   const Outcome outcome = run_command_with_state({"ui", "--script", "-", "no-such-window"}, "");
   EXPECT_EQ(outcome.status, 2);

@@ -79,7 +79,7 @@ std::optional<std::string> host_argument(const Json& step, const char* name, std
 
 class ScriptRun {
  public:
-  ScriptRun(std::istream& in) : in_(in) {}
+  ScriptRun(std::istream& in, bool changes) : in_(in), changes_by_default_(changes) {}
 
   int run(const UiCommand& command, const std::vector<std::string>& args) {
     HeadlessBackend& backend = driver_.backend();
@@ -139,6 +139,14 @@ class ScriptRun {
           }
           backend.answers.push_back(answer.get<bool>());
         }
+      }
+    }
+    changes_ = changes_by_default_;
+    if (step.contains("answer")) {
+      if (step["answer"] == "changes" || step["answer"] == "all") {
+        changes_ = step["answer"] == "changes";
+      } else {
+        why = "\"answer\" must be \"changes\" or \"all\"";
       }
     }
     if (step.contains("hide_notices")) {
@@ -207,7 +215,10 @@ class ScriptRun {
     const std::optional<std::string> text =
         host_argument(step, verb == "type" ? "text" : "value", why);
     if (!text) return why;
-    return verb == "type" ? driver_.type(*target, *text) : driver_.pick(*target, *text);
+    if (verb != "type") return driver_.pick(*target, *text);
+    if (!step.contains("at")) return driver_.type(*target, *text);
+    if (step["at"] != "caret") return "\"at\" must be \"caret\"";
+    return driver_.typeAtCaret(*target, *text);
   }
 
   // The answer of the pending step, or (end) the last answer after the end
@@ -218,7 +229,14 @@ class ScriptRun {
     if (end) answer["end"] = true;
     answer["ok"] = end || pending_error_.empty();
     if (!end && !pending_error_.empty()) answer["error"] = pending_error_;
-    answer["windows"] = windows_json();
+    Json windows = windows_json();
+    if (changes_ && !end) {
+      answer["windows"] = changed_windows(shown_windows_, windows);
+      answer["closed_windows"] = closed_windows(shown_windows_, windows);
+    } else {
+      answer["windows"] = windows;
+    }
+    shown_windows_ = std::move(windows);
     answer["messages"] = messages_json(driver_.take_messages());
     answer["variables"] = variables_json();
     answer["tables"] = tables_json();
@@ -233,6 +251,12 @@ class ScriptRun {
   }
 
   std::istream& in_;
+  // Whether answers show only what changed: by default (--changes), and
+  // for the step being answered.
+  bool changes_by_default_ = false;
+  bool changes_ = false;
+  // The windows as the last answer saw them.
+  Json shown_windows_ = Json::array();
   Driver driver_;
   int step_number_ = 0;  // of the last line read
   bool pending_ = false;  // a step whose answer is still to be written
@@ -281,7 +305,7 @@ int run_ui(const UiCommand& command, const std::vector<std::string>& args,
     if (!file) throw CommandError(kFailure, fill(tr("cannot read the script {1}"), {in_quotes(*options.script)}));
     in = &file;
   }
-  ScriptRun run(*in);
+  ScriptRun run(*in, options.changes);
   return run.run(command, args);
 }
 

@@ -12,6 +12,7 @@ namespace tlumacz::cli {
 struct UiOptions {
   std::optional<std::string> script;  // a file, or "-" for standard input
   bool headless = false;              // without a script: the headless backend
+  bool changes = false;               // answers show only the windows and controls that changed
   std::vector<std::string> command;   // the command's name and its arguments
 };
 

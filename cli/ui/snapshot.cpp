@@ -140,6 +140,68 @@ Json windows_json() {
   return windows;
 }
 
+namespace {
+
+// The element of the array whose "id" is id, or null.
+const Json* with_id(const Json& array, const Json& id) {
+  for (const Json& element : array) {
+    if (element["id"] == id) return &element;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The fields of now that differ from before's (or that before lacks), with
+// now's id; the fields in skip left out.
+Json changed_fields(const Json& before, const Json& now, const char* skip = "") {
+  Json out = Json::object();
+  out["id"] = now["id"];
+  for (const auto& [key, value] : now.items()) {
+    if (key == skip || key == "id") continue;
+    if (!before.contains(key) || before[key] != value) out[key] = value;
+  }
+  return out;
+}
+
+Json changed_windows(const Json& before, const Json& now) {
+  Json out = Json::array();
+  for (const Json& window : now) {
+    const Json* old = with_id(before, window["id"]);
+    if (!old) {
+      out.push_back(window);  // new: whole
+      continue;
+    }
+    Json changed = changed_fields(*old, window, "controls");
+    Json controls = Json::array();
+    for (const Json& control : window["controls"]) {
+      const Json* old_control = with_id((*old)["controls"], control["id"]);
+      if (!old_control) {
+        controls.push_back(control);
+      } else if (*old_control != control) {
+        controls.push_back(changed_fields(*old_control, control));
+      }
+    }
+    Json removed = Json::array();
+    for (const Json& control : (*old)["controls"]) {
+      if (!with_id(window["controls"], control["id"])) removed.push_back(control["id"]);
+    }
+    if (changed.size() == 1 && controls.empty() && removed.empty()) continue;
+    changed["controls"] = controls;
+    if (!removed.empty()) changed["removed_controls"] = removed;
+    out.push_back(std::move(changed));
+  }
+  return out;
+}
+
+Json closed_windows(const Json& before, const Json& now) {
+  Json out = Json::array();
+  for (const Json& window : before) {
+    if (!with_id(now, window["id"])) out.push_back(window["id"]);
+  }
+  return out;
+}
+
 Json messages_json(const std::vector<ShownMessage>& messages) {
   Json out = Json::array();
   for (const ShownMessage& m : messages) {

@@ -16,6 +16,14 @@ using Json = nlohmann::ordered_json;
 
 // Every open window in the order opened, each with its controls.
 Json windows_json();
+// Of the windows now (as windows_json gives them), those that are new
+// (whole) or differ from before: each with its id, its fields that differ,
+// and in "controls" its new controls (whole) and those that differ (their
+// id and the fields that differ), and "removed_controls", the ids of those
+// gone, where any are.
+Json changed_windows(const Json& before, const Json& now);
+// The ids of the windows of before that now lacks.
+Json closed_windows(const Json& before, const Json& now);
 Json messages_json(const std::vector<ui::ShownMessage>& messages);
 // The public variables: an object of name to value.
 Json variables_json();

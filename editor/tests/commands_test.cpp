@@ -173,7 +173,8 @@ TEST_F(CommandsTest, ChangesReachTheStoreAndTheRows) {
 }
 
 // A changed translation with a fault is stored only after a warning and a
-// second OK, or at once with Ctrl+Enter; one without a fault at once.
+// second OK, or at once with Ctrl+Enter (which goes on to the next
+// untranslated phrase); one without a fault at once.
 TEST_F(CommandsTest, ChangeDialogWarnsOfAFaultBeforeStoring) {
   EXPECT_TRUE(editor->zmienTlumaczenie());
   EXPECT_EQ(driver.type(dialog_field(2), "Total!"), "");
@@ -191,9 +192,13 @@ TEST_F(CommandsTest, ChangeDialogWarnsOfAFaultBeforeStoring) {
   EXPECT_TRUE(editor->zmienTlumaczenie());
   EXPECT_EQ(driver.type(dialog_field(2), "Sum?"), "");
   EXPECT_EQ(driver.key(ui::key::kCtrl | ui::key::kEnter), "");
-  EXPECT_EQ(dialog(), nullptr);
   EXPECT_NE(read_store("angielski.ini").find("Razem=Sum?\r\n"), std::string::npos);
   EXPECT_TRUE(messages().empty());
+  // and the next untranslated phrase's dialog is open.
+  ASSERT_NE(dialog(), nullptr);
+  EXPECT_EQ(dialog_field(1).getData(), "Sprzedawca");
+  EXPECT_EQ(driver.key(ui::key::kEscape), "");
+  EXPECT_EQ(driver.key(ui::key::kHome), "");  // back to Razem
 
   EXPECT_TRUE(editor->zmienTlumaczenie());
   answer_dialog({}, "Sum");  // sound: stored with one OK
@@ -212,36 +217,44 @@ TEST_F(CommandsTest, EmptyTranslationIsPassedOn) {
   EXPECT_NE(read_store("angielski.ini").find("Razem=\r\n"), std::string::npos);
 }
 
-// With an empty phrase the dialog closes, the engine is not called and the
-// rows are left as they were.
+// The change dialog on the placeholder row (an empty phrase) closes without
+// calling the engine; the rows are left as they were.
 TEST_F(CommandsTest, EmptyPhraseStoresNothing) {
-  const Rows marker = {{"", "", "not reloaded"}};
-  struct Case {
-    const char* what;
-    std::function<void()> open;
-    const char* phrase;
-  };
-  const Case cases[] = {
-      {"change on the placeholder row",
-       [&] {
-         dictionary_picker().ustawDana("Pusty");
-         editor->zmianaSlownika();
-         ASSERT_EQ(rows(), (Rows{{"", "", ""}}));
-         EXPECT_TRUE(editor->zmienTlumaczenie());
-       },
-       ""},
-      {"add without a phrase", [&] { EXPECT_TRUE(editor->dodaj()); }, ""},
-      {"add with a blank phrase", [&] { EXPECT_TRUE(editor->dodaj()); }, "  "},
-  };
-  for (const Case& c : cases) {
-    c.open();
-    EXPECT_EQ(dialog_field(1).getData(), "") << c.what;
-    EXPECT_EQ(dialog_field(2).getData(), "") << c.what;
-    host::testing::FaultyFileSystem fs;
-    browser().aArray = host::Array{host::Array{"", "", "not reloaded"}};
-    answer_dialog(c.phrase, "Something");
-    EXPECT_EQ(fs.writes, 0) << c.what;
-    EXPECT_EQ(rows(), marker) << c.what;
+  dictionary_picker().ustawDana("Pusty");
+  editor->zmianaSlownika();
+  ASSERT_EQ(rows(), (Rows{{"", "", ""}}));
+  EXPECT_TRUE(editor->zmienTlumaczenie());
+  EXPECT_EQ(dialog_field(1).getData(), "");
+  host::testing::FaultyFileSystem fs;
+  browser().aArray = host::Array{host::Array{"", "", "not reloaded"}};
+  answer_dialog("", "Something");
+  EXPECT_EQ(fs.writes, 0);
+  EXPECT_EQ(rows(), (Rows{{"", "", "not reloaded"}}));
+}
+
+// OK (or Enter) in the add dialog without a phrase keeps the dialog with
+// what was typed, says why, writes nothing, and leaves the focus in the
+// translation field.
+TEST_F(CommandsTest, AddWithoutAPhraseKeepsTheDialogAndTheTyping) {
+  for (const char* phrase : {"", "  "}) {
+    for (const bool enter : {false, true}) {
+      ASSERT_TRUE(editor->dodaj());
+      messages();
+      host::testing::FaultyFileSystem fs;
+      EXPECT_EQ(driver.type(dialog_field(1), phrase), "");
+      EXPECT_EQ(driver.type(dialog_field(2), "Something"), "");
+      EXPECT_EQ(enter ? driver.key(ui::key::kEnter) : driver.press(button("OK")), "");
+      ASSERT_NE(dialog(), nullptr) << '"' << phrase << '"';
+      EXPECT_EQ(messages(), std::vector<std::string>{"failure: Proszę podać frazę"});
+      EXPECT_EQ(dialog_field(2).editBuffer(), "Something");
+      EXPECT_TRUE(dialog_field(2).has_focus());
+      EXPECT_EQ(fs.writes, 0);
+      // A phrase typed then stores both.
+      EXPECT_EQ(driver.type(dialog_field(1), "Nowa"), "");
+      EXPECT_EQ(driver.press(button("OK")), "");
+      EXPECT_EQ(dialog(), nullptr);
+      EXPECT_EQ(fs.writes, 1);
+    }
   }
 }
 

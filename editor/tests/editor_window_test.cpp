@@ -73,7 +73,7 @@ TEST_F(EditorTest, IsBuiltWithTheControlsInOrder) {
       "PrzyciskZIkona \"Dodaj\" picture 6 key 65649 help 1442",
       "PrzyciskZIkona \"Tłumacz\" picture 10 key 65651 help 1443",
       "PrzyciskZIkona \"Usuń\" picture 12 key 65655 help 1444",
-      "Napis \"4 fraz, 2 bez tłumaczenia\"",  // the status line, right of the buttons
+      "Napis \"4 frazy, 1 bez tłumaczenia, 1 tylko domyślne\"",  // the status line, right of the buttons
   };
   EXPECT_EQ(built, expected);
 

@@ -145,6 +145,53 @@ void PoleTekstowe::type(std::string_view text) {
   Screen::instance().dispatch(after);
 }
 
+void PoleTekstowe::typeAtCaret(std::string_view text) {
+  if (!detail::begin_input(*this)) return;
+  setFocus();
+  const std::size_t from = std::min(selection_.start, selection_.end);
+  const std::size_t to = std::max(selection_.start, selection_.end);
+  const std::vector<std::string_view> old = detail::characters(edit_buffer_);
+  std::string typed;
+  for (std::size_t i = 0; i < from; ++i) typed += old[i];
+  typed += text;
+  const std::size_t caret = detail::character_count(typed);
+  for (std::size_t i = to; i < old.size(); ++i) typed += old[i];
+  edit_buffer_ = std::move(typed);
+  selection_ = {caret, caret};
+  keep_in_text();
+  changed();
+  const Callback after = edited;
+  Screen::instance().dispatch(after);
+}
+
+void PoleTekstowe::selectAll() {
+  selection_ = {0, detail::character_count(edit_buffer_)};
+  changed();
+}
+
+bool PoleTekstowe::keyPressed(int key_code) {
+  const bool extend = (key_code & key::kShift) != 0;
+  const std::size_t length = detail::character_count(edit_buffer_);
+  const std::size_t caret = selection_.end;
+  // Without Shift an arrow ends a selection at its side.
+  const bool selected = !extend && selection_.start != selection_.end;
+  std::size_t to = caret;
+  switch (key_code & ~key::kShift) {
+    case key::kLeft:
+      to = selected ? std::min(selection_.start, caret) : (caret > 0 ? caret - 1 : 0);
+      break;
+    case key::kRight:
+      to = selected ? std::max(selection_.start, caret) : std::min(caret + 1, length);
+      break;
+    case key::kHome: to = 0; break;
+    case key::kEnd: to = length; break;
+    default: return false;
+  }
+  selection_ = {extend ? selection_.start : to, to};
+  changed();
+  return true;
+}
+
 void PoleZwijane::init(Control& parent, std::optional<Point> position, std::optional<Size> size) {
   attach(parent, position, size);
 }

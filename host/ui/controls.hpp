@@ -141,6 +141,9 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   // As the user: replaces the text in the field (which takes the focus),
   // the caret after it, then runs edited.
   void type(std::string_view text);
+  // As the user: types text where typing goes, replacing the selection (or
+  // at the caret), the caret after it, then runs edited.
+  void typeAtCaret(std::string_view text);
   // Run after the user changed the text in the field.
   Callback edited;
 
@@ -157,6 +160,12 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   // may lie after end), as a person does with the mouse or Shift and the
   // arrows; false when the field cannot take input now.
   bool select(std::size_t start, std::size_t end);
+  // Selects the whole text, the caret at its end, in code (as a dialog
+  // that opens on a filled field does), so that typing replaces it.
+  void selectAll();
+  // Left, Right, Home and End move the caret (with Shift they extend the
+  // selection from where it began), as they do on screen.
+  bool keyPressed(int key_code) override;
   // The first character shown where the text is wider than the field.
   std::size_t scroll() const { return scroll_; }
   // As the user: scrolls the text so that character first shows first.

@@ -77,7 +77,7 @@ namespace {
 // other kind refuses it. The result is "" when done, else why not.
 class Action final : public ControlVisitor {
  public:
-  enum class Kind { kPress, kType, kPick, kRow, kCommand };
+  enum class Kind { kPress, kType, kTypeAtCaret, kPick, kRow, kCommand };
   Action(Kind kind, std::string_view text = {}, std::size_t row = 0,
          std::optional<std::string> entry = std::nullopt)
       : kind_(kind), text_(text), row_(row), entry_(std::move(entry)) {}
@@ -104,12 +104,13 @@ class Action final : public ControlVisitor {
   }
   void visit(PoleTekstowe& field) override {
     if (kind_ == Kind::kType && allowed(field)) done([&] { field.type(text_); });
+    if (kind_ == Kind::kTypeAtCaret && allowed(field)) done([&] { field.typeAtCaret(text_); });
   }
   void visit(PoleZwijane& list) override {
     if (kind_ == Kind::kPick && allowed(list)) picked(list.pick(text_));
   }
   void visit(Przegladarka& browser) override {
-    if (kind_ == Kind::kType && allowed(browser)) {
+    if ((kind_ == Kind::kType || kind_ == Kind::kTypeAtCaret) && allowed(browser)) {
       // Typing in a browser is its type-ahead, one character at a time.
       for (std::string_view character : detail::characters(text_)) {
         if (browser.typeCharacter(character)) continue;
@@ -139,7 +140,8 @@ class Action final : public ControlVisitor {
     const std::string it = "the control " + std::to_string(control.id());
     switch (kind_) {
       case Kind::kPress: return it + " is not a button or a picker field";
-      case Kind::kType: return it + " is not a text field";
+      case Kind::kType:
+      case Kind::kTypeAtCaret: return it + " is not a text field";
       case Kind::kPick: return it + " has no entries to pick";
       case Kind::kRow: return it + " is not a browser";
       case Kind::kCommand: return it + " is not a picker field";
@@ -204,6 +206,10 @@ std::string Driver::key(int key_code) {
 
 std::string Driver::type(Control& field, std::string_view text) {
   return Action(Action::Kind::kType, text).on(field);
+}
+
+std::string Driver::typeAtCaret(Control& field, std::string_view text) {
+  return Action(Action::Kind::kTypeAtCaret, text).on(field);
 }
 
 std::string Driver::pick(Control& field, std::string_view value) {

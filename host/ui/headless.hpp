@@ -84,6 +84,8 @@ class Driver {
   std::string key(int key_code);  // to the window with the focus
   // Into a text field; to a browser, its type-ahead.
   std::string type(Control& field, std::string_view text);
+  // Into a text field where typing goes (replacing its selection).
+  std::string typeAtCaret(Control& field, std::string_view text);
   std::string pick(Control& field, std::string_view value);
   std::string row(Control& browser, std::size_t index);
   std::string command(Control& picker, std::string_view command,

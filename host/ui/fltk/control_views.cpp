@@ -53,6 +53,11 @@ class LabelView final : public ControlViewOf<Napis> {
   void show(Napis& label, const PixelRect& rect) override {
     set_label(*box_, label_text(label.caption()));
     PixelRect r = rect;
+    // A sized label wraps its text from its top; an unsized one is one line.
+    const Fl_Align align = label.size()
+                               ? FL_ALIGN_LEFT | FL_ALIGN_TOP | FL_ALIGN_INSIDE | FL_ALIGN_WRAP | FL_ALIGN_CLIP
+                               : FL_ALIGN_LEFT | FL_ALIGN_INSIDE;
+    if (box_->align() != align) box_->align(align);
     if (!label.size()) {
       int w = 0, h = 0;
       fl_font(box_->labelfont(), box_->labelsize());

@@ -164,6 +164,9 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
         required_(CreateSolidBrush(kRequiredColour)) {}
   ~InputView() override { DeleteObject(required_); }
   void show(PoleTekstowe& field, const PixelRect& rect) override {
+    // Placed first: a selection given to a control not yet sized scrolls
+    // its text out of sight, to keep the caret at its end in view.
+    place(edit_, rect);
     // Only a change of the model's text is shown: what a person is typing
     // reaches the model on EN_CHANGE, after the control's own EN_UPDATE.
     if (field.editBuffer() != shown_) {
@@ -185,7 +188,6 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
     }
     // A disabled field is greyed and read-only; a required one is tinted.
     set_enabled(edit_, field.enabled());
-    place(edit_, rect);
   }
   HWND focus_hwnd() const override { return edit_; }
   HBRUSH colour(HDC dc) override {

@@ -70,14 +70,13 @@ struct Query {
 };
 
 // A translation that the store holds for a query's phrase, from a document
-// other than the query's; the translation is a place in the index's copies.
+// other than the query's: a place in the index's copies, where the
+// translation is followed by the source phrase.
 struct Match {
   std::uint32_t query = 0;
   std::uint32_t document = 0;
   std::uint32_t translation_at = 0;
   std::uint32_t translation_size = 0;
-  // The source phrase, where it lies in the engine's file object.
-  const char* source = nullptr;
   std::uint32_t source_size = 0;
   bool exact = true;
   std::uint8_t similarity = 100;
@@ -136,7 +135,9 @@ class QueryIndex {
   std::string_view translation(const Match& match) const {
     return std::string_view(translations_).substr(match.translation_at, match.translation_size);
   }
-  static std::string_view source(const Match& match) { return {match.source, match.source_size}; }
+  std::string_view source(const Match& match) const {
+    return std::string_view(translations_).substr(match.translation_at + match.translation_size, match.source_size);
+  }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -222,17 +223,14 @@ class QueryIndex {
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
     const Slot& slot = slot_of(scratch_, hash_text(scratch_));
-    similar_found_.clear();
-    similar_.each_similar(scratch_, [&](std::uint32_t query, int alike) {
-      similar_found_.push_back({query, alike});
-    });
-    if (slot.first == kNone && similar_found_.empty()) return;
+    const std::span<const SimilarPhrase> similar = similar_.similar_to(scratch_);
+    if (slot.first == kNone && similar.empty()) return;
     // Looked up only for a key that some query wants.
     if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
     const std::uint32_t document = source.document;
     const auto at = static_cast<std::uint32_t>(translations_.size());
     const auto size = static_cast<std::uint32_t>(translation.size());
-    const Match made{0, document, at, size, key.data(), static_cast<std::uint32_t>(key.size())};
+    const Match made{0, document, at, size, static_cast<std::uint32_t>(key.size())};
     const std::size_t before = found.size();
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
       if (queries_[i].document == document) continue;
@@ -241,18 +239,18 @@ class QueryIndex {
       match.exact = stem(queries_[i]) == phrase.stem;
       found.push_back(match);
     }
-    for (const auto& [i, alike] : similar_found_) {
-      if (queries_[i].document == document) continue;
+    for (const SimilarPhrase& alike : similar) {
+      if (queries_[alike.phrase].document == document) continue;
       Match match = made;
-      match.query = i;
+      match.query = alike.phrase;
       match.exact = false;
-      match.similarity = static_cast<std::uint8_t>(alike);
+      match.similarity = static_cast<std::uint8_t>(alike.similarity);
       found.push_back(match);
     }
     // Copied while the file's bytes are at hand: the matches are ranked in
     // the queries' order, far from the files' order, and the copies lie
     // close together.
-    if (found.size() > before) translations_.append(translation);
+    if (found.size() > before) translations_.append(translation).append(key);
   }
 
   std::string_view folded_key(const Query& query) const {
@@ -279,7 +277,6 @@ class QueryIndex {
   std::string scratch_;
   std::string translations_;
   SimilarPhrases similar_;
-  std::vector<std::pair<std::uint32_t, int>> similar_found_;
 };
 
 // The suggestions of one phrase as they are gathered: one per translation

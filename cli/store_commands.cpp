@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/check.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message_language.hpp"
 #include "cli/near_miss.hpp"
@@ -226,6 +227,7 @@ void run_set(const SetOptions& options) {
   // A translation a person sets is confirmed.
   const TranslationChange confirmed{document, label.key, translation};
   (void)store::confirmReview(language, {&confirmed, 1});
+  warn_of_faults("set", language, {&confirmed, 1});
   report_key("set", options, label);
 }
 

@@ -5,7 +5,6 @@
 // for status.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,14 +31,6 @@ struct CheckOptions {
 // name_polish}. Returns the exit status: 1 when there is a fault, 0 when
 // there is none. Throws CommandError.
 int run_check(const CheckOptions& options);
-
-// The number of translations of each document of the language that have a
-// fault.
-std::map<std::string, int> faulty_by_document(std::string_view language);
-
-// The number of translations of each document of the language that are
-// marked to review.
-std::map<std::string, int> to_review_by_document(std::string_view language);
 
 // Checks the translations that a command (such as "import") writes into the
 // language: with strict, a CommandError(kFailure) listing the faults when

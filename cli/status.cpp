@@ -7,7 +7,6 @@
 #include <map>
 #include <set>
 
-#include "cli/check.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message_language.hpp"
 #include "cli/options.hpp"
@@ -114,13 +113,9 @@ void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
   const std::vector<std::string> languages = languages_to_show(options.language);
   for (const std::string& language : languages) {
-    const std::map<std::string, int> faulty = faulty_by_document(language);
-    const std::map<std::string, int> to_review = to_review_by_document(language);
     for (DocumentStatus& document : documents_to_show(options, language)) {
-      DocumentCoverage row{language, std::move(document.document), document.counts, document.suggested};
-      if (auto it = faulty.find(row.document); it != faulty.end()) row.faulty = it->second;
-      if (auto it = to_review.find(row.document); it != to_review.end()) row.to_review = it->second;
-      rows.push_back(std::move(row));
+      rows.push_back({language, std::move(document.document), document.counts, document.suggested,
+                      document.faulty, document.to_review});
     }
   }
   report_bad_lines(languages);

@@ -92,19 +92,21 @@ void check_blanks(std::string_view phrase, std::string_view translation,
   }
 }
 
-std::size_t count_of(std::string_view text, std::string_view chars) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&](char c) {
-    return chars.find(c) != std::string_view::npos;
-  }));
+std::size_t line_feeds(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+std::size_t carriage_returns(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return c == '^' || c == '\r'; }));
 }
 
 void check_line_breaks(std::string_view phrase, std::string_view translation,
                        std::vector<Fault>& found) {
-  if (count_of(phrase, "\n") != count_of(translation, "\n")) {
+  if (line_feeds(phrase) != line_feeds(translation)) {
     found.push_back(named(Check::line_feeds, "Inna liczba nowych wierszy",
                           "Different number of line feeds"));
   }
-  if (count_of(phrase, "^\r") != count_of(translation, "^\r")) {
+  if (carriage_returns(phrase) != carriage_returns(translation)) {
     found.push_back(named(Check::carriage_returns, "Inna liczba znaków '^'",
                           "Different number of carriage returns (^)"));
   }
@@ -165,8 +167,14 @@ std::vector<std::string_view> placeholders(std::string_view text) {
   return found;
 }
 
+bool may_hold_placeholder(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c == '%' || c == '{' || c == '}'; });
+}
+
 void check_placeholders(std::string_view phrase, std::string_view translation,
                         std::vector<Fault>& found) {
+  // Most texts hold none, which needs no lists.
+  if (!may_hold_placeholder(phrase) && !may_hold_placeholder(translation)) return;
   const std::vector<std::string_view> in_phrase = placeholders(phrase);
   const std::vector<std::string_view> in_translation = placeholders(translation);
   std::vector<std::string_view> missing, extra;

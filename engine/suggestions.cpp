@@ -450,31 +450,6 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language,
   return suggestions_of(index, documents);
 }
 
-std::vector<DocumentStatus> languageStatus(std::string_view language) {
-  language = host::trim(language);
-  std::vector<DocumentStatus> status;
-  const std::vector<std::string> documents = languageDocuments(language);
-  status.reserve(documents.size());
-  for (const std::string& document : documents) status.push_back({document, {}, 0});
-  if (!files_of(TXTENGINE(), language).language_file) {
-    // Listed as the editor lists them: the language gets its file.
-    for (DocumentStatus& row : status) row.counts = TXTENGINE().coverage(language, row.document);
-    return status;
-  }
-  const auto count = [&](std::uint32_t listed, std::span<const ListedPhrase> rows) {
-    status[listed].counts = coverage_of(rows);
-  };
-  const std::vector<PhraseSuggestions> found = suggestions(language, documents, kExactOnly, count);
-  // Suggestions come in the order of the listing, so a document's are
-  // together and each one's document is the listed one at or after the last.
-  std::size_t listed = 0;
-  for (const PhraseSuggestions& phrase : found) {
-    while (status[listed].document != phrase.document) ++listed;
-    ++status[listed].suggested;
-  }
-  return status;
-}
-
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,
                                     std::string_view phrase, int min_similarity) {
   const LanguageFiles files = files_of(TXTENGINE(), host::trim(language));

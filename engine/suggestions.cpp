@@ -69,15 +69,19 @@ struct Query {
   std::uint32_t next = kNone;
 };
 
+// A key of the language's files that some query matched, and its
+// translation as it is offered, where they lie in the engine's file objects.
+struct Source {
+  std::string_view phrase;
+  std::string_view translation;
+};
+
 // A translation that the store holds for a query's phrase, from a document
-// other than the query's: a place in the index's copies, where the
-// translation is followed by the source phrase.
+// other than the query's: the number of its source.
 struct Match {
   std::uint32_t query = 0;
   std::uint32_t document = 0;
-  std::uint32_t translation_at = 0;
-  std::uint32_t translation_size = 0;
-  std::uint32_t source_size = 0;
+  std::uint32_t source = 0;
   bool exact = true;
   std::uint8_t similarity = 100;
 };
@@ -86,9 +90,10 @@ struct Match {
 // translations of the language's files found for them by one pass over the
 // files: exact matches are the ones whose stems are equal too. A language's
 // untranslated phrases are fewer than its translated ones, so the hash stays
-// small and near in memory while the files are read in their order; the
-// translations found are copied together. The files' keys are read where
-// they lie in the engine's file objects, which nothing changes meanwhile.
+// small and near in memory while the files are read in their order. The
+// files' keys and translations are read, and the matches keep them, where
+// they lie in the engine's file objects, which nothing changes meanwhile:
+// copies of them made the process's memory, and its page faults, grow.
 class QueryIndex {
  public:
   QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults, int min_similarity)
@@ -132,12 +137,8 @@ class QueryIndex {
   }
   std::string_view lead(const Query& query) const { return phrase(query).substr(0, query.stem_at); }
   std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
-  std::string_view translation(const Match& match) const {
-    return std::string_view(translations_).substr(match.translation_at, match.translation_size);
-  }
-  std::string_view source(const Match& match) const {
-    return std::string_view(translations_).substr(match.translation_at + match.translation_size, match.source_size);
-  }
+  std::string_view translation(const Match& match) const { return sources_[match.source].translation; }
+  std::string_view source(const Match& match) const { return sources_[match.source].phrase; }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -228,9 +229,7 @@ class QueryIndex {
     // Looked up only for a key that some query wants.
     if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
     const std::uint32_t document = source.document;
-    const auto at = static_cast<std::uint32_t>(translations_.size());
-    const auto size = static_cast<std::uint32_t>(translation.size());
-    const Match made{0, document, at, size, static_cast<std::uint32_t>(key.size())};
+    const Match made{0, document, static_cast<std::uint32_t>(sources_.size())};
     const std::size_t before = found.size();
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
       if (queries_[i].document == document) continue;
@@ -247,10 +246,7 @@ class QueryIndex {
       match.similarity = static_cast<std::uint8_t>(alike.similarity);
       found.push_back(match);
     }
-    // Copied while the file's bytes are at hand: the matches are ranked in
-    // the queries' order, far from the files' order, and the copies lie
-    // close together.
-    if (found.size() > before) translations_.append(translation).append(key);
+    if (found.size() > before) sources_.push_back({key, translation});
   }
 
   std::string_view folded_key(const Query& query) const {
@@ -275,7 +271,7 @@ class QueryIndex {
   std::string keys_;
   std::vector<Slot> slots_;
   std::string scratch_;
-  std::string translations_;
+  std::vector<Source> sources_;
   SimilarPhrases similar_;
 };
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <set>
 
 #include "cli/json_output.hpp"
@@ -13,6 +12,7 @@
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "host/collation.hpp"
+#include "host/text_map.hpp"
 #include "host/value.hpp"
 #include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -68,14 +68,16 @@ std::vector<DocumentStatus> documents_to_show(const StatusOptions& options, cons
     return listed;
   }
   std::vector<std::string> names;
-  std::map<std::string, DocumentStatus> by_name;
-  for (DocumentStatus& document : listed) {
-    names.push_back(document.document);
-    by_name.emplace(document.document, std::move(document));
+  host::TextMap<std::size_t> by_name;  // each document is listed once
+  names.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    names.push_back(listed[i].document);
+    by_name.try_emplace(listed[i].document, i);
   }
   host::sort_polish(names);
   std::vector<DocumentStatus> sorted;
-  for (const std::string& name : names) sorted.push_back(std::move(by_name.at(name)));
+  sorted.reserve(listed.size());
+  for (const std::string& name : names) sorted.push_back(std::move(listed[by_name.find(name)->second]));
   return sorted;
 }
 

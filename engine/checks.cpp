@@ -202,13 +202,17 @@ bool holds_letter(std::string_view text) {
 // Runs of two or more spaces between the first and the last character that
 // is not blank.
 std::size_t double_spaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n^");
-  if (first == std::string_view::npos) return 0;
-  text = text.substr(first, text.find_last_not_of(" \t\r\n^") + 1 - first);
+  std::size_t first = 0, last = text.size();
+  while (first < last && is_blank(text[first])) ++first;
+  while (last > first && is_blank(text[last - 1])) --last;
   std::size_t runs = 0;
-  for (std::size_t at = text.find("  "); at != std::string_view::npos;
-       at = text.find("  ", text.find_first_not_of(' ', at))) {
+  for (std::size_t i = first; i + 1 < last;) {
+    if (text[i] != ' ' || text[i + 1] != ' ') {
+      ++i;
+      continue;
+    }
     ++runs;
+    while (i < last && text[i] == ' ') ++i;
   }
   return runs;
 }

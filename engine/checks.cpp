@@ -92,21 +92,39 @@ void check_blanks(std::string_view phrase, std::string_view translation,
   }
 }
 
-std::size_t line_feeds(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
-std::size_t carriage_returns(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return c == '^' || c == '\r'; }));
+// What the checks that look through a whole text need of it, from one pass.
+struct Scanned {
+  std::size_t line_feeds = 0;
+  std::size_t carriage_returns = 0;  // "^" too
+  bool placeholder_marks = false;    // "%", "{" or "}"
+  bool two_spaces = false;
+};
+
+Scanned scanned(std::string_view text) {
+  Scanned found;
+  char before = 0;
+  for (char c : text) {
+    switch (c) {
+      case '\n': ++found.line_feeds; break;
+      case '^':
+      case '\r': ++found.carriage_returns; break;
+      case '%':
+      case '{':
+      case '}': found.placeholder_marks = true; break;
+      case ' ': found.two_spaces = found.two_spaces || before == ' '; break;
+      default: break;
+    }
+    before = c;
+  }
+  return found;
 }
 
-void check_line_breaks(std::string_view phrase, std::string_view translation,
-                       std::vector<Fault>& found) {
-  if (line_feeds(phrase) != line_feeds(translation)) {
+void check_line_breaks(const Scanned& phrase, const Scanned& translation, std::vector<Fault>& found) {
+  if (phrase.line_feeds != translation.line_feeds) {
     found.push_back(named(Check::line_feeds, "Inna liczba nowych wierszy",
                           "Different number of line feeds"));
   }
-  if (carriage_returns(phrase) != carriage_returns(translation)) {
+  if (phrase.carriage_returns != translation.carriage_returns) {
     found.push_back(named(Check::carriage_returns, "Inna liczba znaków '^'",
                           "Different number of carriage returns (^)"));
   }
@@ -167,14 +185,8 @@ std::vector<std::string_view> placeholders(std::string_view text) {
   return found;
 }
 
-bool may_hold_placeholder(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) { return c == '%' || c == '{' || c == '}'; });
-}
-
 void check_placeholders(std::string_view phrase, std::string_view translation,
                         std::vector<Fault>& found) {
-  // Most texts hold none, which needs no lists.
-  if (!may_hold_placeholder(phrase) && !may_hold_placeholder(translation)) return;
   const std::vector<std::string_view> in_phrase = placeholders(phrase);
   const std::vector<std::string_view> in_translation = placeholders(translation);
   std::vector<std::string_view> missing, extra;
@@ -238,13 +250,17 @@ std::vector<Fault> check_translation(std::string_view phrase, std::string_view t
   check_marker(phrase, translation, found);
   check_ending(phrase, translation, found);
   check_blanks(phrase, translation, found);
-  check_line_breaks(phrase, translation, found);
-  check_placeholders(phrase, translation, found);
+  const Scanned in_phrase = scanned(phrase), in_translation = scanned(translation);
+  check_line_breaks(in_phrase, in_translation, found);
+  // Most texts hold no placeholder, which needs no lists.
+  if (in_phrase.placeholder_marks || in_translation.placeholder_marks) {
+    check_placeholders(phrase, translation, found);
+  }
   if (settings.equal_to_phrase && translation == phrase && holds_letter(phrase)) {
     found.push_back(named(Check::equal_to_phrase, "Tłumaczenie równe frazie",
                           "Translation equal to the phrase"));
   }
-  if (double_spaces(translation) > double_spaces(phrase)) {
+  if (in_translation.two_spaces && double_spaces(translation) > double_spaces(phrase)) {
     found.push_back(named(Check::double_spaces, "Podwójna spacja", "Double space"));
   }
   std::string utf8;

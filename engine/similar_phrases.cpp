@@ -32,7 +32,7 @@ void sort_unique(std::vector<std::uint32_t>& keys) {
 
 }  // namespace
 
-void SimilarPhrases::add(std::uint32_t, std::string_view folded) {
+void SimilarPhrases::add(std::string_view folded) {
   if (!wanted()) return;
   added_.push_back({static_cast<std::uint32_t>(folded_.size()), static_cast<std::uint32_t>(folded.size())});
   folded_.append(folded);

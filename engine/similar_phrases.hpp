@@ -44,9 +44,9 @@ class SimilarPhrases {
 
   bool wanted() const { return min_similarity_ <= 99; }
 
-  // Adds phrase number phrase (numbered from 0 in the order added) by its
-  // folded text.
-  void add(std::uint32_t phrase, std::string_view folded);
+  // Adds the next phrase (numbered from 0 in the order added) by its folded
+  // text.
+  void add(std::string_view folded);
 
   // Each phrase added whose similarity to the folded text is min_similarity
   // or more, except those whose folded text is the same, until a phrase has

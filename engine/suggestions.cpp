@@ -122,8 +122,7 @@ class QueryIndex {
     query.phrase_size = static_cast<std::uint32_t>(phrase.size());
     query.stem_at = static_cast<std::uint32_t>(split.stem.data() - phrase.data());
     query.stem_end = static_cast<std::uint32_t>(query.stem_at + split.stem.size());
-    similar_.add(static_cast<std::uint32_t>(queries_.size()),
-                 std::string_view(keys_).substr(query.folded_at, query.folded_size));
+    similar_.add(std::string_view(keys_).substr(query.folded_at, query.folded_size));
     keys_.append(phrase);
     queries_.push_back(query);
   }

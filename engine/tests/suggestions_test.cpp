@@ -222,8 +222,9 @@ TEST(SimilarityTest, WordLevelEditDistanceOverFoldedTexts) {
 // same folded text, or of a word count too far off, is never found.
 TEST(SimilarPhrasesTest, ATextMetAgainFindsTheSameUntilAPhraseIsFoundItsMost) {
   SimilarPhrases similar(75);
-  const char* phrases[] = {"kwota netto", "kwota brutto", "numer faktury", "kwota netto razem"};
-  for (std::uint32_t i = 0; i < std::size(phrases); ++i) similar.add(i, phrases[i]);
+  for (const char* phrase : {"kwota netto", "kwota brutto", "numer faktury", "kwota netto razem"}) {
+    similar.add(phrase);  // numbered 0 to 3
+  }
   const auto found = [&](std::string_view text) {
     std::vector<std::pair<std::uint32_t, int>> out;
     for (const SimilarPhrase& phrase : similar.similar_to(text)) out.emplace_back(phrase.phrase, phrase.similarity);

@@ -95,6 +95,7 @@ void free_suggestions(tlumacz_phrase_suggestions& phrase) {
   for (std::size_t i = 0; phrase.suggestions && i < phrase.count; ++i) {
     tlumacz_suggestion& suggestion = phrase.suggestions[i];
     std::free(suggestion.translation);
+    std::free(suggestion.source);
     free_array(suggestion.documents.items, suggestion.documents.count);
   }
   std::free(phrase.suggestions);
@@ -117,6 +118,8 @@ tlumacz_suggestions* copy_suggestions(const std::vector<tlumacz::PhraseSuggestio
         tlumacz_suggestion& to = phrase.suggestions[s];
         to.exact = suggestion.exact ? 1 : 0;
         to.translation = copy(suggestion.translation);
+        to.similarity = suggestion.similarity;
+        to.source = copy(suggestion.source);
         to.documents.items = copy_array(suggestion.documents.size());
         to.documents.count = suggestion.documents.size();
         for (std::size_t d = 0; d < to.documents.count; ++d) {

@@ -138,23 +138,6 @@ int run_check(const CheckOptions& options) {
   return faults.empty() ? kSuccess : kFailure;
 }
 
-std::map<std::string, int> faulty_by_document(std::string_view language) {
-  const std::string name(language);
-  const checks::CheckSettings settings = checks::checkSettings(language);
-  std::map<std::string, int> counts;
-  for (const std::string& document : store::languageDocuments(language)) {
-    each_faulty_row(name, document, settings,
-                    [&](const PhraseRow&, std::vector<checks::Fault>) { ++counts[document]; });
-  }
-  return counts;
-}
-
-std::map<std::string, int> to_review_by_document(std::string_view language) {
-  std::map<std::string, int> counts;
-  for (const TranslationChange& mark : store::reviewMarks(language)) ++counts[mark.document];
-  return counts;
-}
-
 void refuse_faults(std::string_view command, std::string_view language,
                    std::span<const TranslationChange> changes, bool strict) {
   if (!strict) return;

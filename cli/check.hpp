@@ -5,7 +5,6 @@
 // for status.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,14 +36,6 @@ int run_check(const CheckOptions& options);
 // The name of the fault's check in the language of the command's messages,
 // in the host character set (tab_field and to_terminal make it UTF-8).
 const std::string& fault_name(const checks::Fault& fault);
-
-// The number of translations of each document of the language that have a
-// fault.
-std::map<std::string, int> faulty_by_document(std::string_view language);
-
-// The number of translations of each document of the language that are
-// marked to review.
-std::map<std::string, int> to_review_by_document(std::string_view language);
 
 // Checks the translations that a command (such as "import") writes into the
 // language: with strict, a CommandError(kFailure) listing the faults when

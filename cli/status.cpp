@@ -4,16 +4,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <map>
 #include <set>
 
-#include "cli/check.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message_language.hpp"
 #include "cli/options.hpp"
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "host/collation.hpp"
+#include "host/text_map.hpp"
 #include "host/value.hpp"
 #include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -69,14 +68,16 @@ std::vector<DocumentStatus> documents_to_show(const StatusOptions& options, cons
     return listed;
   }
   std::vector<std::string> names;
-  std::map<std::string, DocumentStatus> by_name;
-  for (DocumentStatus& document : listed) {
-    names.push_back(document.document);
-    by_name.emplace(document.document, std::move(document));
+  host::TextMap<std::size_t> by_name;  // each document is listed once
+  names.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    names.push_back(listed[i].document);
+    by_name.try_emplace(listed[i].document, i);
   }
   host::sort_polish(names);
   std::vector<DocumentStatus> sorted;
-  for (const std::string& name : names) sorted.push_back(std::move(by_name.at(name)));
+  sorted.reserve(listed.size());
+  for (const std::string& name : names) sorted.push_back(std::move(listed[by_name.find(name)->second]));
   return sorted;
 }
 
@@ -114,13 +115,9 @@ void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
   const std::vector<std::string> languages = languages_to_show(options.language);
   for (const std::string& language : languages) {
-    const std::map<std::string, int> faulty = faulty_by_document(language);
-    const std::map<std::string, int> to_review = to_review_by_document(language);
     for (DocumentStatus& document : documents_to_show(options, language)) {
-      DocumentCoverage row{language, std::move(document.document), document.counts, document.suggested};
-      if (auto it = faulty.find(row.document); it != faulty.end()) row.faulty = it->second;
-      if (auto it = to_review.find(row.document); it != to_review.end()) row.to_review = it->second;
-      rows.push_back(std::move(row));
+      rows.push_back({language, std::move(document.document), document.counts, document.suggested,
+                      document.faulty, document.to_review});
     }
   }
   report_bad_lines(languages);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "cli/check.hpp"
 #include "cli/json_output.hpp"
 #include "cli/message_language.hpp"
 #include "cli/near_miss.hpp"
@@ -199,8 +200,9 @@ void save_change(std::string_view command, const std::string& language, const Se
     throw CommandError(kFailure, fill(tr("{1}: nothing was changed"), {std::string(command)}));
   }
   if (change.translation) {
-    // A translation a person sets is confirmed.
+    // A translation a person sets is confirmed, and told of its faults.
     (void)store::confirmReview(language, {&change, 1});
+    warn_of_faults(command, language, {&change, 1});
   }
   report_key(command, options, label);
 }

@@ -92,19 +92,39 @@ void check_blanks(std::string_view phrase, std::string_view translation,
   }
 }
 
-std::size_t count_of(std::string_view text, std::string_view chars) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&](char c) {
-    return chars.find(c) != std::string_view::npos;
-  }));
+// What the checks that look through a whole text need of it, from one pass.
+struct Scanned {
+  std::size_t line_feeds = 0;
+  std::size_t carriage_returns = 0;  // "^" too
+  bool placeholder_marks = false;    // "%", "{" or "}"
+  bool two_spaces = false;
+};
+
+Scanned scanned(std::string_view text) {
+  Scanned found;
+  char before = 0;
+  for (char c : text) {
+    switch (c) {
+      case '\n': ++found.line_feeds; break;
+      case '^':
+      case '\r': ++found.carriage_returns; break;
+      case '%':
+      case '{':
+      case '}': found.placeholder_marks = true; break;
+      case ' ': found.two_spaces = found.two_spaces || before == ' '; break;
+      default: break;
+    }
+    before = c;
+  }
+  return found;
 }
 
-void check_line_breaks(std::string_view phrase, std::string_view translation,
-                       std::vector<Fault>& found) {
-  if (count_of(phrase, "\n") != count_of(translation, "\n")) {
+void check_line_breaks(const Scanned& phrase, const Scanned& translation, std::vector<Fault>& found) {
+  if (phrase.line_feeds != translation.line_feeds) {
     found.push_back(named(Check::line_feeds, "Inna liczba nowych wierszy",
                           "Different number of line feeds"));
   }
-  if (count_of(phrase, "^\r") != count_of(translation, "^\r")) {
+  if (phrase.carriage_returns != translation.carriage_returns) {
     found.push_back(named(Check::carriage_returns, "Inna liczba znaków '^'",
                           "Different number of carriage returns (^)"));
   }
@@ -194,13 +214,17 @@ bool holds_letter(std::string_view text) {
 // Runs of two or more spaces between the first and the last character that
 // is not blank.
 std::size_t double_spaces(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n^");
-  if (first == std::string_view::npos) return 0;
-  text = text.substr(first, text.find_last_not_of(" \t\r\n^") + 1 - first);
+  std::size_t first = 0, last = text.size();
+  while (first < last && is_blank(text[first])) ++first;
+  while (last > first && is_blank(text[last - 1])) --last;
   std::size_t runs = 0;
-  for (std::size_t at = text.find("  "); at != std::string_view::npos;
-       at = text.find("  ", text.find_first_not_of(' ', at))) {
+  for (std::size_t i = first; i + 1 < last;) {
+    if (text[i] != ' ' || text[i + 1] != ' ') {
+      ++i;
+      continue;
+    }
     ++runs;
+    while (i < last && text[i] == ' ') ++i;
   }
   return runs;
 }
@@ -226,13 +250,17 @@ std::vector<Fault> check_translation(std::string_view phrase, std::string_view t
   check_marker(phrase, translation, found);
   check_ending(phrase, translation, found);
   check_blanks(phrase, translation, found);
-  check_line_breaks(phrase, translation, found);
-  check_placeholders(phrase, translation, found);
+  const Scanned in_phrase = scanned(phrase), in_translation = scanned(translation);
+  check_line_breaks(in_phrase, in_translation, found);
+  // Most texts hold no placeholder, which needs no lists.
+  if (in_phrase.placeholder_marks || in_translation.placeholder_marks) {
+    check_placeholders(phrase, translation, found);
+  }
   if (settings.equal_to_phrase && translation == phrase && holds_letter(phrase)) {
     found.push_back(named(Check::equal_to_phrase, "Tłumaczenie równe frazie",
                           "Translation equal to the phrase"));
   }
-  if (double_spaces(translation) > double_spaces(phrase)) {
+  if (in_translation.two_spaces && double_spaces(translation) > double_spaces(phrase)) {
     found.push_back(named(Check::double_spaces, "Podwójna spacja", "Double space"));
   }
   std::string utf8;

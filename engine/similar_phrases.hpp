@@ -10,15 +10,31 @@
 // nothing and is not followed, which keeps a language's cost near linear in
 // its files. So a phrase whose words all begin otherwise is not found, however
 // alike by the measure.
+//
+// What makes it cheap: the phrases of each beginning are kept by their
+// number of words, and only those whose word count the least similarity
+// allows are met; words are numbered, so that equal ones cost nothing to
+// compare; the measure stops as soon as a phrase cannot reach the least
+// similarity; and a translated text met again (a phrase of several
+// documents) gets the phrases found for it the first time.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/similarity.hpp"
+#include "engine/text_numbers.hpp"
+
 namespace tlumacz::engine {
+
+// A phrase found similar, by its number, and how alike it is in per cent.
+struct SimilarPhrase {
+  std::uint32_t phrase;
+  int similarity;
+};
 
 class SimilarPhrases {
  public:
@@ -28,63 +44,85 @@ class SimilarPhrases {
 
   bool wanted() const { return min_similarity_ <= 99; }
 
-  // Adds phrase number phrase (numbered from 0 in the order added) by its
-  // folded text.
-  void add(std::uint32_t phrase, std::string_view folded);
+  // Adds the next phrase (numbered from 0 in the order added) by its folded
+  // text.
+  void add(std::string_view folded);
 
-  // Calls found(phrase, similarity) for each phrase added whose similarity
-  // to the folded text is min_similarity or more, except those whose folded
-  // text is the same, until a phrase has been found kMostFound times: a
-  // phrase like very many others (numbered ones, such as "Pozycja 03757")
-  // gets the first ones met, and costs no more. No phrase may be added
-  // after the first call.
-  template <typename Found>
-  void each_similar(std::string_view folded, Found found) {
-    candidates(folded);
-    for (std::uint32_t phrase : candidates_) {
-      const int alike = similarity_to(phrase);
-      if (alike < min_similarity_) continue;
-      count_found(phrase);
-      found(phrase, alike);
-    }
-  }
+  // Each phrase added whose similarity to the folded text is min_similarity
+  // or more, except those whose folded text is the same, until a phrase has
+  // been found kMostFound times: a phrase like very many others (numbered
+  // ones, such as "Pozycja 03757") gets the first ones met, and costs no
+  // more. Valid until the next call; no phrase may be added after the first.
+  std::span<const SimilarPhrase> similar_to(std::string_view folded);
 
   static constexpr std::uint32_t kMostFound = 32;
 
  private:
-  struct Entry {
-    std::uint32_t phrase;
+  struct Added {
     std::uint32_t at;
     std::uint32_t size;
   };
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  // A run of postings: the phrases of one beginning, by word count.
+  struct Beginning {
+    std::uint32_t key = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;  // begin == end: an empty slot
+  };
+  struct Posting {
+    std::uint32_t words;
+    std::uint32_t phrase;
+  };
+  struct Mark {
+    std::uint32_t round = 0;
+    std::uint16_t shared = 0;
+    std::uint16_t found = 0;
+  };
+  struct Range {
+    std::uint32_t begin;
+    std::uint32_t end;
   };
 
   void freeze();
-  // The phrases that share a beginning of a word with the folded text, in
-  // candidates_, each once; words_ gets the text's words.
-  void candidates(std::string_view folded);
-  int similarity_to(std::uint32_t phrase) const;
-  void count_found(std::uint32_t phrase);
+  void index_beginnings(const std::vector<std::vector<std::uint32_t>>& keys);
+  const Beginning* beginning(std::uint32_t key) const;
+  // The phrases similar to a text not met before, appended to measured_.
+  void measure(std::string_view folded);
+  void gather_candidates(std::size_t words);
+  int similarity_to(std::uint32_t phrase);
 
   int min_similarity_;
-  std::string folded_;
-  std::vector<Entry> entries_;
-  std::vector<std::vector<std::string_view>> phrase_words_;
-  std::vector<std::string_view> phrase_texts_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>, KeyHash, std::equal_to<>> by_key_;
   bool frozen_ = false;
-  std::vector<std::uint32_t> seen_;
-  std::vector<std::uint32_t> shared_;
-  std::vector<std::uint32_t> found_;  // the times each phrase was found
-  std::uint32_t open_ = 0;            // phrases found fewer than kMostFound times
-  std::vector<std::string_view> keys_;
+  std::string folded_;
+  std::vector<Added> added_;
+
+  // Filled by freeze: each phrase's text and words (numbers of words_, in
+  // one array, phrase_words_at_[p] to phrase_words_at_[p + 1]), the words,
+  // and the beginnings with their postings.
+  std::vector<std::string_view> phrase_texts_;
+  std::vector<std::uint32_t> phrase_words_at_;
+  std::vector<std::uint32_t> phrase_words_;
+  TextNumbers words_;
+  std::vector<MeasuredWord> measured_words_;
+  std::vector<Beginning> beginnings_;
+  std::vector<Posting> postings_;
+  std::vector<Mark> marks_;
+  std::uint32_t open_ = 0;  // phrases found fewer than kMostFound times
   std::uint32_t round_ = 0;
-  std::vector<std::uint32_t> candidates_;
-  std::vector<std::string_view> words_;
+
+  // Texts met, with what was found for each.
+  TextNumbers met_;
+  std::vector<Range> met_found_;
+  std::vector<SimilarPhrase> measured_;
+  std::vector<SimilarPhrase> reported_;
+
+  // The text being measured.
   std::string_view text_;
+  std::vector<std::string_view> words_of_text_;
+  std::vector<MeasuredWord> text_words_;
+  std::vector<std::uint32_t> text_word_numbers_;
+  std::vector<std::uint32_t> keys_;
+  std::vector<std::uint32_t> candidates_;
+  SimilarityMeasure measure_;
 };
 
 }  // namespace tlumacz::engine

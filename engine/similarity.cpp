@@ -1,10 +1,11 @@
-// The word-level edit distance behind the similarity of phrases.
+// The word-level edit distance behind the similarity of phrases, and the
+// character distance of two words: bit-parallel (one machine word holds a
+// column of the table) for words of up to 64 bytes, a row of the table at a
+// time for longer ones.
 #include "engine/similarity.hpp"
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace tlumacz::engine {
@@ -15,32 +16,28 @@ bool is_word_byte(char c) {
   return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-// The character edit distance of two words over the longer one's length;
-// one row of the table at a time, on the stack for words of up to 63 bytes.
-double word_cost(std::string_view a, std::string_view b) {
-  if (a == b) return 0;
-  if (a.size() < b.size()) std::swap(a, b);
-  constexpr std::size_t kOnStack = 64;
-  std::uint32_t stack_row[kOnStack];
-  std::vector<std::uint32_t> heap_row;
-  std::uint32_t* row = stack_row;
-  if (b.size() >= kOnStack) {
-    heap_row.resize(b.size() + 1);
-    row = heap_row.data();
-  }
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<std::uint32_t>(j);
+constexpr std::size_t kMachineWord = 64;
+
+// The edit distance by the table, one row at a time (b the shorter word).
+std::size_t table_distance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
   for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::uint32_t diagonal = row[0];
-    row[0] = static_cast<std::uint32_t>(i);
-    const char letter = a[i - 1];
+    std::size_t diagonal = row[0];
+    row[0] = i;
     for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::uint32_t above = row[j];
-      const std::uint32_t replaced = diagonal + (letter == b[j - 1] ? 0 : 1);
-      row[j] = std::min(std::min(above, row[j - 1]) + 1, replaced);
+      const std::size_t above = row[j];
+      row[j] = std::min(std::min(above, row[j - 1]) + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1));
       diagonal = above;
     }
   }
-  return static_cast<double>(row[b.size()]) / static_cast<double>(a.size());
+  return row[b.size()];
+}
+
+// How many letters one word has that the other lacks, at least: each needs
+// an edit of its own.
+std::size_t letters_apart(std::uint64_t a, std::uint64_t b) {
+  return static_cast<std::size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a)));
 }
 
 }  // namespace
@@ -62,26 +59,72 @@ void folded_words(std::string_view folded, std::vector<std::string_view>& words)
   }
 }
 
+MeasuredWord measured_word(std::string_view text) {
+  MeasuredWord word{text, 0};
+  for (char c : text) word.letters |= std::uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+  return word;
+}
+
 int similarity(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b,
                int below) {
-  const std::size_t words = std::max(a.size(), b.size());
-  if (a.empty() || b.empty()) return 0;
-  const std::size_t apart = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-  // Each word that one text has more costs 1 at least.
-  if (100.0 * (1.0 - static_cast<double>(apart) / static_cast<double>(words)) < below) return 0;
-  thread_local std::vector<double> row;
-  row.resize(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<double>(j);
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    double diagonal = row[0];
-    row[0] = static_cast<double>(i);
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const double above = row[j];
-      row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + word_cost(a[i - 1], b[j - 1])});
-      diagonal = above;
-    }
+  std::vector<MeasuredWord> first, second;
+  for (std::string_view word : a) first.push_back(measured_word(word));
+  for (std::string_view word : b) second.push_back(measured_word(word));
+  SimilarityMeasure measure;
+  return measure.similarity(a.size(), b.size(), below, [&](std::size_t i, std::size_t j, double most) {
+    return measure.word_cost(first[i], second[j], most);
+  });
+}
+
+double SimilarityMeasure::different_word_cost(const MeasuredWord& a, const MeasuredWord& b,
+                                              double most) {
+  const std::size_t longer = std::max(a.text.size(), b.text.size());
+  const std::size_t shorter = std::min(a.text.size(), b.text.size());
+  // The most edits within most, and the least that the lengths and the
+  // letters call for.
+  const double within = most * static_cast<double>(longer) + 1e-9;
+  if (within < static_cast<double>(longer)) {
+    const auto edits = static_cast<std::size_t>(std::floor(within));
+    if (longer - shorter > edits || letters_apart(a.letters, b.letters) > edits) return kTooFar;
   }
-  const double alike = 100.0 * (1.0 - row[b.size()] / static_cast<double>(words));
+  return static_cast<double>(character_distance(a.text, b.text)) / static_cast<double>(longer);
+}
+
+// Myers's bit-parallel edit distance, as Hyyrö states it for whole words:
+// bit k of the vertical deltas stands for row k + 1 of a column of the table
+// over the shorter word; each byte of the longer word is a column.
+std::size_t SimilarityMeasure::character_distance(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (b.empty()) return a.size();
+  if (b.size() > kMachineWord) return table_distance(a, b);
+  for (std::size_t k = 0; k < b.size(); ++k) {
+    positions_[static_cast<unsigned char>(b[k])] |= std::uint64_t{1} << k;
+  }
+  const std::uint64_t last = std::uint64_t{1} << (b.size() - 1);
+  std::uint64_t plus = ~std::uint64_t{0}, minus = 0;
+  std::size_t distance = b.size();
+  for (char c : a) {
+    const std::uint64_t equal = positions_[static_cast<unsigned char>(c)];
+    const std::uint64_t vertical = equal | minus;
+    const std::uint64_t horizontal = (((equal & plus) + plus) ^ plus) | equal;
+    std::uint64_t up = minus | ~(horizontal | plus);
+    std::uint64_t down = plus & horizontal;
+    if (up & last) {
+      ++distance;
+    } else if (down & last) {
+      --distance;
+    }
+    up = (up << 1) | 1;
+    down <<= 1;
+    plus = down | ~(vertical | up);
+    minus = up & vertical;
+  }
+  for (char c : b) positions_[static_cast<unsigned char>(c)] = 0;
+  return distance;
+}
+
+int SimilarityMeasure::per_cent(double distance, std::size_t words) {
+  const double alike = 100.0 * (1.0 - distance / static_cast<double>(words));
   return std::max(0, static_cast<int>(std::floor(alike + 1e-9)));
 }
 

@@ -69,16 +69,19 @@ struct Query {
   std::uint32_t next = kNone;
 };
 
+// A key of the language's files that some query matched, and its
+// translation as it is offered, where they lie in the engine's file objects.
+struct Source {
+  std::string_view phrase;
+  std::string_view translation;
+};
+
 // A translation that the store holds for a query's phrase, from a document
-// other than the query's; the translation is a place in the index's copies.
+// other than the query's: the number of its source.
 struct Match {
   std::uint32_t query = 0;
   std::uint32_t document = 0;
-  std::uint32_t translation_at = 0;
-  std::uint32_t translation_size = 0;
-  // The source phrase, where it lies in the engine's file object.
-  const char* source = nullptr;
-  std::uint32_t source_size = 0;
+  std::uint32_t source = 0;
   bool exact = true;
   std::uint8_t similarity = 100;
 };
@@ -87,9 +90,10 @@ struct Match {
 // translations of the language's files found for them by one pass over the
 // files: exact matches are the ones whose stems are equal too. A language's
 // untranslated phrases are fewer than its translated ones, so the hash stays
-// small and near in memory while the files are read in their order; the
-// translations found are copied together. The files' keys are read where
-// they lie in the engine's file objects, which nothing changes meanwhile.
+// small and near in memory while the files are read in their order. The
+// files' keys and translations are read, and the matches keep them, where
+// they lie in the engine's file objects, which nothing changes meanwhile:
+// copies of them made the process's memory, and its page faults, grow.
 class QueryIndex {
  public:
   QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults, int min_similarity)
@@ -118,8 +122,7 @@ class QueryIndex {
     query.phrase_size = static_cast<std::uint32_t>(phrase.size());
     query.stem_at = static_cast<std::uint32_t>(split.stem.data() - phrase.data());
     query.stem_end = static_cast<std::uint32_t>(query.stem_at + split.stem.size());
-    similar_.add(static_cast<std::uint32_t>(queries_.size()),
-                 std::string_view(keys_).substr(query.folded_at, query.folded_size));
+    similar_.add(std::string_view(keys_).substr(query.folded_at, query.folded_size));
     keys_.append(phrase);
     queries_.push_back(query);
   }
@@ -133,10 +136,8 @@ class QueryIndex {
   }
   std::string_view lead(const Query& query) const { return phrase(query).substr(0, query.stem_at); }
   std::string_view ending(const Query& query) const { return phrase(query).substr(query.stem_end); }
-  std::string_view translation(const Match& match) const {
-    return std::string_view(translations_).substr(match.translation_at, match.translation_size);
-  }
-  static std::string_view source(const Match& match) { return {match.source, match.source_size}; }
+  std::string_view translation(const Match& match) const { return sources_[match.source].translation; }
+  std::string_view source(const Match& match) const { return sources_[match.source].phrase; }
 
   // The matches of every query, those of each query together, in the
   // order of the queries, and each query's in the files' order.
@@ -222,17 +223,12 @@ class QueryIndex {
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
     const Slot& slot = slot_of(scratch_, hash_text(scratch_));
-    similar_found_.clear();
-    similar_.each_similar(scratch_, [&](std::uint32_t query, int alike) {
-      similar_found_.push_back({query, alike});
-    });
-    if (slot.first == kNone && similar_found_.empty()) return;
+    const std::span<const SimilarPhrase> similar = similar_.similar_to(scratch_);
+    if (slot.first == kNone && similar.empty()) return;
     // Looked up only for a key that some query wants.
     if (source.before && !host::is_empty(source.before->get(source.name, key))) return;
     const std::uint32_t document = source.document;
-    const auto at = static_cast<std::uint32_t>(translations_.size());
-    const auto size = static_cast<std::uint32_t>(translation.size());
-    const Match made{0, document, at, size, key.data(), static_cast<std::uint32_t>(key.size())};
+    const Match made{0, document, static_cast<std::uint32_t>(sources_.size())};
     const std::size_t before = found.size();
     for (std::uint32_t i = slot.first; i != kNone; i = queries_[i].next) {
       if (queries_[i].document == document) continue;
@@ -241,18 +237,15 @@ class QueryIndex {
       match.exact = stem(queries_[i]) == phrase.stem;
       found.push_back(match);
     }
-    for (const auto& [i, alike] : similar_found_) {
-      if (queries_[i].document == document) continue;
+    for (const SimilarPhrase& alike : similar) {
+      if (queries_[alike.phrase].document == document) continue;
       Match match = made;
-      match.query = i;
+      match.query = alike.phrase;
       match.exact = false;
-      match.similarity = static_cast<std::uint8_t>(alike);
+      match.similarity = static_cast<std::uint8_t>(alike.similarity);
       found.push_back(match);
     }
-    // Copied while the file's bytes are at hand: the matches are ranked in
-    // the queries' order, far from the files' order, and the copies lie
-    // close together.
-    if (found.size() > before) translations_.append(translation);
+    if (found.size() > before) sources_.push_back({key, translation});
   }
 
   std::string_view folded_key(const Query& query) const {
@@ -277,9 +270,8 @@ class QueryIndex {
   std::string keys_;
   std::vector<Slot> slots_;
   std::string scratch_;
-  std::string translations_;
+  std::vector<Source> sources_;
   SimilarPhrases similar_;
-  std::vector<std::pair<std::uint32_t, int>> similar_found_;
 };
 
 // The suggestions of one phrase as they are gathered: one per translation
@@ -451,31 +443,6 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language,
     });
   }
   return suggestions_of(index, documents);
-}
-
-std::vector<DocumentStatus> languageStatus(std::string_view language) {
-  language = host::trim(language);
-  std::vector<DocumentStatus> status;
-  const std::vector<std::string> documents = languageDocuments(language);
-  status.reserve(documents.size());
-  for (const std::string& document : documents) status.push_back({document, {}, 0});
-  if (!files_of(TXTENGINE(), language).language_file) {
-    // Listed as the editor lists them: the language gets its file.
-    for (DocumentStatus& row : status) row.counts = TXTENGINE().coverage(language, row.document);
-    return status;
-  }
-  const auto count = [&](std::uint32_t listed, std::span<const ListedPhrase> rows) {
-    status[listed].counts = coverage_of(rows);
-  };
-  const std::vector<PhraseSuggestions> found = suggestions(language, documents, kExactOnly, count);
-  // Suggestions come in the order of the listing, so a document's are
-  // together and each one's document is the listed one at or after the last.
-  std::size_t listed = 0;
-  for (const PhraseSuggestions& phrase : found) {
-    while (status[listed].document != phrase.document) ++listed;
-    ++status[listed].suggested;
-  }
-  return status;
 }
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,

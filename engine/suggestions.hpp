@@ -71,11 +71,13 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language,
                                            const std::vector<std::string>& documents,
                                            int min_similarity, const ListedVisit& visit);
 
-// Each document of the language (as languageDocuments), its coverage and the
+// Each document of the language (as languageDocuments), its coverage, the
 // number of its untranslated phrases that have an exact suggestion (or one
 // equal without regard to case and accents; no similar phrases, whose search
-// costs many loads of the files), from one phrase listing of each document
-// and one pass over the language's files.
+// costs many loads of the files), of its translations with a fault
+// (engine/checks.hpp) and of those marked to review (engine/review.hpp):
+// from one phrase listing of each document and one pass over the language's
+// files (engine/language_status.cpp).
 std::vector<DocumentStatus> languageStatus(std::string_view language);
 
 // The files that a phrase listing merges: the language file, the default

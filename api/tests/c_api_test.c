@@ -117,6 +117,19 @@ int main(void) {
                strcmp(first->translation, "Notes") == 0 && first->exact == 1 &&
                first->documents.count == 1 && strcmp(first->documents.items[0], "Paragon") == 0,
            "suggestion from Paragon");
+    expect(first->similarity == 100 && strcmp(first->source, "Uwagi") == 0, "exact source");
+  }
+  tlumacz_suggestions_free(suggestions);
+  /* A similar phrase: "netto" for "brutto" is 3 edits of 6, over 2 words. */
+  tlumacz_engine_add_translation("angielski", "Paragon", "Kwota brutto", "Gross amount");
+  suggestions = tlumacz_engine_suggestions("angielski", "Faktura", "Kwota netto");
+  expect(suggestions && suggestions->count == 1 && suggestions->phrases[0].count == 1,
+         "one similar suggestion");
+  if (suggestions && suggestions->count == 1 && suggestions->phrases[0].count == 1) {
+    const tlumacz_suggestion* similar = &suggestions->phrases[0].suggestions[0];
+    expect(strcmp(similar->translation, "Gross amount") == 0 && similar->exact == 0 &&
+               similar->similarity == 75 && strcmp(similar->source, "Kwota brutto") == 0,
+           "similar suggestion with its per cent and source");
   }
   tlumacz_suggestions_free(suggestions);
   suggestions = tlumacz_engine_suggestions("angielski", "Faktura", "Uwagi: ");

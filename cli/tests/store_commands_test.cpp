@@ -144,7 +144,12 @@ TEST_F(CliSet, LabelIsStoredAsThePrintoutLooksItUp) {
        "tlumacz: set: key \"Termin\" in Faktura (angielski), as a printout looks the label up: "
        "without its trailing \" : \"\n"},
       {"Netto", "Netto", "tlumacz: set: key \"Netto\" in Faktura (angielski)\n"},
-      {"Uwaga:\t", "Uwaga:\t", "tlumacz: set: key \"Uwaga:\t\" in Faktura (angielski)\n"},
+      // Not a label: what is stored is what the printout shows, and set warns
+      // of its faults, as import does.
+      {"Uwaga:\t", "Uwaga:\t",
+       "tlumacz: set: warning: Faktura: \"Uwaga:\\t\" -> \"X\": Missing ':' at the end\n"
+       "tlumacz: set: warning: Faktura: \"Uwaga:\\t\" -> \"X\": Different number of blanks at the end\n"
+       "tlumacz: set: key \"Uwaga:\t\" in Faktura (angielski)\n"},
   };
   for (const Case& c : cases) {
     const Outcome set = tlumacz({"set", "-l", "angielski", "-d", "Faktura", c.phrase, "X"});

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "engine/documents.hpp"
+#include "engine/similar_phrases.hpp"
 #include "engine/similarity.hpp"
 #include "engine/tests/store_fixture.hpp"
 #include "engine/txt_engine.hpp"
@@ -191,13 +192,50 @@ TEST(SimilarityTest, WordLevelEditDistanceOverFoldedTexts) {
       {"netto", "brutto", 50},
       {"abc", "xyz", 0},
       {"", "xyz", 0},
+      {"kwota netto razem", "kwota brutto razem", 83},
+      {"kwota netto razem", "kwota razem", 66},                                // a word left out
+      {"numer faktury korekty", "numer faktura korekta", 90},                 // two words changed
+      {"pozycja zamowienia 03757 razem", "pozycja zamowienia 03758 razem", 95},
+      // 1 edit of 71 bytes, longer than a machine word of the measure
+      {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac", 98},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(similarity(folded_words(c.a), folded_words(c.b)), c.expected) << c.a << " / " << c.b;
     EXPECT_EQ(similarity(folded_words(c.b), folded_words(c.a)), c.expected) << c.b << " / " << c.a;
+    // A least similarity cuts the work short, never a figure at or above it.
+    for (int below : {50, 66, 75, 90, 95}) {
+      const int cut = similarity(folded_words(c.a), folded_words(c.b), below);
+      if (c.expected >= below) {
+        EXPECT_EQ(cut, c.expected) << c.a << " / " << c.b << " from " << below;
+      } else {
+        EXPECT_LT(cut, below) << c.a << " / " << c.b << " from " << below;
+      }
+    }
   }
   // Texts whose word counts alone keep them under the least wanted.
   EXPECT_EQ(similarity(folded_words("razem do zaplaty"), folded_words("zaplaty"), 75), 0);
+}
+
+// A text met again (a phrase of several documents) finds what it found the
+// first time, until a phrase has been found its most times; a phrase of the
+// same folded text, or of a word count too far off, is never found.
+TEST(SimilarPhrasesTest, ATextMetAgainFindsTheSameUntilAPhraseIsFoundItsMost) {
+  SimilarPhrases similar(75);
+  for (const char* phrase : {"kwota netto", "kwota brutto", "numer faktury", "kwota netto razem"}) {
+    similar.add(phrase);  // numbered 0 to 3
+  }
+  const auto found = [&](std::string_view text) {
+    std::vector<std::pair<std::uint32_t, int>> out;
+    for (const SimilarPhrase& phrase : similar.similar_to(text)) out.emplace_back(phrase.phrase, phrase.similarity);
+    return out;
+  };
+  const std::vector<std::pair<std::uint32_t, int>> netto{{0, 75}};
+  for (std::uint32_t time = 0; time < SimilarPhrases::kMostFound; ++time) {
+    EXPECT_EQ(found("kwota brutto"), netto) << "time " << time;
+  }
+  EXPECT_TRUE(found("kwota brutto").empty());
+  EXPECT_EQ(found("kwota netto razy"), (std::vector<std::pair<std::uint32_t, int>>{{3, 86}}));  // "razy" for "razem": 2/5 over 3 words
 }
 
 class TranslationMemoryTest : public testing::StoreTest {

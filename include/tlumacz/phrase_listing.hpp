@@ -38,12 +38,16 @@ struct Coverage {
   bool operator==(const Coverage&) const = default;
 };
 
-// A document of a language as a status report shows it: its coverage and
-// the number of its missing phrases that have a suggestion.
+// A document of a language as a status report shows it: its coverage, the
+// number of its missing phrases that have a suggestion, of its translations
+// that have a fault (checks::checkTranslation) and of those marked to review
+// (store::reviewMarks).
 struct DocumentStatus {
   std::string document;
   Coverage counts;
   int suggested = 0;
+  int faulty = 0;
+  int to_review = 0;
 };
 
 }  // namespace tlumacz

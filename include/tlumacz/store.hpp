@@ -60,9 +60,10 @@ TLUMACZ_EXPORT void listPhrases(std::string_view language, std::string_view docu
 // The rows of that listing counted by what a printout finds for each phrase.
 TLUMACZ_EXPORT Coverage coverage(std::string_view language, std::string_view document);
 
-// Each document of the language (as languageDocuments) with its coverage
-// and the number of its missing phrases that have a suggestion (as
-// txtengine::suggestions gives them), each document listed once.
+// Each document of the language (as languageDocuments) with its coverage,
+// the number of its missing phrases that have a suggestion (as
+// txtengine::suggestions gives them, exact ones only), of its translations
+// with a fault and of those marked to review, each document listed once.
 TLUMACZ_EXPORT std::vector<DocumentStatus> languageStatus(std::string_view language);
 
 // The translation that the language's language file holds for the phrase in

@@ -71,15 +71,23 @@ typedef struct tlumacz_translation_change {
 TLUMACZ_EXPORT int tlumacz_engine_update_translations(const char* language,
                                                       const tlumacz_translation_change* changes,
                                                       size_t count);
-/* One suggestion: a translation that the store holds for the same phrase in
- * other documents of the language (stored form, the phrase's label ending
- * put back), the documents that give it, and exact: 1 for the same phrase
- * after trimming and without label endings, 0 for one equal only without
- * regard to case and accents (Polish letters and the common Western ones). */
+/* One suggestion: a translation that the store holds for the same phrase, or
+ * a similar one, in other documents of the language (stored form, the
+ * phrase's leading blanks and label ending put back), the documents that
+ * give it, and exact: 1 for the same phrase after trimming and without label
+ * endings, 0 for one equal only without regard to case and accents (Polish
+ * letters and the common Western ones) or only similar. similarity: 100 for
+ * those, else how alike the phrases are in per cent (75 or more), as
+ * txtengine::suggestions measures it; source: the phrase whose translation it
+ * is (stored form, as its document's file holds it), the most alike one
+ * where several give it. similarity and source follow the older fields, whose
+ * places in the struct are unchanged. */
 typedef struct tlumacz_suggestion {
   char* translation;
   int exact;
   tlumacz_list documents;
+  int similarity;
+  char* source;
 } tlumacz_suggestion;
 /* A phrase without a translation and its suggestions, best first. */
 typedef struct tlumacz_phrase_suggestions {

@@ -41,7 +41,7 @@ host::IniFile& StoreRoot::structure(bool for_lookups) {
   // (see openStructureIndex), so it is made also of a file changed lately;
   // never of one that cannot be read whole, which no append may go on.
   if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom &&
-      host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty()) {
+      host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty() && host::user_cache().writable()) {
     const std::string bytes = host::IniIndex::build(oStructure, structure_stamp_);
     if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(structure_stamp_), bytes);
   }
@@ -172,12 +172,13 @@ host::IniFile* StoreRoot::loadFile(CacheRow* row, std::string_view language, con
 }
 
 // Written only when the file was the same before and after it was loaded,
-// and settled; a cache that cannot be written just goes without the index.
+// and settled (FileStamp::settled: no later change can keep the stamp); not
+// even made when the cache cannot be written.
 void StoreRoot::writeIndex(const host::IniFile& file, const host::FileStamp& loaded) {
   host::FileSystem& fs = host::file_system();
   host::FileStamp now;
   if (!loaded.settled || loaded.size < kIndexFrom || !fs.stamp_file(loaded.native_path, now) ||
-      !now.same_file_as(loaded)) {
+      !now.same_file_as(loaded) || !host::user_cache().writable()) {
     return;
   }
   const std::string bytes = host::IniIndex::build(file, loaded);

@@ -170,28 +170,33 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
   return out;
 }
 
-bool IniIndex::open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
-  return open_checked(std::move(bytes), stamp, false);
+bool IniIndex::open(std::unique_ptr<CacheFile> file, const FileStamp& stamp) {
+  return open_checked(std::move(file), stamp, false);
 }
 
-bool IniIndex::open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
-  return open_checked(std::move(bytes), stamp, true);
+bool IniIndex::open_grown(std::unique_ptr<CacheFile> file, const FileStamp& stamp) {
+  return open_checked(std::move(file), stamp, true);
 }
 
 bool IniIndex::covers_end(std::string_view end_bytes) const {
-  return bytes_ && end_bytes.size() == end_window() && hash_bytes(end_bytes) == end_check_;
+  return file_ && end_bytes.size() == end_window() && hash_bytes(end_bytes) == end_check_;
 }
 
 std::uint64_t IniIndex::end_window() const { return std::min(covered_size_, kEndWindow); }
 
-bool IniIndex::open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown) {
-  bytes_.reset();
+bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, const FileStamp& stamp, bool grown) {
+  file_.reset();
   sections_.clear();
   section_names_.clear();
-  const std::string_view all = bytes ? bytes->bytes() : std::string_view();
-  if (all.size() < kHeaderBytes || std::memcmp(all.data(), kMagic, sizeof kMagic) != 0) return false;
+  slot_pages_.clear();
+  entries_read_.clear();
+  std::string header;
+  if (!file || file->size() < kHeaderBytes || !file->read(0, kHeaderBytes, header) ||
+      std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+    return false;
+  }
   std::uint64_t words[kWords];
-  std::memcpy(words, all.data() + sizeof kMagic, sizeof words);
+  std::memcpy(words, header.data() + sizeof kMagic, sizeof words);
   if (words[kDevice] != stamp.device || words[kInode] != stamp.inode) return false;
   if (grown) {
     if (stamp.size < words[kSize] || words[kEndsAtLine] != 1) return false;
@@ -207,25 +212,29 @@ bool IniIndex::open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& 
   }
   const std::uint64_t pages = slot_count / kSlotsPerPage;
   const std::uint64_t section_count = words[kSectionCount];
+  const std::uint64_t size = file->size();
   if (section_count > 0xFFFFFFFFu || words[kSectionBytes] < section_count * 8) return false;
-  const std::uint64_t expected = kHeaderBytes + pages * 8 + words[kSectionBytes] + slot_count * 8 +
-                                 words[kEntryBytes];
-  if (words[kSectionBytes] > all.size() || words[kEntryBytes] > all.size() || expected != all.size()) {
+  if (words[kSectionBytes] > size || words[kEntryBytes] > size ||
+      kHeaderBytes + pages * 8 + words[kSectionBytes] + slot_count * 8 + words[kEntryBytes] != size) {
     return false;
   }
-  const std::string_view page_checks = all.substr(kHeaderBytes, pages * 8);
-  const std::string_view sections = all.substr(kHeaderBytes + pages * 8, words[kSectionBytes]);
-  const std::string_view header_words(all.data() + sizeof kMagic, kHeaderCheck * 8);
+  std::string tables;
+  if (!file->read(kHeaderBytes, static_cast<std::size_t>(pages * 8 + words[kSectionBytes]), tables)) {
+    return false;
+  }
+  const std::string_view page_checks = std::string_view(tables).substr(0, pages * 8);
+  const std::string_view sections = std::string_view(tables).substr(pages * 8);
+  const std::string_view header_words(header.data() + sizeof kMagic, kHeaderCheck * 8);
   if (hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words))) != words[kHeaderCheck]) {
     return false;
   }
   const std::string_view names = sections.substr(section_count * 8);
   for (std::uint32_t section = 0; section < section_count; ++section) {
     const auto offset = read_at<std::uint32_t>(sections, section * 8);
-    const auto size = read_at<std::uint32_t>(sections, section * 8 + 4);
-    if (offset > names.size() || size > names.size() - offset) return false;
-    sections_.emplace(std::string(names.substr(offset, size)), section);
-    section_names_.emplace_back(names.substr(offset, size));
+    const auto name_size = read_at<std::uint32_t>(sections, section * 8 + 4);
+    if (offset > names.size() || name_size > names.size() - offset) return false;
+    sections_.emplace(std::string(names.substr(offset, name_size)), section);
+    section_names_.emplace_back(names.substr(offset, name_size));
   }
   if (words[kLastSection] > section_count) return false;
   last_section_ = words[kLastSection] == 0
@@ -233,19 +242,50 @@ bool IniIndex::open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& 
                       : std::optional<std::string>(section_names_[words[kLastSection] - 1]);
   covered_size_ = words[kSize];
   end_check_ = words[kEndCheck];
-  page_checks_ = page_checks;
-  slots_ = all.substr(kHeaderBytes + pages * 8 + sections.size(), slot_count * 8);
-  entries_ = all.substr(all.size() - words[kEntryBytes]);
+  page_checks_.assign(page_checks);
+  slots_at_ = kHeaderBytes + pages * 8 + sections.size();
+  entries_at_ = slots_at_ + slot_count * 8;
+  entry_bytes_ = words[kEntryBytes];
   slot_mask_ = slot_count - 1;
-  page_checked_.assign(pages, false);
-  bytes_ = std::move(bytes);
+  slot_pages_.assign(pages, std::string());
+  file_ = std::move(file);
   return true;
+}
+
+const std::string* IniIndex::slot_page(std::size_t page) const {
+  std::string& slots = slot_pages_[page];
+  if (!slots.empty()) return &slots;
+  constexpr std::size_t kPageBytes = kSlotsPerPage * 8;
+  if (!file_->read(slots_at_ + page * kPageBytes, kPageBytes, slots) ||
+      hash_bytes(slots) != read_at<std::uint64_t>(page_checks_, page * 8)) {
+    slots.clear();
+    return nullptr;
+  }
+  return &slots;
+}
+
+const std::string* IniIndex::entry_at(std::uint64_t offset) const {
+  if (const auto known = entries_read_.find(offset); known != entries_read_.end()) return &known->second;
+  if (offset > entry_bytes_ || entry_bytes_ - offset < kEntryHead) return nullptr;
+  // One read for most entries: their head and texts are in the first bytes.
+  std::string entry;
+  const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(entry_bytes_ - offset, 256));
+  if (!file_->read(entries_at_ + offset, first, entry)) return nullptr;
+  const std::uint64_t texts = std::uint64_t{read_at<std::uint32_t>(entry, 4)} + read_at<std::uint32_t>(entry, 8);
+  if (texts > entry_bytes_ - offset - kEntryHead) return nullptr;
+  const auto whole = static_cast<std::size_t>(kEntryHead + texts);
+  if (whole <= entry.size()) {
+    entry.resize(whole);
+  } else if (!file_->read(entries_at_ + offset, whole, entry)) {
+    return nullptr;
+  }
+  return &entries_read_.emplace(offset, std::move(entry)).first->second;
 }
 
 IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
                                std::string_view& value) const {
   value = {};
-  if (!bytes_) return Found::damaged;
+  if (!file_) return Found::damaged;
   const auto known = sections_.find(section);
   if (known == sections_.end()) return Found::none;
   const std::uint32_t number = known->second;
@@ -253,26 +293,18 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
   const std::uint64_t tag = h & 0xFFFFFFFF00000000ULL;
   for (std::uint64_t at = h & slot_mask_, probes = 0; probes <= slot_mask_;
        at = (at + 1) & slot_mask_, ++probes) {
-    const std::size_t page = at / kSlotsPerPage;
-    if (!page_checked_[page]) {
-      const std::string_view slots = slots_.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8);
-      if (hash_bytes(slots) != read_at<std::uint64_t>(page_checks_, page * 8)) return Found::damaged;
-      page_checked_[page] = true;
-    }
-    const auto slot = read_at<std::uint64_t>(slots_, at * 8);
+    const std::string* slots = slot_page(at / kSlotsPerPage);
+    if (!slots) return Found::damaged;
+    const auto slot = read_at<std::uint64_t>(*slots, (at % kSlotsPerPage) * 8);
     if (slot == 0) return Found::none;
     if ((slot & 0xFFFFFFFF00000000ULL) != tag) continue;
-    const std::uint64_t offset = (slot & 0xFFFFFFFFu) - 1;
-    if (offset > entries_.size() || entries_.size() - offset < kEntryHead) return Found::damaged;
-    const auto entry_section = read_at<std::uint32_t>(entries_, offset);
-    const auto key_size = read_at<std::uint32_t>(entries_, offset + 4);
-    const auto value_size = read_at<std::uint32_t>(entries_, offset + 8);
-    const auto check = read_at<std::uint32_t>(entries_, offset + 12);
-    if (std::uint64_t{key_size} + value_size > entries_.size() - offset - kEntryHead) {
-      return Found::damaged;
-    }
-    const std::string_view entry_key = entries_.substr(offset + kEntryHead, key_size);
-    const std::string_view entry_value = entries_.substr(offset + kEntryHead + key_size, value_size);
+    const std::string* entry = entry_at((slot & 0xFFFFFFFFu) - 1);
+    if (!entry) return Found::damaged;
+    const auto entry_section = read_at<std::uint32_t>(*entry, 0);
+    const auto key_size = read_at<std::uint32_t>(*entry, 4);
+    const auto check = read_at<std::uint32_t>(*entry, 12);
+    const std::string_view entry_key = std::string_view(*entry).substr(kEntryHead, key_size);
+    const std::string_view entry_value = std::string_view(*entry).substr(kEntryHead + key_size);
     if (entry_check(key_hash(entry_section, entry_key), entry_value) != check) return Found::damaged;
     if (entry_section == number && entry_key == key) {
       value = entry_value;

@@ -1,21 +1,22 @@
 // IniIndex: the lookup table of a loaded IniFile, kept in a file of the
 // user's cache, so that a later process answers lookups in a large store file
-// without loading it: the index file is mapped and each lookup reads the few
-// bytes it needs.
+// without loading it: the index file is kept open and each lookup reads the
+// few parts it needs into private copies (never mapped, so that a file cut or
+// replaced under a running process only makes later reads fail).
 //
 // An index records the stamp of the file it was made from (identity, size,
 // modification and status-change times). open() takes it only for a file
 // with that stamp; open_grown() also for the same file grown since, when
 // the caller finds with covers_end() that the bytes with which the indexed
 // file ended are still in place. When to make one is the caller's choice
-// (the engine makes one of a language file only when the file was last
-// changed more than two seconds before, since a change within the same tick
-// of the file system's clock could keep the stamp). Every part of the index
+// (the engine makes one of a language file only when its stamp is settled:
+// see FileStamp::settled). Every part of the index
 // that a lookup reads is checked before it is trusted: the header, the
 // section names and the checksums of the hash table's pages when it is
 // opened, each page of the hash table when a lookup first reads it, each
-// entry when a lookup reads it. A part that fails its check makes the index
-// damaged: the lookup says so and the caller loads the file instead.
+// entry when a lookup reads it. A part that fails its check, or that can no
+// longer be read (the file was cut), makes the index damaged: the lookup
+// says so and the caller loads the file instead.
 //
 // Layout (machine words of the machine that wrote it; another machine's, or
 // another version's, fails the check of the header): the header, the
@@ -29,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/file_system.hpp"
@@ -49,13 +51,13 @@ class IniIndex {
   // Takes the bytes of an index file; false when they are not a whole index
   // made for the file of stamp, or the header or a checked table fails its
   // check.
-  bool open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  bool open(std::unique_ptr<CacheFile> bytes, const FileStamp& stamp);
   // The same for a file that may have grown since: only appended to, if the
   // caller finds with covers_end that the bytes where the indexed file ended
   // are still there. The index must have been made of a file that ended
   // with a whole line; lookups then answer for the first covered_size()
   // bytes of the file.
-  bool open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  bool open_grown(std::unique_ptr<CacheFile> bytes, const FileStamp& stamp);
   std::uint64_t covered_size() const { return covered_size_; }
   // How many bytes before covered_size() covers_end checks.
   std::uint64_t end_window() const;
@@ -72,18 +74,24 @@ class IniIndex {
   Found find(std::string_view section, std::string_view key, std::string_view& value) const;
 
  private:
-  bool open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown);
+  bool open_checked(std::unique_ptr<CacheFile> file, const FileStamp& stamp, bool grown);
+  // The page of slots, read and checked on first use; null when damaged.
+  const std::string* slot_page(std::size_t page) const;
+  // The entry at offset into the entries, read on first use; null when it
+  // cannot be read.
+  const std::string* entry_at(std::uint64_t offset) const;
 
-  std::unique_ptr<CacheBytes> bytes_;
+  std::unique_ptr<CacheFile> file_;
   std::uint64_t covered_size_ = 0;
   std::uint64_t end_check_ = 0;
   std::optional<std::string> last_section_;
   std::vector<std::string> section_names_;
-  std::string_view slots_, entries_;
-  std::string_view page_checks_;
+  std::uint64_t slots_at_ = 0, entries_at_ = 0, entry_bytes_ = 0;
+  std::string page_checks_;
   std::uint64_t slot_mask_ = 0;
   TextMap<std::uint32_t> sections_;
-  mutable std::vector<bool> page_checked_;
+  mutable std::vector<std::string> slot_pages_;  // empty while not read
+  mutable std::unordered_map<std::uint64_t, std::string> entries_read_;
 };
 
 }  // namespace tlumacz::host

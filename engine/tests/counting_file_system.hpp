@@ -1,5 +1,5 @@
-// The native file system, put in place for its lifetime, counting the calls
-// that tests of the engine's file access look at.
+// The file system in use, wrapped and put in its place for its lifetime,
+// counting the calls that tests of the engine's file access look at.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace tlumacz::engine::testing {
 class CountingFileSystem : public host::FileSystemWrapper {
  public:
   CountingFileSystem()
-      : FileSystemWrapper(host::make_native_file_system()), previous_(host::set_file_system(this)) {}
+      : FileSystemWrapper(host::file_system()), previous_(host::set_file_system(this)) {}
   ~CountingFileSystem() override { host::set_file_system(previous_); }
   CountingFileSystem(const CountingFileSystem&) = delete;
   CountingFileSystem& operator=(const CountingFileSystem&) = delete;

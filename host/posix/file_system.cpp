@@ -163,10 +163,11 @@ Status PosixFileSystem::read_file(std::string_view path, std::string& content) {
   return read_native_file(resolved.path, content);
 }
 
-Status read_native_file(const std::string& native_path, std::string& content) {
+Status read_native_file(const std::string& native_path, std::string& content, ReadOptions options) {
   content.clear();
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  posix::FileDescriptor fd(open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int no_follow = options.follow_links ? 0 : O_NOFOLLOW;
+  posix::FileDescriptor fd(open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow));
   if (!fd.valid()) return failure("cannot open", native_path, errno);
   struct stat info;
   if (fstat(fd.get(), &info) != 0) return failure("cannot read", native_path, errno);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -163,6 +164,20 @@ TYPED_TEST_P(FileSystemCases, CreateDirectoryNeedsItsParentAndMayExist) {
   EXPECT_FALSE(fs.create_directory(this->host("plik")));
 }
 
+// A file copied with its old modification time (cp -p, tar, touch -d) was
+// changed just now all the same: its stamp is not settled until its
+// status-change time, which nothing sets back, is old too.
+TYPED_TEST_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJustChanged) {
+  write_native(this->dir.file("angielski.ini"), "[S]\r\nk=v\r\n");
+  std::filesystem::last_write_time(this->dir.file("angielski.ini"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  FileStamp stamp;
+  ASSERT_TRUE(this->fs.stamp_file(this->host("angielski.ini"), stamp));
+  EXPECT_FALSE(stamp.settled);
+  EXPECT_TRUE(is_settled(stamp, stamp.changed_ns + kSettledMargin + 1));
+  EXPECT_FALSE(is_settled(stamp, stamp.changed_ns + kSettledMargin));
+}
+
 TYPED_TEST_P(FileSystemCases, DeletingWhatIsNotThereIsOk) {
   auto& fs = this->fs;
   EXPECT_TRUE(fs.delete_file(this->host("brak.ini")));
@@ -275,7 +290,7 @@ TYPED_TEST_P(FileSystemCases, WithoutSyncNothingIsSynced) {
   EXPECT_EQ(faulty.syncs, 0);
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, HostPathsReachTheNativeFile,
+REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJustChanged, HostPathsReachTheNativeFile,
                             MissingFilesAndDirectoriesAreNoFiles,
                             WriteReplacesTheFileReachedInAnotherCase,
                             WriteCreatesTheNameAsGivenInTheDirectoryFoundWithoutCase,

@@ -53,6 +53,8 @@ std::string final_path_of(HANDLE file, const std::wstring& given) {
 bool WindowsFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   std::wstring native;
   if (!native_path(path, native)) return false;
+  // The clock is read before the times (see FileStamp::settled).
+  const std::int64_t now = now_ns();
   Handle file(open_for_reading(native));
   if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
   BY_HANDLE_FILE_INFORMATION identity;
@@ -68,7 +70,7 @@ bool WindowsFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   stamp.size = (static_cast<std::uint64_t>(identity.nFileSizeHigh) << 32) | identity.nFileSizeLow;
   stamp.modified_ns = nanoseconds(times.LastWriteTime);
   stamp.changed_ns = nanoseconds(times.ChangeTime);
-  stamp.settled = stamp.modified_ns < now_ns() - 2'000'000'000;
+  stamp.settled = is_settled(stamp, now);
   return true;
 }
 

@@ -1,9 +1,11 @@
-// The Windows half of the user's cache and of the user's folders: the
-// cache's files are read whole (a mapped file could not be replaced by
-// another process while it is mapped); the local application data folder
-// is %LOCALAPPDATA%, else %APPDATA%.
+// The Windows half of the user's cache and of the user's folders: a cache
+// file is kept open, shared for writing and deleting so that another process
+// can still replace or delete it, and read with ReadFile at an offset (a
+// mapped file could not be replaced while it is mapped); the local
+// application data folder is %LOCALAPPDATA%, else %APPDATA%.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,13 +17,29 @@
 namespace tlumacz::host {
 namespace {
 
-class OwnedBytes : public CacheBytes {
+class OpenCacheFile : public CacheFile {
  public:
-  explicit OwnedBytes(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
+  OpenCacheFile(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    out.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+      OVERLAPPED at{};
+      const std::uint64_t position = offset + done;
+      at.Offset = static_cast<DWORD>(position);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+      DWORD count = 0;
+      if (!ReadFile(file_.get(), out.data() + done, chunk, &count, &at) || count == 0) return false;
+      done += count;
+    }
+    return true;
+  }
 
  private:
-  std::string bytes_;
+  windows::Handle file_;
+  std::uint64_t size_;
 };
 
 // Makes the directory; ok when it is there already.
@@ -34,36 +52,70 @@ Status make_directory(const std::string& utf8_path) {
   return windows::failure("cannot make", path, error);
 }
 
-// A link at the cache's file is not followed.
-bool is_plain_file(const std::wstring& path) {
+// The cache's file opened without following a link (a reparse point is
+// opened itself and then refused); invalid unless it is a plain file on a
+// disk, whose size is then set.
+windows::Handle open_plain_file(const std::wstring& path, std::uint64_t& size) {
+  windows::Handle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return windows::Handle();
+  }
+  size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  return file;
+}
+
+bool is_directory(const std::string& utf8_path) {
+  std::wstring path;
+  if (!windows::utf16_path(utf8_path, path)) return false;
   const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::string parent_of(const std::string& path) {
+  const std::size_t last = path.find_last_of("\\/");
+  return last == std::string::npos ? std::string() : path.substr(0, last);
 }
 
 class WindowsUserCache : public UserCache {
  public:
-  std::unique_ptr<CacheBytes> read(std::string_view name) override {
+  std::unique_ptr<CacheFile> read(std::string_view name) override {
     const UserFolder folder = user_folder(UserFolderKind::cache);
     std::wstring path;
-    if (folder.path.empty() || !windows::utf16_path(folder.file(name), path) || !is_plain_file(path)) {
-      return nullptr;
+    if (folder.path.empty() || !windows::utf16_path(folder.file(name), path)) return nullptr;
+    std::uint64_t size = 0;
+    windows::Handle file = open_plain_file(path, size);
+    if (!file.valid() || size == 0) return nullptr;
+    auto opened = std::make_unique<OpenCacheFile>(file.get(), size);
+    file.release();
+    return opened;
+  }
+
+  // The folder, or a folder that write would make it in, exists.
+  bool writable() override {
+    const UserFolder folder = user_folder(UserFolderKind::cache);
+    if (folder.path.empty()) return false;
+    const std::string parent = parent_of(folder.path);
+    for (const std::string& at : {folder.path, parent, parent_of(parent)}) {
+      if (!at.empty() && is_directory(at)) return true;
     }
-    std::string bytes;
-    if (!WindowsFileSystem::read_native(path, bytes) || bytes.empty()) return nullptr;
-    return std::make_unique<OwnedBytes>(std::move(bytes));
+    return false;
   }
 
   Status write(std::string_view name, std::string_view data) override {
     const UserFolder folder = user_folder(UserFolderKind::cache);
     if (folder.path.empty()) return Status::Error("no cache directory");
-    const std::size_t last = folder.path.find_last_of("\\/");
-    if (last != std::string::npos) {
-      if (Status made = make_directory(folder.path.substr(0, last)); !made) return made;
+    if (const std::string parent = parent_of(folder.path); !parent.empty()) {
+      if (Status made = make_directory(parent); !made) return made;
     }
     if (Status made = make_directory(folder.path); !made) return made;
     return write_native_file(folder.file(name), data,
-                             {.sync = false, .regular_only = true});
+                             {.sync = false, .regular_only = true, .follow_links = false});
   }
 };
 

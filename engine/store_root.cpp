@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/store_index.hpp"
 #include "engine/store_paths.hpp"
 #include "host/file_system.hpp"
 #include "host/user_cache.hpp"
@@ -16,13 +17,6 @@ namespace tlumacz::engine {
 StoreRoot::StoreRoot(std::string path) : path_(std::move(path)) {
   (void)host::file_system().create_directory(path_);
 }
-
-namespace {
-
-// Smaller files load about as fast as an index opens.
-constexpr std::uint64_t kIndexFrom = 128 * 1024;
-
-}  // namespace
 
 host::IniFile& StoreRoot::structure(bool for_lookups) {
   if (structure_loaded_) return oStructure;
@@ -164,25 +158,11 @@ host::IniFile* StoreRoot::loadFile(CacheRow* row, std::string_view language, con
   // A file that exists but cannot be read is treated as missing, so that no
   // later save replaces it with an empty object.
   if (!file->load(path)) return nullptr;
-  if (stamped) writeIndex(*file, stamp);
+  if (stamped) index_loaded_file(*file, stamp);
   if (!row) row = &aINIFiles.add(language);
   row->*kind.file = std::move(file);
   (row->*kind.index).reset();
   return (row->*kind.file).get();
-}
-
-// Written only when the file was the same before and after it was loaded,
-// and settled (FileStamp::settled: no later change can keep the stamp); not
-// even made when the cache cannot be written.
-void StoreRoot::writeIndex(const host::IniFile& file, const host::FileStamp& loaded) {
-  host::FileSystem& fs = host::file_system();
-  host::FileStamp now;
-  if (!loaded.settled || loaded.size < kIndexFrom || !fs.stamp_file(loaded.native_path, now) ||
-      !now.same_file_as(loaded) || !host::user_cache().writable()) {
-    return;
-  }
-  const std::string bytes = host::IniIndex::build(file, loaded);
-  if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(loaded), bytes);
 }
 
 StoreRoot::FileView StoreRoot::lookupFile(std::string_view language, const FileKind& kind) {
@@ -194,8 +174,7 @@ StoreRoot::FileView StoreRoot::lookupFile(std::string_view language, const FileK
   if (path.empty()) return {};
   host::FileStamp stamp;
   if (fs.stamp_file(path, stamp) && stamp.size >= kIndexFrom) {
-    auto index = std::make_unique<host::IniIndex>();
-    if (index->open(host::user_cache().read(host::IniIndex::cache_name(stamp)), stamp)) {
+    if (auto index = open_trusted_index(path, stamp)) {
       if (!row) row = &aINIFiles.add(language);
       row->*kind.index = std::move(index);
       return {nullptr, (row->*kind.index).get()};

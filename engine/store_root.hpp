@@ -119,7 +119,6 @@ class StoreRoot {
   // The path of the file, or "" when the name may not reach it or it is
   // known to be missing still.
   std::string pathToLook(std::string_view language, const FileKind& kind);
-  void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
   // Opens the index of the structure file when it covers the file but for
   // a short tail appended since, and reads that tail.
   void openStructureIndex();

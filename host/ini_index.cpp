@@ -7,7 +7,7 @@
 namespace tlumacz::host {
 namespace {
 
-constexpr char kMagic[8] = {'T', 'L', 'Z', 'I', 'N', 'D', 'X', '1'};
+constexpr char kMagic[8] = {'T', 'L', 'Z', 'I', 'N', 'D', 'X', '2'};
 constexpr std::size_t kSlotsPerPage = 512;  // 4 KiB of slots
 
 // The header: words after the magic.
@@ -24,6 +24,8 @@ enum Word : std::size_t {
   kEndCheck,     // of the last kEndWindow bytes of the file (or all, when fewer)
   kEndsAtLine,   // the file was empty or ended with a line feed
   kLastSection,  // the number of the section of its last section line, + 1; 0 for none
+  kSettled,      // the stamp was settled
+  kContentHash,  // ContentHash of the file's bytes
   kHeaderCheck,  // over the words before it, the page checks and the sections
   kWords,
 };
@@ -54,6 +56,20 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a88
 
 std::uint64_t key_hash(std::uint32_t section, std::string_view key) {
   return hash_bytes(key, 0x452821e638d01377ULL + section * 0x9e3779b97f4a7c15ULL);
+}
+
+// Adds the 32-byte blocks of bytes to four lanes, which a multiplication
+// each per 8 bytes keeps apart, so that the processor works on all four at
+// once.
+void add_blocks(std::uint64_t (&lanes)[4], std::string_view bytes) {
+  for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at + lane * 8, 8);
+      const std::uint64_t h = lanes[lane] + word * 0xc2b2ae3d27d4eb4fULL;
+      lanes[lane] = ((h << 31) | (h >> 33)) * 0x9e3779b97f4a7c15ULL;
+    }
+  }
 }
 
 template <class T>
@@ -87,7 +103,42 @@ std::string IniIndex::cache_name(const FileStamp& stamp) {
   return name + ".bin";
 }
 
+std::string IniIndex::seal_name(const FileStamp& stamp) { return cache_name(stamp) + ".seal"; }
+
+void IniIndex::ContentHash::add(std::string_view bytes) {
+  total_ += bytes.size();
+  if (!pending_.empty()) {
+    const std::size_t taken = std::min(bytes.size(), 32 - pending_.size());
+    pending_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (pending_.size() < 32) return;
+    const std::string block = std::move(pending_);
+    pending_.clear();
+    add_blocks(lanes_, block);
+  }
+  const std::size_t whole = bytes.size() & ~std::size_t{31};
+  add_blocks(lanes_, bytes.substr(0, whole));
+  pending_.assign(bytes.substr(whole));
+}
+
+std::uint64_t IniIndex::ContentHash::value() const {
+  std::uint64_t h = hash_bytes(pending_, total_);
+  for (std::uint64_t lane : lanes_) h = mix(h ^ mix(lane));
+  return h;
+}
+
 std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
+  return build_of(file, stamp, file.loaded_bytes(), file.last_loaded_section());
+}
+
+std::string IniIndex::build_saved(const IniFile& file, const FileStamp& stamp, std::string_view file_bytes) {
+  const std::vector<std::string> names = file.sections();
+  return build_of(file, stamp, file_bytes,
+                  names.empty() ? std::nullopt : std::optional<std::string>(names.back()));
+}
+
+std::string IniIndex::build_of(const IniFile& file, const FileStamp& stamp, std::string_view loaded,
+                               const std::optional<std::string>& last) {
   const std::vector<std::string> names = file.sections();
   std::size_t keys = 0;
   for (const std::string& name : names) keys += file.size(name);
@@ -142,10 +193,9 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
         hash_bytes(slot_bytes.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8));
     std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
   }
-  const std::string_view loaded = file.loaded_bytes();
   const std::string_view end = loaded.substr(loaded.size() - std::min<std::size_t>(loaded.size(), kEndWindow));
   std::uint64_t last_section = 0;
-  if (const std::optional<std::string> last = file.last_loaded_section()) {
+  if (last) {
     last_section = static_cast<std::uint64_t>(
         std::find(names.begin(), names.end(), *last) - names.begin() + 1);
   }
@@ -161,7 +211,12 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
                                  hash_bytes(end),
                                  loaded.empty() || loaded.back() == '\n',
                                  last_section,
+                                 stamp.settled,
+                                 0,
                                  0};
+  ContentHash content;
+  content.add(loaded);
+  words[kContentHash] = content.value();
   const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
   const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
   words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
@@ -240,6 +295,10 @@ bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, const FileStamp& st
   last_section_ = words[kLastSection] == 0
                       ? std::nullopt
                       : std::optional<std::string>(section_names_[words[kLastSection] - 1]);
+  if (words[kSettled] > 1) return false;
+  header_ = std::move(header);
+  stamp_vouches_ = words[kSettled] == 1;
+  content_hash_ = words[kContentHash];
   covered_size_ = words[kSize];
   end_check_ = words[kEndCheck];
   page_checks_.assign(page_checks);

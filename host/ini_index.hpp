@@ -19,7 +19,8 @@
 // says so and the caller loads the file instead.
 //
 // Layout (machine words of the machine that wrote it; another machine's, or
-// another version's, fails the check of the header): the header, the
+// another version's, fails the check of the header): the header (with the
+// stamp, whether it was settled, and the hash of the file's bytes), the
 // checksums of the pages of slots, the section table and names, the slots
 // (a 32-bit tag of the key's hash and the offset of its entry), the entries
 // (section number, key and value sizes, checksum, key and value bytes).
@@ -44,9 +45,27 @@ class IniIndex {
  public:
   // The name of the index file of a store file in the user's cache.
   static std::string cache_name(const FileStamp& stamp);
-  // The bytes of the index of file, as loaded from the file of stamp (which
-  // must be settled); empty when the file is too large to index.
+  // The bytes of the index of file, as loaded from the file of stamp, which
+  // was the same before and after it was read; empty when the file is too
+  // large to index.
   static std::string build(const IniFile& file, const FileStamp& stamp);
+  // The same for a file just written from file: file_bytes are what was
+  // written (file's save_to_string()).
+  static std::string build_saved(const IniFile& file, const FileStamp& stamp,
+                                 std::string_view file_bytes);
+
+  // A hash of a file's bytes, fed in parts, at about the speed of memory.
+  class ContentHash {
+   public:
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+
+   private:
+    std::uint64_t lanes_[4] = {0x9e3779b97f4a7c15ULL, 0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL,
+                               0xa4093822299f31d0ULL};
+    std::uint64_t total_ = 0;
+    std::string pending_;  // fewer than 32 bytes
+  };
 
   // Takes the bytes of an index file; false when they are not a whole index
   // made for the file of stamp, or the header or a checked table fails its
@@ -68,6 +87,17 @@ class IniIndex {
   const std::vector<std::string>& sections() const { return section_names_; }
 
   enum class Found { value, none, damaged };
+  // True when the index was made of a file whose stamp was settled: no later
+  // change of the file keeps that stamp, so the stamp vouches for it. An
+  // index made of a file changed lately is trusted only when the file's
+  // bytes have the hash content_hash() (checked by the caller), or a seal
+  // says they had it once the stamp was settled.
+  bool stamp_vouches() const { return stamp_vouches_; }
+  std::uint64_t content_hash() const { return content_hash_; }
+  // What a seal of this index holds: its header.
+  const std::string& seal() const { return header_; }
+  static std::string seal_name(const FileStamp& stamp);
+
   // The value of the key in the section as the file's object gives it
   // (texts compared byte for byte, as IniFile with trim false). The view
   // lives as long as the index.
@@ -81,7 +111,13 @@ class IniIndex {
   // cannot be read.
   const std::string* entry_at(std::uint64_t offset) const;
 
+  static std::string build_of(const IniFile& file, const FileStamp& stamp, std::string_view file_bytes,
+                              const std::optional<std::string>& last_section);
+
   std::unique_ptr<CacheFile> file_;
+  std::string header_;
+  bool stamp_vouches_ = false;
+  std::uint64_t content_hash_ = 0;
   std::uint64_t covered_size_ = 0;
   std::uint64_t end_check_ = 0;
   std::optional<std::string> last_section_;

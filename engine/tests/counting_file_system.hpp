@@ -31,10 +31,17 @@ class CountingFileSystem : public host::FileSystemWrapper {
     return FileSystemWrapper::read_file(path, content);
   }
 
+  host::Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                          std::string& content) override {
+    ++range_reads;
+    return FileSystemWrapper::read_range(path, offset, size, content);
+  }
+
   int probes = 0;       // full tests whether a file exists
   int cheap_tests = 0;  // tests that a noted absence still holds
   int reads = 0;        // whole reads of files
   int structure_reads = 0;  // of them, of the structure file
+  int range_reads = 0;      // reads of a part of a file
 
  private:
   host::FileSystem* previous_;

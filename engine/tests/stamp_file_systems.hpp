@@ -1,7 +1,7 @@
 // File systems whose stamps are not this machine's own, put in place of the
 // file system in use for their lifetime: one whose files were all changed an
 // hour before (as a store in use has them), one whose times have FAT's
-// two-second granularity.
+// two-second granularity, one that judges stamps an hour later than now.
 #pragma once
 
 #include <chrono>
@@ -26,12 +26,13 @@ class StampFileSystem : public host::FileSystemWrapper {
     if (!FileSystemWrapper::stamp_file(path, stamp)) return false;
     stamp.modified_ns = time_of(stamp.modified_ns);
     stamp.changed_ns = time_of(stamp.changed_ns);
-    stamp.settled = host::is_settled(stamp, now);
+    stamp.settled = host::is_settled(stamp, clock_of(now));
     return true;
   }
 
  protected:
-  virtual std::int64_t time_of(std::int64_t real_ns) const = 0;
+  virtual std::int64_t time_of(std::int64_t real_ns) const { return real_ns; }
+  virtual std::int64_t clock_of(std::int64_t now_ns) const { return now_ns; }
 
  private:
   host::FileSystem* previous_;
@@ -45,6 +46,11 @@ class AgedStampFileSystem : public StampFileSystem {
 // Times rounded down to two seconds.
 class CoarseStampFileSystem : public StampFileSystem {
   std::int64_t time_of(std::int64_t real_ns) const override { return real_ns - real_ns % 2'000'000'000; }
+};
+
+// Stamps as they are, judged an hour later.
+class LaterClockFileSystem : public StampFileSystem {
+  std::int64_t clock_of(std::int64_t now_ns) const override { return now_ns + 3'600'000'000'000; }
 };
 
 }  // namespace tlumacz::engine::testing

@@ -123,8 +123,8 @@ TEST_F(AgedStoreIndexTest, AnIndexCutUnderALiveEngineIsNotTrusted) {
 
 // On a file system with coarse times, a file copied with its old
 // modification time (cp -p) and then changed in place within the same tick
-// keeps its whole stamp: no index may be made of it before its
-// status-change time is settled too.
+// keeps its whole stamp: the index made of the first bytes is not trusted
+// for the second, since its stamp was not settled and the bytes differ.
 TEST_F(StoreIndexTest, AFileChangedWithinATickOfCoarseTimesIsNeverAnsweredStale) {
   testing::CoarseStampFileSystem coarse;
   const auto copied = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
@@ -132,8 +132,43 @@ TEST_F(StoreIndexTest, AFileChangedWithinATickOfCoarseTimesIsNeverAnsweredStale)
     write_language(total);
     std::filesystem::last_write_time(store_file("angielski.ini"), copied);
     EXPECT_EQ(translate_anew("Razem"), total);
+    EXPECT_EQ(cache_files().size(), 1u) << "indexed at once, with the hash of its bytes";
+    EXPECT_EQ(translate_anew("Razem"), total);
   }
-  EXPECT_TRUE(cache_files().empty());
+}
+
+// An index made of a file changed lately is checked against the file's bytes
+// until a process finds the stamp settled and seals it; later processes then
+// trust it without reading the file.
+TEST_F(StoreIndexTest, AnIndexOfAFileChangedLatelyIsCheckedThenSealed) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  ASSERT_EQ(cache_files().size(), 1u);
+  {
+    CountingFileSystem fs;
+    EXPECT_EQ(translate_anew("Razem"), "Total");
+    EXPECT_EQ(fs.reads, 0) << "the index was used";
+    EXPECT_GT(fs.range_reads, 0) << "once the file's bytes were checked";
+  }
+  EXPECT_EQ(cache_files().size(), 1u) << "not sealed while the stamp is not settled";
+  testing::LaterClockFileSystem later;
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  ASSERT_EQ(cache_files().size(), 2u) << "sealed";
+  CountingFileSystem fs;
+  EXPECT_EQ(translate_anew("Pozycja numer 3"), "Line 3");
+  EXPECT_EQ(fs.reads + fs.range_reads, 0);
+}
+
+// The process that saves a large file writes its index at once, which the
+// next process uses without loading the file.
+TEST_F(StoreIndexTest, ASaveWritesTheIndexOfTheSavedFile) {
+  write_language("Total");
+  engine().addTranslation("angielski", "Faktura", "Razem", "Sum");
+  ASSERT_EQ(cache_files().size(), 1u);
+  CountingFileSystem fs;
+  EXPECT_EQ(translate_anew("Razem"), "Sum");
+  EXPECT_EQ(translate_anew("Pozycja numer 17"), "Line 17");
+  EXPECT_EQ(fs.reads, 0);
 }
 
 #ifndef _WIN32

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/charset.hpp"
@@ -295,6 +296,62 @@ void BM_PrintOneLineLargeStore_Process(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintOneLineLargeStore_Process)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first translation after a save: each iteration first changes a
+// translation of the language file of n keys with `tlumacz set` (untimed),
+// which writes the file's index as it saves, then times the printout of one
+// line of it next to the peer's. Without settle, the printout comes at once,
+// while the saved file's stamp is not settled, and checks the file's bytes
+// against the index's hash; with settle, it comes 2.1 s after the save
+// (rows "file settled"), and is the first process to find the stamp settled,
+// which checks the bytes once more and seals the index. index_ratio is the
+// size of the index over the file's.
+void first_translation_after_set(benchmark::State& state, bool settle) {
+  const int n = static_cast<int>(state.range(0));
+  const std::vector<Section> language = documents(n, "Pozycja faktury numer %07d", "Invoice line %07d");
+  const Store store(language, documents(1'000, "Uwaga numer %07d", "Note %07d"),
+                    documents(1'000, "Stara fraza numer %07d", "?"));
+  const Section& document = language[9];
+  const std::string phrase = document.keys[document.keys.size() / 2];
+  write_native(store.file("one.txt"), lines_of({phrase}));
+  const auto ours = store.print(document.document, store.file("one.txt"));
+  const auto peer = store.peer(document.document, store.file("one.txt"));
+  int change = 0;
+  const auto set = [&] {
+    finish(start({TLUMACZ_COMMAND, "set", "--dir", store.core(), "--language", "angielski", "--document",
+                  language[0].document, utf8_of(language[0].keys[0]), "Changed " + std::to_string(++change)}),
+           "set");
+    if (settle) std::this_thread::sleep_for(std::chrono::milliseconds(2'100));
+  };
+  Pairs pairs;
+  for (auto _ : state) {
+    set();
+    const Run o = run(ours);
+    state.SetIterationTime(o.seconds);
+    pairs.add(o, run(peer));
+  }
+  pairs.report(state);
+  set();
+  state.counters["rss_mib"] = peak_mib(ours);
+  state.counters["peer_rss_mib"] = peak_mib(peer);
+  std::uintmax_t index_bytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(bench_home() + "/.cache/tlumacz")) {
+    if (entry.path().extension() == ".bin") index_bytes = std::max(index_bytes, entry.file_size());
+  }
+  state.counters["index_ratio"] =
+      static_cast<double>(index_bytes) / static_cast<double>(std::filesystem::file_size(store.root() + "/angielski.ini"));
+  state.counters["keys"] = n;
+}
+void BM_FirstTranslationAfterSet_Process(benchmark::State& state) { first_translation_after_set(state, false); }
+void BM_FirstTranslationAfterSetFileSettled_Process(benchmark::State& state) {
+  first_translation_after_set(state, true);
+}
+BENCHMARK(BM_FirstTranslationAfterSet_Process)
+    ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstTranslationAfterSetFileSettled_Process)
+    ->Arg(1'000)->Arg(1'000'000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The sample invoice (examples/faktura.txt) printed from the sample store.
 void BM_PrintSampleInvoice_Process(benchmark::State& state) {

@@ -71,7 +71,8 @@ struct FileStamp {
   // status-change time, and a file whose stamp is settled keeps that stamp
   // only while its bytes stay the same. (The modification time alone can be
   // set back, by cp -p, tar or touch.) A file changed lately, within a tick,
-  // could change again and keep its stamp.
+  // could change again and keep its stamp. Never settled on a file system
+  // that keeps no status-change time (FAT, exFAT).
   bool settled = false;
   bool same_file_as(const FileStamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "host/windows/file_system.hpp"
 #include "host/windows/native.hpp"
@@ -48,6 +49,17 @@ std::string final_path_of(HANDLE file, const std::wstring& given) {
   return windows::utf8_of(path);
 }
 
+// FAT and exFAT volumes keep no change time (the last write time stands in
+// for it, and a copy sets that back).
+bool keeps_change_times(HANDLE file) {
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1)) {
+    return false;
+  }
+  const std::wstring_view kind(name);
+  return kind != L"FAT" && kind != L"FAT32" && kind != L"exFAT";
+}
+
 }  // namespace
 
 bool WindowsFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
@@ -70,7 +82,7 @@ bool WindowsFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   stamp.size = (static_cast<std::uint64_t>(identity.nFileSizeHigh) << 32) | identity.nFileSizeLow;
   stamp.modified_ns = nanoseconds(times.LastWriteTime);
   stamp.changed_ns = nanoseconds(times.ChangeTime);
-  stamp.settled = is_settled(stamp, now);
+  stamp.settled = is_settled(stamp, now) && keeps_change_times(file.get());
   return true;
 }
 

@@ -300,14 +300,16 @@ BENCHMARK(BM_PrintOneLineLargeStore_Process)
 // The first translation after a save: each iteration first changes a
 // translation of the language file of n keys with `tlumacz set` (untimed),
 // which writes the file's index as it saves, then times the printout of one
-// line of it next to the peer's. Without settle, the printout comes at once,
-// while the saved file's stamp is not settled, and checks the file's bytes
-// against the index's hash; with settle, it comes 2.1 s after the save
-// (rows "file settled"), and is the first process to find the stamp settled,
-// which checks the bytes once more and seals the index. index_ratio is the
-// size of the index over the file's.
+// line of it next to the peer's. Where the file system's times are fine
+// (a local one), `set` waits its clock's tick after the save and seals the
+// index, which the printout then trusts by the stamp; elsewhere the printout
+// checks the file's bytes against the index's hash. With settle, the printout
+// comes 2.1 s after the save (rows "file settled"), when even a file system
+// with two-second times has settled the stamp. index_ratio is the size of
+// the index over the file's.
 void first_translation_after_set(benchmark::State& state, bool settle) {
   const int n = static_cast<int>(state.range(0));
+  std::filesystem::remove_all(bench_home() + "/.cache/tlumacz");  // only this store's index, then
   const std::vector<Section> language = documents(n, "Pozycja faktury numer %07d", "Invoice line %07d");
   const Store store(language, documents(1'000, "Uwaga numer %07d", "Note %07d"),
                     documents(1'000, "Stara fraza numer %07d", "?"));

@@ -54,6 +54,10 @@ struct Absence {
   std::array<std::uint64_t, 4> stamp{};
 };
 
+// The coarsest time granularity of a file system the host may use: FAT's two
+// seconds (some network shares and ext4 with small inodes have whole ones).
+constexpr std::int64_t kCoarsestGranularity = 2'000'000'000;
+
 // What tells whether a file is still the one that something was made from:
 // its identity, size and last modification, as the machine has them.
 struct FileStamp {
@@ -63,16 +67,19 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;
   std::int64_t changed_ns = 0;  // the last change of the file's status
-  // Both times more than kSettledMargin older than the clock was just before
+  // How coarse the file system's times may be: measured where it can be
+  // (a local file system with times in nanoseconds is as coarse as the
+  // system's clock tick), else kCoarsestGranularity.
+  std::int64_t granularity_ns = kCoarsestGranularity;
+  // Both times more than granularity_ns older than the clock was just before
   // they were read (is_settled). A change of the file sets its status-change
-  // time to the clock of that moment, rounded down to the file system's
-  // granularity (at most two seconds, FAT's), and nothing can set it back:
-  // so every change made after the stamp was taken gives a later
-  // status-change time, and a file whose stamp is settled keeps that stamp
-  // only while its bytes stay the same. (The modification time alone can be
-  // set back, by cp -p, tar or touch.) A file changed lately, within a tick,
-  // could change again and keep its stamp. Never settled on a file system
-  // that keeps no status-change time (FAT, exFAT).
+  // time to the clock of that moment, rounded down to the granularity, and
+  // nothing can set it back: so every change made after the stamp was taken
+  // gives a later status-change time, and a file whose stamp is settled
+  // keeps that stamp only while its bytes stay the same. (The modification
+  // time alone can be set back, by cp -p, tar or touch.) A file changed
+  // lately, within a tick, could change again and keep its stamp. Never
+  // settled on a file system that keeps no status-change time (FAT, exFAT).
   bool settled = false;
   bool same_file_as(const FileStamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
@@ -80,11 +87,10 @@ struct FileStamp {
   }
 };
 
-// The file system's time granularity, at most: FAT's two seconds.
-constexpr std::int64_t kSettledMargin = 2'000'000'000;
 // Whether a stamp taken just after the clock read now_ns is settled.
 inline bool is_settled(const FileStamp& stamp, std::int64_t now_ns) {
-  return stamp.modified_ns < now_ns - kSettledMargin && stamp.changed_ns < now_ns - kSettledMargin;
+  const std::int64_t before = now_ns - stamp.granularity_ns;
+  return stamp.modified_ns < before && stamp.changed_ns < before;
 }
 
 // A regular file kept open for appending.

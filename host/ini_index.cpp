@@ -105,6 +105,14 @@ std::string IniIndex::cache_name(const FileStamp& stamp) {
 
 std::string IniIndex::seal_name(const FileStamp& stamp) { return cache_name(stamp) + ".seal"; }
 
+std::string IniIndex::seal_of(std::string_view index_bytes) {
+  return std::string(index_bytes.substr(0, kHeaderBytes));
+}
+
+std::uint64_t IniIndex::content_hash_of(std::string_view index_bytes) {
+  return index_bytes.size() < kHeaderBytes ? 0 : read_at<std::uint64_t>(index_bytes, sizeof kMagic + kContentHash * 8);
+}
+
 void IniIndex::ContentHash::add(std::string_view bytes) {
   total_ += bytes.size();
   if (!pending_.empty()) {

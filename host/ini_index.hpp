@@ -97,6 +97,9 @@ class IniIndex {
   // What a seal of this index holds: its header.
   const std::string& seal() const { return header_; }
   static std::string seal_name(const FileStamp& stamp);
+  // The seal and the content hash of the index whose bytes build gave.
+  static std::string seal_of(std::string_view index_bytes);
+  static std::uint64_t content_hash_of(std::string_view index_bytes);
 
   // The value of the key in the section as the file's object gives it
   // (texts compared byte for byte, as IniFile with trim false). The view

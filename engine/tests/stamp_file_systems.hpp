@@ -1,7 +1,8 @@
 // File systems whose stamps are not this machine's own, put in place of the
 // file system in use for their lifetime: one whose files were all changed an
 // hour before (as a store in use has them), one whose times have FAT's
-// two-second granularity, one that judges stamps an hour later than now.
+// two-second granularity, ones that judge stamps an hour earlier or later
+// than now.
 #pragma once
 
 #include <chrono>
@@ -26,6 +27,7 @@ class StampFileSystem : public host::FileSystemWrapper {
     if (!FileSystemWrapper::stamp_file(path, stamp)) return false;
     stamp.modified_ns = time_of(stamp.modified_ns);
     stamp.changed_ns = time_of(stamp.changed_ns);
+    stamp.granularity_ns = granularity_of(stamp.granularity_ns);
     stamp.settled = host::is_settled(stamp, clock_of(now));
     return true;
   }
@@ -33,6 +35,7 @@ class StampFileSystem : public host::FileSystemWrapper {
  protected:
   virtual std::int64_t time_of(std::int64_t real_ns) const { return real_ns; }
   virtual std::int64_t clock_of(std::int64_t now_ns) const { return now_ns; }
+  virtual std::int64_t granularity_of(std::int64_t real_ns) const { return real_ns; }
 
  private:
   host::FileSystem* previous_;
@@ -43,9 +46,16 @@ class AgedStampFileSystem : public StampFileSystem {
   std::int64_t time_of(std::int64_t real_ns) const override { return real_ns - 3'600'000'000'000; }
 };
 
-// Times rounded down to two seconds.
+// Times rounded down to two seconds, which the host measures as the
+// granularity of such times.
 class CoarseStampFileSystem : public StampFileSystem {
   std::int64_t time_of(std::int64_t real_ns) const override { return real_ns - real_ns % 2'000'000'000; }
+  std::int64_t granularity_of(std::int64_t) const override { return host::kCoarsestGranularity; }
+};
+
+// Stamps as they are, judged an hour earlier: never settled.
+class EarlierClockFileSystem : public StampFileSystem {
+  std::int64_t clock_of(std::int64_t now_ns) const override { return now_ns - 3'600'000'000'000; }
 };
 
 // Stamps as they are, judged an hour later.

@@ -142,15 +142,16 @@ TEST_F(StoreIndexTest, AFileChangedWithinATickOfCoarseTimesIsNeverAnsweredStale)
 // trust it without reading the file.
 TEST_F(StoreIndexTest, AnIndexOfAFileChangedLatelyIsCheckedThenSealed) {
   write_language("Total");
-  EXPECT_EQ(translate_anew("Razem"), "Total");
-  ASSERT_EQ(cache_files().size(), 1u);
   {
+    testing::EarlierClockFileSystem unsettled;
+    EXPECT_EQ(translate_anew("Razem"), "Total");
+    ASSERT_EQ(cache_files().size(), 1u);
     CountingFileSystem fs;
     EXPECT_EQ(translate_anew("Razem"), "Total");
     EXPECT_EQ(fs.reads, 0) << "the index was used";
     EXPECT_GT(fs.range_reads, 0) << "once the file's bytes were checked";
+    EXPECT_EQ(cache_files().size(), 1u) << "not sealed while the stamp is not settled";
   }
-  EXPECT_EQ(cache_files().size(), 1u) << "not sealed while the stamp is not settled";
   testing::LaterClockFileSystem later;
   EXPECT_EQ(translate_anew("Razem"), "Total");
   ASSERT_EQ(cache_files().size(), 2u) << "sealed";
@@ -164,11 +165,17 @@ TEST_F(StoreIndexTest, AnIndexOfAFileChangedLatelyIsCheckedThenSealed) {
 TEST_F(StoreIndexTest, ASaveWritesTheIndexOfTheSavedFile) {
   write_language("Total");
   engine().addTranslation("angielski", "Faktura", "Razem", "Sum");
-  ASSERT_EQ(cache_files().size(), 1u);
+  ASSERT_FALSE(cache_files().empty());
+  // Where the file system's times are fine, the saver waited a tick and
+  // sealed the index too.
+  const bool sealed = cache_files().size() == 2;
   CountingFileSystem fs;
   EXPECT_EQ(translate_anew("Razem"), "Sum");
   EXPECT_EQ(translate_anew("Pozycja numer 17"), "Line 17");
   EXPECT_EQ(fs.reads, 0);
+  if (sealed) {
+    EXPECT_EQ(fs.range_reads, 0);
+  }
 }
 
 #ifndef _WIN32

@@ -1,6 +1,5 @@
 // The POSIX file system's stamps of files and its reads of a part of a file.
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -25,15 +24,6 @@ std::string absolute(const std::string& path) {
   return posix::join(buffer, path);
 }
 
-// FAT and exFAT keep no status-change time: the system gives the
-// modification time for it once the file's entry is read from the disk
-// again, and cp -p sets that back.
-bool keeps_change_times(const std::string& path) {
-  constexpr long kFat = 0x4d44, kExfat = 0x2011BAB0;
-  struct statfs info;
-  return statfs(path.c_str(), &info) == 0 && info.f_type != kFat && info.f_type != kExfat;
-}
-
 }  // namespace
 
 bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
@@ -51,7 +41,9 @@ bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.modified_ns = nanoseconds(info.st_mtim);
   stamp.changed_ns = nanoseconds(info.st_ctim);
-  stamp.settled = is_settled(stamp, nanoseconds(now)) && keeps_change_times(resolved.path);
+  const std::optional<std::int64_t> granularity = posix::time_granularity_ns(resolved.path, info);
+  stamp.granularity_ns = granularity.value_or(kCoarsestGranularity);
+  stamp.settled = granularity && is_settled(stamp, nanoseconds(now));
   return true;
 }
 

@@ -173,9 +173,13 @@ TYPED_TEST_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJustChanged) {
                                    std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
   FileStamp stamp;
   ASSERT_TRUE(this->fs.stamp_file(this->host("angielski.ini"), stamp));
-  EXPECT_FALSE(stamp.settled);
-  EXPECT_TRUE(is_settled(stamp, stamp.changed_ns + kSettledMargin + 1));
-  EXPECT_FALSE(is_settled(stamp, stamp.changed_ns + kSettledMargin));
+  ASSERT_GT(stamp.granularity_ns, 0);
+  ASSERT_LE(stamp.granularity_ns, kCoarsestGranularity);
+  if (stamp.granularity_ns == kCoarsestGranularity) {
+    EXPECT_FALSE(stamp.settled);
+  }
+  EXPECT_TRUE(is_settled(stamp, stamp.changed_ns + stamp.granularity_ns + 1));
+  EXPECT_FALSE(is_settled(stamp, stamp.changed_ns + stamp.granularity_ns));
 }
 
 TYPED_TEST_P(FileSystemCases, DeletingWhatIsNotThereIsOk) {

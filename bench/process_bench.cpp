@@ -336,8 +336,9 @@ void first_translation_after_set(benchmark::State& state, bool settle) {
   set();
   state.counters["rss_mib"] = peak_mib(ours);
   state.counters["peer_rss_mib"] = peak_mib(peer);
-  std::uintmax_t index_bytes = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(bench_home() + "/.cache/tlumacz")) {
+  std::uintmax_t index_bytes = 0;  // none for a file too small to index
+  std::error_code no_cache;
+  for (const auto& entry : std::filesystem::directory_iterator(bench_home() + "/.cache/tlumacz", no_cache)) {
     if (entry.path().extension() == ".bin") index_bytes = std::max(index_bytes, entry.file_size());
   }
   state.counters["index_ratio"] =

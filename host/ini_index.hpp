@@ -8,10 +8,10 @@
 // modification and status-change times). open() takes it only for a file
 // with that stamp; open_grown() also for the same file grown since, when
 // the caller finds with covers_end() that the bytes with which the indexed
-// file ended are still in place. When to make one is the caller's choice
-// (the engine makes one of a language file only when its stamp is settled:
-// see FileStamp::settled). Every part of the index
-// that a lookup reads is checked before it is trusted: the header, the
+// file ended are still in place. Whether the stamp vouches for the bytes is
+// the caller's to tell (stamp_vouches(), content_hash(), and the seal: see
+// engine/store_index.hpp). Every part of the index that a lookup reads is
+// checked before it is trusted: the header, the
 // section names and the checksums of the hash table's pages when it is
 // opened, each page of the hash table when a lookup first reads it, each
 // entry when a lookup reads it. A part that fails its check, or that can no

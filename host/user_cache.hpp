@@ -8,10 +8,11 @@
 //
 // The user's cache holds files of this machine's user that the library may
 // make again at any time, outside the store (such as the indexes of large
-// store files). A file of it is kept open and read a part at a time (POSIX:
-// pread; Windows: ReadFile at an offset, the file shared for deleting), never
-// mapped: another process may cut, empty, replace or delete it meanwhile,
-// and a read past its new end then fails instead of killing the process. No
+// store files). A file of it is read a part at a time, never mapped (POSIX:
+// kept open and read with pread; Windows: opened for each part, so that its
+// name can go or be replaced at once): another process may cut, empty,
+// replace or delete it meanwhile, and a read past its new end, or of
+// another file, then fails instead of killing the process or mixing files. No
 // file of the cache or of the state folder is opened through a symbolic link
 // or waited for (a FIFO there is refused), and none is written through a
 // link.

@@ -1,7 +1,7 @@
 // The Windows file system's stamps of files and its reads of a part of a
 // file. A stamp is the volume's serial number and the file's index (which a
 // file renamed over it does not share), its size, and its last write and
-// last change times in nanoseconds.
+// last change times in nanoseconds since 1970.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,8 +17,12 @@ using windows::failure;
 using windows::Handle;
 using windows::native_path;
 
-// 100-nanosecond ticks since 1601, in nanoseconds.
-std::int64_t nanoseconds(LARGE_INTEGER ticks) { return static_cast<std::int64_t>(ticks.QuadPart) * 100; }
+// 100-nanosecond ticks since 1601, in nanoseconds since 1970 (as POSIX
+// counts them; nanoseconds since 1601 would not fit in 64 bits).
+std::int64_t nanoseconds(LARGE_INTEGER ticks) {
+  constexpr std::int64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+  return (static_cast<std::int64_t>(ticks.QuadPart) - kTicksFrom1601To1970) * 100;
+}
 
 std::int64_t now_ns() {
   FILETIME now;

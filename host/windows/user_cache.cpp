@@ -1,8 +1,10 @@
 // The Windows half of the user's cache and of the user's folders: a cache
-// file is kept open, shared for writing and deleting so that another process
-// can still replace or delete it, and read with ReadFile at an offset (a
-// mapped file could not be replaced while it is mapped); the local
-// application data folder is %LOCALAPPDATA%, else %APPDATA%.
+// file is opened for each read of a part of it, read with ReadFile at an
+// offset, and closed, so that another process can replace or delete it at
+// any time (a file kept open, or mapped, could be neither: its name stays
+// until the last handle goes); a read of a file that is no longer the one
+// first opened fails. The local application data folder is %LOCALAPPDATA%,
+// else %APPDATA%.
 #include <windows.h>
 
 #include <algorithm>
@@ -17,11 +19,35 @@
 namespace tlumacz::host {
 namespace {
 
-class OpenCacheFile : public CacheFile {
+// The identity and size of an open file; false unless it is a plain file on
+// a disk (a reparse point, opened itself, is refused).
+bool plain_file_identity(HANDLE file, BY_HANDLE_FILE_INFORMATION& info) {
+  return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
+// The cache's file opened without following a link, shared for everything.
+HANDLE open_cache_file(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+  return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+         a.nFileIndexLow == b.nFileIndexLow;
+}
+
+class OpenedCacheFile : public CacheFile {
  public:
-  OpenCacheFile(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
-  std::uint64_t size() const override { return size_; }
+  OpenedCacheFile(std::wstring path, const BY_HANDLE_FILE_INFORMATION& identity)
+      : path_(std::move(path)), identity_(identity) {}
+  std::uint64_t size() const override {
+    return (static_cast<std::uint64_t>(identity_.nFileSizeHigh) << 32) | identity_.nFileSizeLow;
+  }
   bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    windows::Handle file(open_cache_file(path_));
+    BY_HANDLE_FILE_INFORMATION now;
+    if (!file.valid() || !plain_file_identity(file.get(), now) || !same_file(now, identity_)) return false;
     out.resize(size);
     std::size_t done = 0;
     while (done < size) {
@@ -31,15 +57,15 @@ class OpenCacheFile : public CacheFile {
       at.OffsetHigh = static_cast<DWORD>(position >> 32);
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
       DWORD count = 0;
-      if (!ReadFile(file_.get(), out.data() + done, chunk, &count, &at) || count == 0) return false;
+      if (!ReadFile(file.get(), out.data() + done, chunk, &count, &at) || count == 0) return false;
       done += count;
     }
     return true;
   }
 
  private:
-  windows::Handle file_;
-  std::uint64_t size_;
+  std::wstring path_;
+  BY_HANDLE_FILE_INFORMATION identity_;
 };
 
 // Makes the directory; ok when it is there already.
@@ -50,24 +76,6 @@ Status make_directory(const std::string& utf8_path) {
   const DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) return {};
   return windows::failure("cannot make", path, error);
-}
-
-// The cache's file opened without following a link (a reparse point is
-// opened itself and then refused); invalid unless it is a plain file on a
-// disk, whose size is then set.
-windows::Handle open_plain_file(const std::wstring& path, std::uint64_t& size) {
-  windows::Handle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
-                                   nullptr));
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(file.get(), &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
-    return windows::Handle();
-  }
-  size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-  return file;
 }
 
 bool is_directory(const std::string& utf8_path) {
@@ -88,12 +96,13 @@ class WindowsUserCache : public UserCache {
     const UserFolder folder = user_folder(UserFolderKind::cache);
     std::wstring path;
     if (folder.path.empty() || !windows::utf16_path(folder.file(name), path)) return nullptr;
-    std::uint64_t size = 0;
-    windows::Handle file = open_plain_file(path, size);
-    if (!file.valid() || size == 0) return nullptr;
-    auto opened = std::make_unique<OpenCacheFile>(file.get(), size);
-    file.release();
-    return opened;
+    windows::Handle file(open_cache_file(path));
+    BY_HANDLE_FILE_INFORMATION identity;
+    if (!file.valid() || !plain_file_identity(file.get(), identity) ||
+        (identity.nFileSizeHigh == 0 && identity.nFileSizeLow == 0)) {
+      return nullptr;
+    }
+    return std::make_unique<OpenedCacheFile>(std::move(path), identity);
   }
 
   // The folder, or a folder that write would make it in, exists.

@@ -356,6 +356,38 @@ BENCHMARK(BM_FirstTranslationAfterSetFileSettled_Process)
     ->Arg(1'000)->Arg(1'000'000)
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// 20,000 new phrases printed from a store with no default files' folder
+// (so every miss tests whether a default file has appeared), then the same
+// printout again once they are known; a fresh store each iteration, its
+// files made an hour before. known_ratio is new over known.
+void BM_NewPhrasesWithoutDefaultFolder_Process(benchmark::State& state) {
+  std::vector<std::string> phrases;
+  for (int i = 0; i < 20'000; ++i) phrases.push_back(numbered("Nowa fraza numer %05d", i));
+  Pairs pairs;
+  for (auto _ : state) {
+    host::testing::TempDir dir;
+    const std::string root = dir.file("Tlumaczenie");
+    host::testing::make_native_dir(root);
+    write_native(root + "/angielski.ini", "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n");
+    write_native(root + "/Struktura.ini", "[Faktura]\r\nRazem=?\r\n");
+    write_native(dir.file("printout.txt"), lines_of(phrases));
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& path : {root + "/angielski.ini", root + "/Struktura.ini", root}) {
+      std::filesystem::last_write_time(path, past);
+    }
+    const std::vector<std::string> print = {TLUMACZ_COMMAND, "print", "--dir", dir.path(), "--language",
+                                            "angielski", "--document", "Faktura", dir.file("printout.txt")};
+    const Run fresh = run(print);
+    state.SetIterationTime(fresh.seconds);
+    pairs.add(fresh, run(print));
+  }
+  state.counters["new_s"] = median(pairs.ours);
+  state.counters["known_s"] = median(pairs.peer);
+  state.counters["known_ratio"] = median(pairs.ours) / median(pairs.peer);
+}
+BENCHMARK(BM_NewPhrasesWithoutDefaultFolder_Process)
+    ->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // The sample invoice (examples/faktura.txt) printed from the sample store.
 void BM_PrintSampleInvoice_Process(benchmark::State& state) {
   const std::string examples = TLUMACZ_EXAMPLES;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -22,6 +23,7 @@
 #include "host/charset.hpp"
 #include "host/file_system.hpp"
 #include "host/ini_file.hpp"
+#include "host/ini_index.hpp"
 
 namespace {
 
@@ -404,5 +406,64 @@ void BM_IniFileSave(benchmark::State& state) {
   state.counters["keys"] = kSaveKeys;
 }
 BENCHMARK(BM_IniFileSave)->ArgName("sync")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The hash with which an index of a file changed lately is checked against
+// the file's bytes, over 59 MB (a language file of 1M keys), next to a copy of
+// the same bytes (the speed of memory) and a read of them from a file in the
+// page cache in 1 MiB parts (what the check reads them with).
+namespace {
+
+const std::string& hashed_bytes() {
+  static const std::string bytes = [] {
+    std::string text;
+    for (int i = 0; text.size() < 59'000'000; ++i) {
+      text += "Pozycja faktury numer " + std::to_string(i) + "=Invoice line " + std::to_string(i) + "\r\n";
+    }
+    return text;
+  }();
+  return bytes;
+}
+
+void BM_IndexContentHash(benchmark::State& state) {
+  const std::string& bytes = hashed_bytes();
+  for (auto _ : state) {
+    tlumacz::host::IniIndex::ContentHash hash;
+    hash.add(bytes);
+    benchmark::DoNotOptimize(hash.value());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_IndexContentHash)->Unit(benchmark::kMillisecond);
+
+void BM_IndexContentHashReference_Copy(benchmark::State& state) {
+  const std::string& bytes = hashed_bytes();
+  std::string copy(bytes.size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(copy.data(), bytes.data(), bytes.size());
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_IndexContentHashReference_Copy)->Unit(benchmark::kMillisecond);
+
+void BM_IndexContentHashOfFile(benchmark::State& state) {
+  static const std::string path = std::filesystem::temp_directory_path() / "tlumacz_hashed_bench.ini";
+  tlumacz::host::write_native_file(path, hashed_bytes(), {.sync = false});
+  const std::uint64_t size = hashed_bytes().size();
+  for (auto _ : state) {
+    tlumacz::host::IniIndex::ContentHash hash;
+    std::string part;
+    for (std::uint64_t at = 0; at < size; at += 1 << 20) {
+      (void)file_system().read_range(path, at, 1 << 20, part);
+      hash.add(part);
+    }
+    benchmark::DoNotOptimize(hash.value());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_IndexContentHashOfFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/charset.hpp"
@@ -307,6 +308,17 @@ BENCHMARK(BM_FirstTranslationFileSettled_Process)
     ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The size of the largest index in the user's cache over the file's (0
+// where the file is too small to index).
+double index_ratio(const std::string& file) {
+  std::uintmax_t index_bytes = 0;
+  std::error_code no_cache;
+  for (const auto& entry : std::filesystem::directory_iterator(bench_home() + "/.cache/tlumacz", no_cache)) {
+    if (entry.path().extension() == ".bin") index_bytes = std::max(index_bytes, entry.file_size());
+  }
+  return static_cast<double>(index_bytes) / static_cast<double>(std::filesystem::file_size(file));
+}
+
 // The first translation after each change of the language file, made by
 // change(i) before iteration i and not timed (change_s is its median), and
 // the peak memory of such a run.
@@ -327,6 +339,7 @@ void first_translation_after(benchmark::State& state, const FirstTranslation& fi
   Pairs::report_memory(state, fixture.ours, fixture.peer);
   state.counters["change_s"] = median(changes);
   state.counters["keys"] = static_cast<double>(state.range(0));
+  state.counters["index_ratio"] = index_ratio(fixture.store.language_file());
 }
 
 // The first translation after a translator's save: `tlumacz set` of another
@@ -340,6 +353,22 @@ void BM_FirstTranslationAfterSet_Process(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstTranslationAfterSet_Process)
     ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same, 2.1 s after each save (rows "file settled"), when even a file
+// system with two-second times has settled the stamp.
+void BM_FirstTranslationAfterSetFileSettled_Process(benchmark::State& state) {
+  const FirstTranslation fixture(static_cast<int>(state.range(0)), Age::fresh);
+  const Section& edited = fixture.language[0];
+  first_translation_after(state, fixture, [&](int i) {
+    const double seconds =
+        run(fixture.store.set(edited.document, edited.keys[0], numbered("Saved line %d", i))).seconds;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2'100));
+    return seconds;
+  });
+}
+BENCHMARK(BM_FirstTranslationAfterSetFileSettled_Process)
+    ->Arg(1'000)->Arg(1'000'000)
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The first translation after the language file was changed by hand: the
@@ -377,6 +406,38 @@ void BM_PrintOneLineLargeStoreFileSettled_Process(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintOneLineLargeStoreFileSettled_Process)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 20,000 new phrases printed from a store with no default files' folder
+// (so every miss tests whether a default file has appeared), then the same
+// printout again once they are known; a fresh store each iteration, its
+// files made an hour before. known_ratio is new over known.
+void BM_NewPhrasesWithoutDefaultFolder_Process(benchmark::State& state) {
+  std::vector<std::string> phrases;
+  for (int i = 0; i < 20'000; ++i) phrases.push_back(numbered("Nowa fraza numer %05d", i));
+  Pairs pairs;
+  for (auto _ : state) {
+    host::testing::TempDir dir;
+    const std::string root = dir.file("Tlumaczenie");
+    host::testing::make_native_dir(root);
+    write_native(root + "/angielski.ini", "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n");
+    write_native(root + "/Struktura.ini", "[Faktura]\r\nRazem=?\r\n");
+    write_native(dir.file("printout.txt"), lines_of(phrases));
+    const auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    for (const std::string& path : {root + "/angielski.ini", root + "/Struktura.ini", root}) {
+      std::filesystem::last_write_time(path, past);
+    }
+    const std::vector<std::string> print = {TLUMACZ_COMMAND, "print", "--dir", dir.path(), "--language",
+                                            "angielski", "--document", "Faktura", dir.file("printout.txt")};
+    const Run fresh = run(print);
+    state.SetIterationTime(fresh.seconds);
+    pairs.add(fresh, run(print));
+  }
+  state.counters["new_s"] = median(pairs.ours);
+  state.counters["known_s"] = median(pairs.peer);
+  state.counters["known_ratio"] = median(pairs.ours) / median(pairs.peer);
+}
+BENCHMARK(BM_NewPhrasesWithoutDefaultFolder_Process)
+    ->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The sample invoice (examples/faktura.txt) printed from the sample store.
 void BM_PrintSampleInvoice_Process(benchmark::State& state) {

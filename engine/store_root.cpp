@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/store_index.hpp"
 #include "engine/store_paths.hpp"
 #include "engine/structure_repeats.hpp"
 #include "host/charset.hpp"
@@ -26,13 +27,6 @@ StoreRoot::StoreRoot(std::string path) : path_(std::move(path)) {
   (void)host::file_system().create_directory(path_);
 }
 
-namespace {
-
-// Smaller files load about as fast as an index opens.
-constexpr std::uint64_t kIndexFrom = 128 * 1024;
-
-}  // namespace
-
 host::IniFile& StoreRoot::structure(bool for_lookups) {
   if (structure_loaded_) return oStructure;
   oStructure = host::IniFile();
@@ -52,7 +46,7 @@ host::IniFile& StoreRoot::structure(bool for_lookups) {
   // (see openStructureIndex), so it is made also of a file changed lately;
   // never of one that cannot be read whole, which no append may go on.
   if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom &&
-      host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty()) {
+      host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty() && host::user_cache().writable()) {
     const std::string bytes = host::IniIndex::build(oStructure, structure_stamp_);
     if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(structure_stamp_), bytes);
   }
@@ -184,7 +178,7 @@ host::IniFile* StoreRoot::loadFile(CacheRow* row, std::string_view language, con
     reportUnreadable(path, loaded);
     return nullptr;
   }
-  if (stamped) writeIndex(*file, stamp);
+  if (stamped) index_loaded_file(*file, stamp);
   if (!row) row = &aINIFiles.add(language);
   row->*kind.file = std::move(file);
   (row->*kind.index).reset();
@@ -197,19 +191,6 @@ void StoreRoot::reportUnreadable(const std::string& path, const host::Status& fa
                       host::host_text_or_bytes(failure.cause()));
 }
 
-// Written only when the file was the same before and after it was loaded,
-// and settled; a cache that cannot be written just goes without the index.
-void StoreRoot::writeIndex(const host::IniFile& file, const host::FileStamp& loaded) {
-  host::FileSystem& fs = host::file_system();
-  host::FileStamp now;
-  if (!loaded.settled || loaded.size < kIndexFrom || !fs.stamp_file(loaded.native_path, now) ||
-      !now.same_file_as(loaded)) {
-    return;
-  }
-  const std::string bytes = host::IniIndex::build(file, loaded);
-  if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(loaded), bytes);
-}
-
 StoreRoot::FileView StoreRoot::lookupFile(std::string_view language, const FileKind& kind) {
   CacheRow* row = aINIFiles.find(language);
   if (row && row->*kind.file) return {(row->*kind.file).get(), nullptr};
@@ -219,8 +200,7 @@ StoreRoot::FileView StoreRoot::lookupFile(std::string_view language, const FileK
   if (path.empty()) return {};
   host::FileStamp stamp;
   if (fs.stamp_file(path, stamp) && stamp.size >= kIndexFrom) {
-    auto index = std::make_unique<host::IniIndex>();
-    if (index->open(host::user_cache().read(host::IniIndex::cache_name(stamp)), stamp)) {
+    if (auto index = open_trusted_index(path, stamp)) {
       if (!row) row = &aINIFiles.add(language);
       row->*kind.index = std::move(index);
       return {nullptr, (row->*kind.index).get()};

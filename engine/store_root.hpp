@@ -127,7 +127,6 @@ class StoreRoot {
   // The path of the file, or "" when the name may not reach it or it is
   // known to be missing still.
   std::string pathToLook(std::string_view language, const FileKind& kind);
-  void writeIndex(const host::IniFile& file, const host::FileStamp& loaded);
   // Shows that a store file that exists could not be read (no permission,
   // say), once per file: it is then treated as missing.
   void reportUnreadable(const std::string& path, const host::Status& failure);

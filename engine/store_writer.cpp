@@ -5,6 +5,7 @@
 #include <mutex>
 #include <utility>
 
+#include "engine/store_index.hpp"
 #include "engine/store_paths.hpp"
 #include "host/charset.hpp"
 #include "host/value.hpp"
@@ -121,7 +122,9 @@ SaveOutcome save_merged(std::string_view path, const host::IniFile& loaded,
   options.regular_only = true;
   options.follow_links = false;
   options.shared_folder = true;
-  host::Status saved = current.save(path, options);
+  const std::string text = current.save_to_string();
+  host::Status saved = fs.write_file(path, text, options);
+  if (saved) index_saved_file(path, current, text);
   if (saved && merged) *merged = std::move(current);
   return {saved};
 }

@@ -60,6 +60,10 @@ struct Absence {
   std::array<std::uint64_t, 4> stamp{};
 };
 
+// The coarsest time granularity of a file system the host may use: FAT's two
+// seconds (some network shares and ext4 with small inodes have whole ones).
+constexpr std::int64_t kCoarsestGranularity = 2'000'000'000;
+
 // What tells whether a file is still the one that something was made from:
 // its identity, size and last modification, as the machine has them.
 struct FileStamp {
@@ -69,14 +73,31 @@ struct FileStamp {
   std::uint64_t size = 0;
   std::int64_t modified_ns = 0;
   std::int64_t changed_ns = 0;  // the last change of the file's status
-  // Last modified more than two seconds ago: a change within the same tick
-  // of the clock would not have changed modified_ns.
+  // How coarse the file system's times may be: measured where it can be
+  // (a local file system with times in nanoseconds is as coarse as the
+  // system's clock tick), else kCoarsestGranularity.
+  std::int64_t granularity_ns = kCoarsestGranularity;
+  // Both times more than granularity_ns older than the clock was just before
+  // they were read (is_settled). A change of the file sets its status-change
+  // time to the clock of that moment, rounded down to the granularity, and
+  // nothing can set it back: so every change made after the stamp was taken
+  // gives a later status-change time, and a file whose stamp is settled
+  // keeps that stamp only while its bytes stay the same. (The modification
+  // time alone can be set back, by cp -p, tar or touch.) A file changed
+  // lately, within a tick, could change again and keep its stamp. Never
+  // settled on a file system that keeps no status-change time (FAT, exFAT).
   bool settled = false;
   bool same_file_as(const FileStamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
            modified_ns == other.modified_ns && changed_ns == other.changed_ns;
   }
 };
+
+// Whether a stamp taken just after the clock read now_ns is settled.
+inline bool is_settled(const FileStamp& stamp, std::int64_t now_ns) {
+  const std::int64_t before = now_ns - stamp.granularity_ns;
+  return stamp.modified_ns < before && stamp.changed_ns < before;
+}
 
 // A regular file kept open for appending.
 class FileAppender {
@@ -203,10 +224,16 @@ std::unique_ptr<FileSystem> make_native_file_system();
 Status write_native_file(const std::string& native_path, std::string_view data,
                          WriteOptions options = {});
 
+struct ReadOptions {
+  // Follow a symbolic link at the path; when false, a link there fails.
+  bool follow_links = true;
+};
+
 // Reads a regular file of this machine as FileSystem::read_file does (never
-// waiting: anything but a regular file fails), at a native path used as it
-// is. Thread-safe.
-Status read_native_file(const std::string& native_path, std::string& content);
+// waiting: anything but a regular file fails, the kind checked on what was
+// opened), at a native path used as it is. Thread-safe.
+Status read_native_file(const std::string& native_path, std::string& content,
+                        ReadOptions options = {});
 
 // True when mask (with "*" and "?") matches name, without regard to case.
 bool mask_matches(std::string_view mask, std::string_view name);

@@ -7,7 +7,7 @@
 namespace tlumacz::host {
 namespace {
 
-constexpr char kMagic[8] = {'T', 'L', 'Z', 'I', 'N', 'D', 'X', '1'};
+constexpr char kMagic[8] = {'T', 'L', 'Z', 'I', 'N', 'D', 'X', '2'};
 constexpr std::size_t kSlotsPerPage = 512;  // 4 KiB of slots
 
 // The header: words after the magic.
@@ -24,6 +24,8 @@ enum Word : std::size_t {
   kEndCheck,     // of the last kEndWindow bytes of the file (or all, when fewer)
   kEndsAtLine,   // the file was empty or ended with a line feed
   kLastSection,  // the number of the section of its last section line, + 1; 0 for none
+  kSettled,      // the stamp was settled
+  kContentHash,  // ContentHash of the file's bytes
   kHeaderCheck,  // over the words before it, the page checks and the sections
   kWords,
 };
@@ -54,6 +56,20 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a88
 
 std::uint64_t key_hash(std::uint32_t section, std::string_view key) {
   return hash_bytes(key, 0x452821e638d01377ULL + section * 0x9e3779b97f4a7c15ULL);
+}
+
+// Adds the 32-byte blocks of bytes to four lanes, which a multiplication
+// each per 8 bytes keeps apart, so that the processor works on all four at
+// once.
+void add_blocks(std::uint64_t (&lanes)[4], std::string_view bytes) {
+  for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + at + lane * 8, 8);
+      const std::uint64_t h = lanes[lane] + word * 0xc2b2ae3d27d4eb4fULL;
+      lanes[lane] = ((h << 31) | (h >> 33)) * 0x9e3779b97f4a7c15ULL;
+    }
+  }
 }
 
 template <class T>
@@ -87,7 +103,50 @@ std::string IniIndex::cache_name(const FileStamp& stamp) {
   return name + ".bin";
 }
 
+std::string IniIndex::seal_name(const FileStamp& stamp) { return cache_name(stamp) + ".seal"; }
+
+std::string IniIndex::seal_of(std::string_view index_bytes) {
+  return std::string(index_bytes.substr(0, kHeaderBytes));
+}
+
+std::uint64_t IniIndex::content_hash_of(std::string_view index_bytes) {
+  return index_bytes.size() < kHeaderBytes ? 0 : read_at<std::uint64_t>(index_bytes, sizeof kMagic + kContentHash * 8);
+}
+
+void IniIndex::ContentHash::add(std::string_view bytes) {
+  total_ += bytes.size();
+  if (!pending_.empty()) {
+    const std::size_t taken = std::min(bytes.size(), 32 - pending_.size());
+    pending_.append(bytes.substr(0, taken));
+    bytes.remove_prefix(taken);
+    if (pending_.size() < 32) return;
+    const std::string block = std::move(pending_);
+    pending_.clear();
+    add_blocks(lanes_, block);
+  }
+  const std::size_t whole = bytes.size() & ~std::size_t{31};
+  add_blocks(lanes_, bytes.substr(0, whole));
+  pending_.assign(bytes.substr(whole));
+}
+
+std::uint64_t IniIndex::ContentHash::value() const {
+  std::uint64_t h = hash_bytes(pending_, total_);
+  for (std::uint64_t lane : lanes_) h = mix(h ^ mix(lane));
+  return h;
+}
+
 std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
+  return build_of(file, stamp, file.loaded_bytes(), file.last_loaded_section());
+}
+
+std::string IniIndex::build_saved(const IniFile& file, const FileStamp& stamp, std::string_view file_bytes) {
+  const std::vector<std::string> names = file.sections();
+  return build_of(file, stamp, file_bytes,
+                  names.empty() ? std::nullopt : std::optional<std::string>(names.back()));
+}
+
+std::string IniIndex::build_of(const IniFile& file, const FileStamp& stamp, std::string_view loaded,
+                               const std::optional<std::string>& last) {
   const std::vector<std::string> names = file.sections();
   std::size_t keys = 0;
   for (const std::string& name : names) keys += file.size(name);
@@ -142,10 +201,9 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
         hash_bytes(slot_bytes.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8));
     std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
   }
-  const std::string_view loaded = file.loaded_bytes();
   const std::string_view end = loaded.substr(loaded.size() - std::min<std::size_t>(loaded.size(), kEndWindow));
   std::uint64_t last_section = 0;
-  if (const std::optional<std::string> last = file.last_loaded_section()) {
+  if (last) {
     last_section = static_cast<std::uint64_t>(
         std::find(names.begin(), names.end(), *last) - names.begin() + 1);
   }
@@ -161,7 +219,12 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
                                  hash_bytes(end),
                                  loaded.empty() || loaded.back() == '\n',
                                  last_section,
+                                 stamp.settled,
+                                 0,
                                  0};
+  ContentHash content;
+  content.add(loaded);
+  words[kContentHash] = content.value();
   const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
   const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
   words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
@@ -170,28 +233,33 @@ std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
   return out;
 }
 
-bool IniIndex::open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
-  return open_checked(std::move(bytes), stamp, false);
+bool IniIndex::open(std::unique_ptr<CacheFile> file, const FileStamp& stamp) {
+  return open_checked(std::move(file), stamp, false);
 }
 
-bool IniIndex::open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp) {
-  return open_checked(std::move(bytes), stamp, true);
+bool IniIndex::open_grown(std::unique_ptr<CacheFile> file, const FileStamp& stamp) {
+  return open_checked(std::move(file), stamp, true);
 }
 
 bool IniIndex::covers_end(std::string_view end_bytes) const {
-  return bytes_ && end_bytes.size() == end_window() && hash_bytes(end_bytes) == end_check_;
+  return file_ && end_bytes.size() == end_window() && hash_bytes(end_bytes) == end_check_;
 }
 
 std::uint64_t IniIndex::end_window() const { return std::min(covered_size_, kEndWindow); }
 
-bool IniIndex::open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown) {
-  bytes_.reset();
+bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, const FileStamp& stamp, bool grown) {
+  file_.reset();
   sections_.clear();
   section_names_.clear();
-  const std::string_view all = bytes ? bytes->bytes() : std::string_view();
-  if (all.size() < kHeaderBytes || std::memcmp(all.data(), kMagic, sizeof kMagic) != 0) return false;
+  slot_pages_.clear();
+  entries_read_.clear();
+  std::string header;
+  if (!file || file->size() < kHeaderBytes || !file->read(0, kHeaderBytes, header) ||
+      std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
+    return false;
+  }
   std::uint64_t words[kWords];
-  std::memcpy(words, all.data() + sizeof kMagic, sizeof words);
+  std::memcpy(words, header.data() + sizeof kMagic, sizeof words);
   if (words[kDevice] != stamp.device || words[kInode] != stamp.inode) return false;
   if (grown) {
     if (stamp.size < words[kSize] || words[kEndsAtLine] != 1) return false;
@@ -207,45 +275,84 @@ bool IniIndex::open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& 
   }
   const std::uint64_t pages = slot_count / kSlotsPerPage;
   const std::uint64_t section_count = words[kSectionCount];
+  const std::uint64_t size = file->size();
   if (section_count > 0xFFFFFFFFu || words[kSectionBytes] < section_count * 8) return false;
-  const std::uint64_t expected = kHeaderBytes + pages * 8 + words[kSectionBytes] + slot_count * 8 +
-                                 words[kEntryBytes];
-  if (words[kSectionBytes] > all.size() || words[kEntryBytes] > all.size() || expected != all.size()) {
+  if (words[kSectionBytes] > size || words[kEntryBytes] > size ||
+      kHeaderBytes + pages * 8 + words[kSectionBytes] + slot_count * 8 + words[kEntryBytes] != size) {
     return false;
   }
-  const std::string_view page_checks = all.substr(kHeaderBytes, pages * 8);
-  const std::string_view sections = all.substr(kHeaderBytes + pages * 8, words[kSectionBytes]);
-  const std::string_view header_words(all.data() + sizeof kMagic, kHeaderCheck * 8);
+  std::string tables;
+  if (!file->read(kHeaderBytes, static_cast<std::size_t>(pages * 8 + words[kSectionBytes]), tables)) {
+    return false;
+  }
+  const std::string_view page_checks = std::string_view(tables).substr(0, pages * 8);
+  const std::string_view sections = std::string_view(tables).substr(pages * 8);
+  const std::string_view header_words(header.data() + sizeof kMagic, kHeaderCheck * 8);
   if (hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words))) != words[kHeaderCheck]) {
     return false;
   }
   const std::string_view names = sections.substr(section_count * 8);
   for (std::uint32_t section = 0; section < section_count; ++section) {
     const auto offset = read_at<std::uint32_t>(sections, section * 8);
-    const auto size = read_at<std::uint32_t>(sections, section * 8 + 4);
-    if (offset > names.size() || size > names.size() - offset) return false;
-    sections_.emplace(std::string(names.substr(offset, size)), section);
-    section_names_.emplace_back(names.substr(offset, size));
+    const auto name_size = read_at<std::uint32_t>(sections, section * 8 + 4);
+    if (offset > names.size() || name_size > names.size() - offset) return false;
+    sections_.emplace(std::string(names.substr(offset, name_size)), section);
+    section_names_.emplace_back(names.substr(offset, name_size));
   }
   if (words[kLastSection] > section_count) return false;
   last_section_ = words[kLastSection] == 0
                       ? std::nullopt
                       : std::optional<std::string>(section_names_[words[kLastSection] - 1]);
+  if (words[kSettled] > 1) return false;
+  header_ = std::move(header);
+  stamp_vouches_ = words[kSettled] == 1;
+  content_hash_ = words[kContentHash];
   covered_size_ = words[kSize];
   end_check_ = words[kEndCheck];
-  page_checks_ = page_checks;
-  slots_ = all.substr(kHeaderBytes + pages * 8 + sections.size(), slot_count * 8);
-  entries_ = all.substr(all.size() - words[kEntryBytes]);
+  page_checks_.assign(page_checks);
+  slots_at_ = kHeaderBytes + pages * 8 + sections.size();
+  entries_at_ = slots_at_ + slot_count * 8;
+  entry_bytes_ = words[kEntryBytes];
   slot_mask_ = slot_count - 1;
-  page_checked_.assign(pages, false);
-  bytes_ = std::move(bytes);
+  slot_pages_.assign(pages, std::string());
+  file_ = std::move(file);
   return true;
+}
+
+const std::string* IniIndex::slot_page(std::size_t page) const {
+  std::string& slots = slot_pages_[page];
+  if (!slots.empty()) return &slots;
+  constexpr std::size_t kPageBytes = kSlotsPerPage * 8;
+  if (!file_->read(slots_at_ + page * kPageBytes, kPageBytes, slots) ||
+      hash_bytes(slots) != read_at<std::uint64_t>(page_checks_, page * 8)) {
+    slots.clear();
+    return nullptr;
+  }
+  return &slots;
+}
+
+const std::string* IniIndex::entry_at(std::uint64_t offset) const {
+  if (const auto known = entries_read_.find(offset); known != entries_read_.end()) return &known->second;
+  if (offset > entry_bytes_ || entry_bytes_ - offset < kEntryHead) return nullptr;
+  // One read for most entries: their head and texts are in the first bytes.
+  std::string entry;
+  const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(entry_bytes_ - offset, 256));
+  if (!file_->read(entries_at_ + offset, first, entry)) return nullptr;
+  const std::uint64_t texts = std::uint64_t{read_at<std::uint32_t>(entry, 4)} + read_at<std::uint32_t>(entry, 8);
+  if (texts > entry_bytes_ - offset - kEntryHead) return nullptr;
+  const auto whole = static_cast<std::size_t>(kEntryHead + texts);
+  if (whole <= entry.size()) {
+    entry.resize(whole);
+  } else if (!file_->read(entries_at_ + offset, whole, entry)) {
+    return nullptr;
+  }
+  return &entries_read_.emplace(offset, std::move(entry)).first->second;
 }
 
 IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
                                std::string_view& value) const {
   value = {};
-  if (!bytes_) return Found::damaged;
+  if (!file_) return Found::damaged;
   const auto known = sections_.find(section);
   if (known == sections_.end()) return Found::none;
   const std::uint32_t number = known->second;
@@ -253,26 +360,18 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
   const std::uint64_t tag = h & 0xFFFFFFFF00000000ULL;
   for (std::uint64_t at = h & slot_mask_, probes = 0; probes <= slot_mask_;
        at = (at + 1) & slot_mask_, ++probes) {
-    const std::size_t page = at / kSlotsPerPage;
-    if (!page_checked_[page]) {
-      const std::string_view slots = slots_.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8);
-      if (hash_bytes(slots) != read_at<std::uint64_t>(page_checks_, page * 8)) return Found::damaged;
-      page_checked_[page] = true;
-    }
-    const auto slot = read_at<std::uint64_t>(slots_, at * 8);
+    const std::string* slots = slot_page(at / kSlotsPerPage);
+    if (!slots) return Found::damaged;
+    const auto slot = read_at<std::uint64_t>(*slots, (at % kSlotsPerPage) * 8);
     if (slot == 0) return Found::none;
     if ((slot & 0xFFFFFFFF00000000ULL) != tag) continue;
-    const std::uint64_t offset = (slot & 0xFFFFFFFFu) - 1;
-    if (offset > entries_.size() || entries_.size() - offset < kEntryHead) return Found::damaged;
-    const auto entry_section = read_at<std::uint32_t>(entries_, offset);
-    const auto key_size = read_at<std::uint32_t>(entries_, offset + 4);
-    const auto value_size = read_at<std::uint32_t>(entries_, offset + 8);
-    const auto check = read_at<std::uint32_t>(entries_, offset + 12);
-    if (std::uint64_t{key_size} + value_size > entries_.size() - offset - kEntryHead) {
-      return Found::damaged;
-    }
-    const std::string_view entry_key = entries_.substr(offset + kEntryHead, key_size);
-    const std::string_view entry_value = entries_.substr(offset + kEntryHead + key_size, value_size);
+    const std::string* entry = entry_at((slot & 0xFFFFFFFFu) - 1);
+    if (!entry) return Found::damaged;
+    const auto entry_section = read_at<std::uint32_t>(*entry, 0);
+    const auto key_size = read_at<std::uint32_t>(*entry, 4);
+    const auto check = read_at<std::uint32_t>(*entry, 12);
+    const std::string_view entry_key = std::string_view(*entry).substr(kEntryHead, key_size);
+    const std::string_view entry_value = std::string_view(*entry).substr(kEntryHead + key_size);
     if (entry_check(key_hash(entry_section, entry_key), entry_value) != check) return Found::damaged;
     if (entry_section == number && entry_key == key) {
       value = entry_value;

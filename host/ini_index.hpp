@@ -1,24 +1,26 @@
 // IniIndex: the lookup table of a loaded IniFile, kept in a file of the
 // user's cache, so that a later process answers lookups in a large store file
-// without loading it: the index file is mapped and each lookup reads the few
-// bytes it needs.
+// without loading it: the index file is kept open and each lookup reads the
+// few parts it needs into private copies (never mapped, so that a file cut or
+// replaced under a running process only makes later reads fail).
 //
 // An index records the stamp of the file it was made from (identity, size,
 // modification and status-change times). open() takes it only for a file
 // with that stamp; open_grown() also for the same file grown since, when
 // the caller finds with covers_end() that the bytes with which the indexed
-// file ended are still in place. When to make one is the caller's choice
-// (the engine makes one of a language file only when the file was last
-// changed more than two seconds before, since a change within the same tick
-// of the file system's clock could keep the stamp). Every part of the index
-// that a lookup reads is checked before it is trusted: the header, the
+// file ended are still in place. Whether the stamp vouches for the bytes is
+// the caller's to tell (stamp_vouches(), content_hash(), and the seal: see
+// engine/store_index.hpp). Every part of the index that a lookup reads is
+// checked before it is trusted: the header, the
 // section names and the checksums of the hash table's pages when it is
 // opened, each page of the hash table when a lookup first reads it, each
-// entry when a lookup reads it. A part that fails its check makes the index
-// damaged: the lookup says so and the caller loads the file instead.
+// entry when a lookup reads it. A part that fails its check, or that can no
+// longer be read (the file was cut), makes the index damaged: the lookup
+// says so and the caller loads the file instead.
 //
 // Layout (machine words of the machine that wrote it; another machine's, or
-// another version's, fails the check of the header): the header, the
+// another version's, fails the check of the header): the header (with the
+// stamp, whether it was settled, and the hash of the file's bytes), the
 // checksums of the pages of slots, the section table and names, the slots
 // (a 32-bit tag of the key's hash and the offset of its entry), the entries
 // (section number, key and value sizes, checksum, key and value bytes).
@@ -29,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/file_system.hpp"
@@ -42,20 +45,38 @@ class IniIndex {
  public:
   // The name of the index file of a store file in the user's cache.
   static std::string cache_name(const FileStamp& stamp);
-  // The bytes of the index of file, as loaded from the file of stamp (which
-  // must be settled); empty when the file is too large to index.
+  // The bytes of the index of file, as loaded from the file of stamp, which
+  // was the same before and after it was read; empty when the file is too
+  // large to index.
   static std::string build(const IniFile& file, const FileStamp& stamp);
+  // The same for a file just written from file: file_bytes are what was
+  // written (file's save_to_string()).
+  static std::string build_saved(const IniFile& file, const FileStamp& stamp,
+                                 std::string_view file_bytes);
+
+  // A hash of a file's bytes, fed in parts, at about the speed of memory.
+  class ContentHash {
+   public:
+    void add(std::string_view bytes);
+    std::uint64_t value() const;
+
+   private:
+    std::uint64_t lanes_[4] = {0x9e3779b97f4a7c15ULL, 0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL,
+                               0xa4093822299f31d0ULL};
+    std::uint64_t total_ = 0;
+    std::string pending_;  // fewer than 32 bytes
+  };
 
   // Takes the bytes of an index file; false when they are not a whole index
   // made for the file of stamp, or the header or a checked table fails its
   // check.
-  bool open(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  bool open(std::unique_ptr<CacheFile> bytes, const FileStamp& stamp);
   // The same for a file that may have grown since: only appended to, if the
   // caller finds with covers_end that the bytes where the indexed file ended
   // are still there. The index must have been made of a file that ended
   // with a whole line; lookups then answer for the first covered_size()
   // bytes of the file.
-  bool open_grown(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp);
+  bool open_grown(std::unique_ptr<CacheFile> bytes, const FileStamp& stamp);
   std::uint64_t covered_size() const { return covered_size_; }
   // How many bytes before covered_size() covers_end checks.
   std::uint64_t end_window() const;
@@ -66,24 +87,50 @@ class IniIndex {
   const std::vector<std::string>& sections() const { return section_names_; }
 
   enum class Found { value, none, damaged };
+  // True when the index was made of a file whose stamp was settled: no later
+  // change of the file keeps that stamp, so the stamp vouches for it. An
+  // index made of a file changed lately is trusted only when the file's
+  // bytes have the hash content_hash() (checked by the caller), or a seal
+  // says they had it once the stamp was settled.
+  bool stamp_vouches() const { return stamp_vouches_; }
+  std::uint64_t content_hash() const { return content_hash_; }
+  // What a seal of this index holds: its header.
+  const std::string& seal() const { return header_; }
+  static std::string seal_name(const FileStamp& stamp);
+  // The seal and the content hash of the index whose bytes build gave.
+  static std::string seal_of(std::string_view index_bytes);
+  static std::uint64_t content_hash_of(std::string_view index_bytes);
+
   // The value of the key in the section as the file's object gives it
   // (texts compared byte for byte, as IniFile with trim false). The view
   // lives as long as the index.
   Found find(std::string_view section, std::string_view key, std::string_view& value) const;
 
  private:
-  bool open_checked(std::unique_ptr<CacheBytes> bytes, const FileStamp& stamp, bool grown);
+  bool open_checked(std::unique_ptr<CacheFile> file, const FileStamp& stamp, bool grown);
+  // The page of slots, read and checked on first use; null when damaged.
+  const std::string* slot_page(std::size_t page) const;
+  // The entry at offset into the entries, read on first use; null when it
+  // cannot be read.
+  const std::string* entry_at(std::uint64_t offset) const;
 
-  std::unique_ptr<CacheBytes> bytes_;
+  static std::string build_of(const IniFile& file, const FileStamp& stamp, std::string_view file_bytes,
+                              const std::optional<std::string>& last_section);
+
+  std::unique_ptr<CacheFile> file_;
+  std::string header_;
+  bool stamp_vouches_ = false;
+  std::uint64_t content_hash_ = 0;
   std::uint64_t covered_size_ = 0;
   std::uint64_t end_check_ = 0;
   std::optional<std::string> last_section_;
   std::vector<std::string> section_names_;
-  std::string_view slots_, entries_;
-  std::string_view page_checks_;
+  std::uint64_t slots_at_ = 0, entries_at_ = 0, entry_bytes_ = 0;
+  std::string page_checks_;
   std::uint64_t slot_mask_ = 0;
   TextMap<std::uint32_t> sections_;
-  mutable std::vector<bool> page_checked_;
+  mutable std::vector<std::string> slot_pages_;  // empty while not read
+  mutable std::unordered_map<std::uint64_t, std::string> entries_read_;
 };
 
 }  // namespace tlumacz::host

@@ -20,10 +20,11 @@ std::filesystem::path fs_path(const std::string& utf8) {
 }
 
 // True when something other than a regular file (a FIFO, a device, a
-// directory; a link followed) is at path; says so on standard error, once.
+// directory, a symbolic link, which is not followed) is at path; says so on
+// standard error, once.
 bool is_not_a_regular_file(const std::string& path) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(fs_path(path), error);
+  const std::filesystem::file_status status = std::filesystem::symlink_status(fs_path(path), error);
   if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) {
     return false;
   }
@@ -35,25 +36,27 @@ bool is_not_a_regular_file(const std::string& path) {
   return true;
 }
 
+// Read without following a link or waiting for a FIFO, the kind checked on
+// what was opened (a link or FIFO put there after the check above fails).
 IniFile load_state() {
   IniFile ini;
   ini.trim = false;
   const std::string path = state_file_path();
   if (path.empty() || is_not_a_regular_file(path)) return ini;
   std::string bytes;
-  if (read_native_file(path, bytes)) ini.load_from_string(bytes);
+  if (read_native_file(path, bytes, {.follow_links = false})) ini.load_from_string(bytes);
   return ini;
 }
 
-// Replaces the state file atomically, as the store's files are replaced (a
-// symbolic link followed to its target); anything but a regular file there
-// is left alone. Failures are silent.
+// Replaces the state file atomically; a symbolic link or anything but a
+// regular file there is left alone, never written through. Failures are
+// silent.
 void save_state(const IniFile& ini) {
   const std::string path = state_file_path();
   if (path.empty() || is_not_a_regular_file(path)) return;
   std::error_code error;
   std::filesystem::create_directories(fs_path(path).parent_path(), error);
-  (void)write_native_file(path, ini.save_to_string(), {.regular_only = true});
+  (void)write_native_file(path, ini.save_to_string(), {.regular_only = true, .follow_links = false});
 }
 
 }  // namespace

@@ -8,10 +8,18 @@
 //
 // The user's cache holds files of this machine's user that the library may
 // make again at any time, outside the store (such as the indexes of large
-// store files). Its POSIX half maps the files into memory; its Windows half
-// reads them whole, so that another process can still replace them.
+// store files). A file of it is read a part at a time, never mapped (POSIX:
+// kept open and read with pread; Windows: opened for each part, so that its
+// name can go or be replaced at once): another process may cut, empty,
+// replace or delete it meanwhile, and a read past its new end, or of
+// another file, then fails instead of killing the process or mixing files. No
+// file of the cache or of the state folder is opened through a symbolic link
+// or waited for (a FIFO there is refused), and none is written through a
+// link.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,11 +42,32 @@ struct UserFolder {
 // when no variable of the rule holds an absolute path.
 UserFolder user_folder(UserFolderKind kind);
 
-// The bytes of a file of the user's cache, mapped into memory or read.
-class CacheBytes {
+// A file of the user's cache, open for reading parts of it.
+class CacheFile {
  public:
-  virtual ~CacheBytes() = default;
-  virtual std::string_view bytes() const = 0;
+  virtual ~CacheFile() = default;
+  // The file's size when it was opened.
+  virtual std::uint64_t size() const = 0;
+  // Puts the size bytes at offset into out; false when not all of them can
+  // be read (the file was cut since, or a read failed).
+  virtual bool read(std::uint64_t offset, std::size_t size, std::string& out) const = 0;
+};
+
+// A CacheFile over bytes held in memory (for tests and fuzzing).
+class MemoryCacheFile : public CacheFile {
+ public:
+  explicit MemoryCacheFile(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    if (offset > bytes_.size() || size > bytes_.size() - offset) return false;
+    out.assign(bytes_, static_cast<std::size_t>(offset), size);
+    return true;
+  }
+  // What a cut of the file leaves: reads past the new end then fail.
+  void cut(std::size_t size) { bytes_.resize(std::min(size, bytes_.size())); }
+
+ private:
+  std::string bytes_;
 };
 
 class UserCache {
@@ -46,7 +75,11 @@ class UserCache {
   virtual ~UserCache() = default;
   // The cache's file of that name (a plain file name), or null when there is
   // none, it is empty or not a regular file, or there is no cache.
-  virtual std::unique_ptr<CacheBytes> read(std::string_view name) = 0;
+  virtual std::unique_ptr<CacheFile> read(std::string_view name) = 0;
+  // True when write may succeed: the cache's folder, or the folder it would
+  // be made in, exists and may be written by this user. Cheap, so that what
+  // is written need not be made when it could not be.
+  virtual bool writable() = 0;
   // Replaces the cache's file atomically, making the cache's folder when
   // missing; fails when there is no cache.
   virtual Status write(std::string_view name, std::string_view data) = 0;

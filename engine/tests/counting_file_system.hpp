@@ -1,5 +1,5 @@
-// The native file system, put in place for its lifetime, counting the calls
-// that tests of the engine's file access look at.
+// The file system in use, wrapped and put in its place for its lifetime,
+// counting the calls that tests of the engine's file access look at.
 #pragma once
 
 #include <string>
@@ -12,7 +12,7 @@ namespace tlumacz::engine::testing {
 class CountingFileSystem : public host::FileSystemWrapper {
  public:
   CountingFileSystem()
-      : FileSystemWrapper(host::make_native_file_system()), previous_(host::set_file_system(this)) {}
+      : FileSystemWrapper(host::file_system()), previous_(host::set_file_system(this)) {}
   ~CountingFileSystem() override { host::set_file_system(previous_); }
   CountingFileSystem(const CountingFileSystem&) = delete;
   CountingFileSystem& operator=(const CountingFileSystem&) = delete;
@@ -31,10 +31,17 @@ class CountingFileSystem : public host::FileSystemWrapper {
     return FileSystemWrapper::read_file(path, content);
   }
 
+  host::Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
+                          std::string& content) override {
+    ++range_reads;
+    return FileSystemWrapper::read_range(path, offset, size, content);
+  }
+
   int probes = 0;       // full tests whether a file exists
   int cheap_tests = 0;  // tests that a noted absence still holds
   int reads = 0;        // whole reads of files
   int structure_reads = 0;  // of them, of the structure file
+  int range_reads = 0;      // reads of a part of a file
 
  private:
   host::FileSystem* previous_;

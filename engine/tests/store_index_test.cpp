@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "engine/tests/counting_file_system.hpp"
+#include "engine/tests/stamp_file_systems.hpp"
 #include "engine/tests/store_fixture.hpp"
 #include "host/testing/testing.hpp"
 
@@ -51,7 +56,13 @@ class StoreIndexTest : public StoreTest {
   std::string cache_dir_path = cache_dir.path();
 };
 
-TEST_F(StoreIndexTest, LaterProcessesLookUpWithoutLoadingTheFile) {
+// Store files last changed an hour before, as in a store in use.
+class AgedStoreIndexTest : public StoreIndexTest {
+ protected:
+  testing::AgedStampFileSystem aged;
+};
+
+TEST_F(AgedStoreIndexTest, LaterProcessesLookUpWithoutLoadingTheFile) {
   write_language("Total");
   CountingFileSystem fs;
   EXPECT_EQ(translate_anew("Razem"), "Total");
@@ -66,7 +77,7 @@ TEST_F(StoreIndexTest, LaterProcessesLookUpWithoutLoadingTheFile) {
   EXPECT_EQ(engine().aNotTranslated.phrases(), std::vector<std::string>{"Nowa"});
 }
 
-TEST_F(StoreIndexTest, ChangesOfTheProcessAreSeenByItsLookups) {
+TEST_F(AgedStoreIndexTest, ChangesOfTheProcessAreSeenByItsLookups) {
   write_language("Total");
   EXPECT_EQ(translate_anew("Razem"), "Total");
   EXPECT_EQ(translate_anew("Razem"), "Total");
@@ -75,7 +86,7 @@ TEST_F(StoreIndexTest, ChangesOfTheProcessAreSeenByItsLookups) {
   EXPECT_EQ(translate_anew("Razem"), "Sum") << "the saved file is newer than the index";
 }
 
-TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted) {
+TEST_F(AgedStoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted) {
   write_language("Total");
   EXPECT_EQ(translate_anew("Razem"), "Total");
   write_language("Grand total");
@@ -91,10 +102,112 @@ TEST_F(StoreIndexTest, AnIndexOfAnotherVersionOfTheFileOrADamagedOneIsNotTrusted
   EXPECT_EQ(translate_anew("Pozycja numer 9998"), "Line 9998") << "the index was made again";
 }
 
+// The index file cut short, emptied or deleted while an engine has it open
+// (cache cleaners and sync tools do this): the engine lives on and answers
+// right.
+TEST_F(AgedStoreIndexTest, AnIndexCutUnderALiveEngineIsNotTrusted) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  ASSERT_EQ(cache_files().size(), 1u);
+  const std::string index_path = cache_dir.file("tlumacz/" + cache_files()[0]);
+  for (std::uintmax_t size : {std::uintmax_t{0}, std::uintmax_t{4096}}) {
+    EXPECT_EQ(translate_anew("Razem"), "Total") << "the index is open";
+    std::filesystem::resize_file(index_path, size);
+    EXPECT_EQ(engine().translate("angielski", "Faktura", "Pozycja numer 7777"), "Line 7777");
+    EXPECT_EQ(engine().translate("angielski", "Faktura", "Pozycja numer 3"), "Line 3");
+  }
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  std::filesystem::remove(index_path);
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Pozycja numer 12"), "Line 12");
+}
+
+// On a file system with coarse times, a file copied with its old
+// modification time (cp -p) and then changed in place within the same tick
+// keeps its whole stamp: the index made of the first bytes is not trusted
+// for the second, since its stamp was not settled and the bytes differ.
+TEST_F(StoreIndexTest, AFileChangedWithinATickOfCoarseTimesIsNeverAnsweredStale) {
+  testing::CoarseStampFileSystem coarse;
+  const auto copied = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (std::string_view total : {"Total", "Tutal"}) {
+    write_language(total);
+    std::filesystem::last_write_time(store_file("angielski.ini"), copied);
+    EXPECT_EQ(translate_anew("Razem"), total);
+    EXPECT_EQ(cache_files().size(), 1u) << "indexed at once, with the hash of its bytes";
+    EXPECT_EQ(translate_anew("Razem"), total);
+  }
+}
+
+// An index made of a file changed lately is checked against the file's bytes
+// until a process finds the stamp settled and seals it; later processes then
+// trust it without reading the file.
+TEST_F(StoreIndexTest, AnIndexOfAFileChangedLatelyIsCheckedThenSealed) {
+  write_language("Total");
+  {
+    testing::EarlierClockFileSystem unsettled;
+    EXPECT_EQ(translate_anew("Razem"), "Total");
+    ASSERT_EQ(cache_files().size(), 1u);
+    CountingFileSystem fs;
+    EXPECT_EQ(translate_anew("Razem"), "Total");
+    EXPECT_EQ(fs.reads, 0) << "the index was used";
+    EXPECT_GT(fs.range_reads, 0) << "once the file's bytes were checked";
+    EXPECT_EQ(cache_files().size(), 1u) << "not sealed while the stamp is not settled";
+  }
+  testing::LaterClockFileSystem later;
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  ASSERT_EQ(cache_files().size(), 2u) << "sealed";
+  CountingFileSystem fs;
+  EXPECT_EQ(translate_anew("Pozycja numer 3"), "Line 3");
+  EXPECT_EQ(fs.reads + fs.range_reads, 0);
+}
+
+// The process that saves a large file writes its index at once, which the
+// next process uses without loading the file.
+TEST_F(StoreIndexTest, ASaveWritesTheIndexOfTheSavedFile) {
+  write_language("Total");
+  engine().addTranslation("angielski", "Faktura", "Razem", "Sum");
+  ASSERT_FALSE(cache_files().empty());
+  // Where the file system's times are fine, the saver waited a tick and
+  // sealed the index too.
+  const bool sealed = cache_files().size() == 2;
+  CountingFileSystem fs;
+  EXPECT_EQ(translate_anew("Razem"), "Sum");
+  EXPECT_EQ(translate_anew("Pozycja numer 17"), "Line 17");
+  EXPECT_EQ(fs.reads, 0);
+  if (sealed) {
+    EXPECT_EQ(fs.range_reads, 0);
+  }
+}
+
+#ifndef _WIN32
+// Anything but a plain file where an index belongs (a FIFO, which would
+// block a reader, or a link, which a writer would write through) is never
+// read nor written through: lookups load the file.
+TEST_F(AgedStoreIndexTest, AFifoOrALinkWhereTheIndexBelongsIsLeftAlone) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  ASSERT_EQ(cache_files().size(), 1u);
+  const std::string index_path = cache_dir.file("tlumacz/" + cache_files()[0]);
+  const std::string target = cache_dir.file("target");
+  host::testing::write_native(target, "kept");
+  for (bool fifo : {true, false}) {
+    std::filesystem::remove(index_path);
+    if (fifo) {
+      ASSERT_EQ(mkfifo(index_path.c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_symlink(target, index_path);
+    }
+    EXPECT_EQ(translate_anew("Razem"), "Total");
+    EXPECT_EQ(translate_anew("Pozycja numer 5"), "Line 5");
+    EXPECT_EQ(host::testing::read_native(target), "kept");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(index_path));
+}
+#endif
+
 #ifdef _WIN32
 // A Windows program has neither XDG_CACHE_HOME nor, as a rule, HOME: the
 // index is kept in the user's local application data.
-TEST_F(StoreIndexTest, OnWindowsTheIndexIsInTheLocalApplicationData) {
+TEST_F(AgedStoreIndexTest, OnWindowsTheIndexIsInTheLocalApplicationData) {
   std::optional<std::string> kept[2];
   const char* names[2] = {"HOME", "LOCALAPPDATA"};
   for (int i = 0; i < 2; ++i) {

@@ -29,17 +29,21 @@ std::string absolute(const std::string& path) {
 bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   posix::Resolved resolved;
   if (!posix::resolve(path, resolved) || !resolved.directory_found || !resolved.exists) return false;
-  struct stat info;
-  if (stat(resolved.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  // The clock is read before the times, so that any change made after them
+  // is later than now less the margin (see FileStamp::settled).
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
+  struct stat info;
+  if (stat(resolved.path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   stamp.native_path = absolute(resolved.path);
   stamp.device = static_cast<std::uint64_t>(info.st_dev);
   stamp.inode = static_cast<std::uint64_t>(info.st_ino);
   stamp.size = static_cast<std::uint64_t>(info.st_size);
   stamp.modified_ns = nanoseconds(info.st_mtim);
   stamp.changed_ns = nanoseconds(info.st_ctim);
-  stamp.settled = stamp.modified_ns < nanoseconds(now) - 2'000'000'000;
+  const std::optional<std::int64_t> granularity = posix::time_granularity_ns(resolved.path, info);
+  stamp.granularity_ns = granularity.value_or(kCoarsestGranularity);
+  stamp.settled = granularity && is_settled(stamp, nanoseconds(now));
   return true;
 }
 

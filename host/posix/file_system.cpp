@@ -103,14 +103,21 @@ std::int64_t nanoseconds(const struct timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
-// A directory whose entries changed this recently may get another entry
+// A directory whose entries changed this recently (within the file system's
+// time granularity, see FileStamp) before now_ns may get another entry
 // within the same tick of the file system's clock without its modification
-// time changing, so that time does not show that nothing appeared in it. (A
-// directory put in its place has another inode number.)
-bool changed_lately(const struct stat& info) {
+// time changing, so that time does not show that nothing appeared in it. A
+// time set back (by tar, say) is no danger: a new entry sets it to the
+// clock again. (A directory put in its place has another inode number.)
+bool changed_lately(const std::string& directory, const struct stat& info, std::int64_t now_ns) {
+  const std::optional<std::int64_t> granularity = posix::time_granularity_ns(directory, info);
+  return nanoseconds(info.st_mtim) >= now_ns - granularity.value_or(kCoarsestGranularity);
+}
+
+std::int64_t now_ns() {
   struct timespec now;
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return true;
-  return nanoseconds(info.st_mtim) >= nanoseconds(now) - 2'000'000'000;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return nanoseconds(now);
 }
 
 bool same_directory_state(const struct stat& info, const Absence& absence) {
@@ -135,10 +142,11 @@ bool PosixFileSystem::probe_file(std::string_view path, Absence& absence) {
   // Where the search ended: the file's directory when the thing at the path
   // is not a regular file, else the directory where a name was missing.
   const std::string& watched = first.directory_found && first.exists ? first.parent : first.searched;
+  const std::int64_t before_stat = now_ns();
   struct stat seen;
   if (stat(posix::openable(watched), &seen) != 0 || !S_ISDIR(seen.st_mode)) return false;
   if (file_exists(path)) return true;
-  if (changed_lately(seen)) return false;
+  if (changed_lately(posix::openable(watched), seen, before_stat)) return false;
   absence.path = std::string(path);
   absence.watched = posix::openable(watched);
   absence.stamp = {static_cast<std::uint64_t>(seen.st_dev), static_cast<std::uint64_t>(seen.st_ino),
@@ -163,10 +171,11 @@ Status PosixFileSystem::read_file(std::string_view path, std::string& content) {
   return read_native_file(resolved.path, content);
 }
 
-Status read_native_file(const std::string& native_path, std::string& content) {
+Status read_native_file(const std::string& native_path, std::string& content, ReadOptions options) {
   content.clear();
   // Without O_NONBLOCK, opening a FIFO would wait for a writer.
-  posix::FileDescriptor fd(open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const int no_follow = options.follow_links ? 0 : O_NOFOLLOW;
+  posix::FileDescriptor fd(open(native_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | no_follow));
   if (!fd.valid()) return failure("cannot open", native_path, errno);
   struct stat info;
   if (fstat(fd.get(), &info) != 0) return failure("cannot read", native_path, errno);

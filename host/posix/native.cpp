@@ -5,14 +5,18 @@
 #include "host/posix/native.hpp"
 
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "host/charset.hpp"
+#include "host/file_system.hpp"
 
 namespace tlumacz::host::posix {
 namespace {
@@ -127,6 +131,28 @@ std::string join(const std::string& directory, std::string_view name) {
 
 const char* openable(const std::string& directory) {
   return directory.empty() ? "." : directory.c_str();
+}
+
+// A local file system that keeps times in nanoseconds stamps a change with
+// the system's coarse clock, which lags the clock by less than its tick (a
+// few milliseconds); twice the tick, and at least 10 ms, is kept as the
+// margin. Anything else, such as a network share (whose server's clock
+// ticks as it will) or times in whole seconds, gets the coarsest margin.
+std::optional<std::int64_t> time_granularity_ns(const std::string& path, const struct stat& info) {
+  constexpr long kFat = 0x4d44, kExfat = 0x2011BAB0;
+  constexpr long kLocal[] = {0xEF53 /* ext2-4 */, 0x58465342 /* xfs */, 0x9123683E /* btrfs */,
+                             0x01021994 /* tmpfs */, 0x794c7630 /* overlay */};
+  struct statfs where;
+  if (statfs(path.c_str(), &where) != 0) return kCoarsestGranularity;
+  const long type = static_cast<long>(where.f_type);
+  if (type == kFat || type == kExfat) return std::nullopt;
+  if (info.st_ctim.tv_nsec == 0 || std::find(std::begin(kLocal), std::end(kLocal), type) == std::end(kLocal)) {
+    return kCoarsestGranularity;
+  }
+  struct timespec tick;
+  if (clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0) return kCoarsestGranularity;
+  const std::int64_t tick_ns = static_cast<std::int64_t>(tick.tv_sec) * 1'000'000'000 + tick.tv_nsec;
+  return std::max<std::int64_t>(10'000'000, 2 * tick_ns);
 }
 
 bool is_regular_file(const std::string& native_path) {

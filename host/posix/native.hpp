@@ -4,9 +4,12 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +24,11 @@ std::string join(const std::string& directory, std::string_view name);
 // The path to open for a native directory: "." for the empty one, which
 // stands for the working directory.
 const char* openable(const std::string& directory);
+
+// How coarse the times of the file system that holds path (whose stat is
+// info) may be, in nanoseconds (see FileStamp::granularity_ns); none when it
+// keeps no status-change time (FAT, exFAT).
+std::optional<std::int64_t> time_granularity_ns(const std::string& path, const struct stat& info);
 
 // What the native path names, symbolic links followed; false when nothing.
 bool is_regular_file(const std::string& native_path);

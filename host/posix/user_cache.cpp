@@ -1,7 +1,6 @@
-// The POSIX half of the user's cache and of the user's folders: the cache's
-// files are mapped into memory to be read; POSIX has no application data
-// folder.
-#include <sys/mman.h>
+// The POSIX half of the user's cache and of the user's folders: a cache file
+// is kept open and read with pread (see user_cache.hpp); POSIX has no
+// application data folder.
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,19 +15,25 @@
 namespace tlumacz::host {
 namespace {
 
-class MappedBytes : public CacheBytes {
+class OpenCacheFile : public CacheFile {
  public:
-  MappedBytes(void* data, std::size_t size) : data_(data), size_(size) {}
-  ~MappedBytes() override { munmap(data_, size_); }
-  MappedBytes(const MappedBytes&) = delete;
-  MappedBytes& operator=(const MappedBytes&) = delete;
-  std::string_view bytes() const override {
-    return std::string_view(static_cast<const char*>(data_), size_);
+  OpenCacheFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    out.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t count = pread(fd_.get(), out.data() + done, size - done, static_cast<off_t>(offset + done));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return false;
+      done += static_cast<std::size_t>(count);
+    }
+    return true;
   }
 
  private:
-  void* data_;
-  std::size_t size_;
+  posix::FileDescriptor fd_;
+  std::uint64_t size_;
 };
 
 // Makes the directory; ok when it is there already.
@@ -37,28 +42,43 @@ Status make_directory(const std::string& path) {
   return {};
 }
 
+std::string parent_of(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
 class PosixUserCache : public UserCache {
  public:
-  std::unique_ptr<CacheBytes> read(std::string_view name) override {
+  std::unique_ptr<CacheFile> read(std::string_view name) override {
     const UserFolder folder = user_folder(UserFolderKind::cache);
     if (folder.path.empty()) return nullptr;
-    posix::FileDescriptor fd(open(folder.file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    // Neither a link followed nor a FIFO waited for; the kind is checked on
+    // what was opened.
+    posix::FileDescriptor fd(open(folder.file(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat info;
     if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
       return nullptr;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    void* data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
-    if (data == MAP_FAILED) return nullptr;
-    return std::make_unique<MappedBytes>(data, size);
+    const int kept = fd.get();
+    fd.release();
+    return std::make_unique<OpenCacheFile>(kept, static_cast<std::uint64_t>(info.st_size));
+  }
+
+  // The folder, or the folders that write would make it in.
+  bool writable() override {
+    const UserFolder folder = user_folder(UserFolderKind::cache);
+    if (folder.path.empty()) return false;
+    const std::string parent = parent_of(folder.path);
+    for (const std::string& at : {folder.path, parent, parent_of(parent)}) {
+      if (!at.empty() && access(at.c_str(), F_OK) == 0) return access(at.c_str(), W_OK | X_OK) == 0;
+    }
+    return false;
   }
 
   Status write(std::string_view name, std::string_view data) override {
     const UserFolder folder = user_folder(UserFolderKind::cache);
     if (folder.path.empty()) return Status::Error("no cache directory");
-    if (Status made = make_directory(folder.path.substr(0, folder.path.rfind('/'))); !made) return made;
+    if (Status made = make_directory(parent_of(folder.path)); !made) return made;
     if (Status made = make_directory(folder.path); !made) return made;
-    return write_native_file(folder.file(name), data, {.sync = false, .regular_only = true});
+    return write_native_file(folder.file(name), data,
+                             {.sync = false, .regular_only = true, .follow_links = false});
   }
 };
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -163,6 +164,24 @@ TYPED_TEST_P(FileSystemCases, CreateDirectoryNeedsItsParentAndMayExist) {
   EXPECT_FALSE(fs.create_directory(this->host("plik")));
 }
 
+// A file copied with its old modification time (cp -p, tar, touch -d) was
+// changed just now all the same: its stamp is not settled until its
+// status-change time, which nothing sets back, is old too.
+TYPED_TEST_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJustChanged) {
+  write_native(this->dir.file("angielski.ini"), "[S]\r\nk=v\r\n");
+  std::filesystem::last_write_time(this->dir.file("angielski.ini"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  FileStamp stamp;
+  ASSERT_TRUE(this->fs.stamp_file(this->host("angielski.ini"), stamp));
+  ASSERT_GT(stamp.granularity_ns, 0);
+  ASSERT_LE(stamp.granularity_ns, kCoarsestGranularity);
+  if (stamp.granularity_ns == kCoarsestGranularity) {
+    EXPECT_FALSE(stamp.settled);
+  }
+  EXPECT_TRUE(is_settled(stamp, stamp.changed_ns + stamp.granularity_ns + 1));
+  EXPECT_FALSE(is_settled(stamp, stamp.changed_ns + stamp.granularity_ns));
+}
+
 TYPED_TEST_P(FileSystemCases, DeletingWhatIsNotThereIsOk) {
   auto& fs = this->fs;
   EXPECT_TRUE(fs.delete_file(this->host("brak.ini")));
@@ -291,7 +310,7 @@ TYPED_TEST_P(FileSystemCases, RangeGivesTheBytesAskedForUpToTheEnd) {
   EXPECT_FALSE(this->fs.read_range(this->host("brak.ini"), 0, 1, content));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, HostPathsReachTheNativeFile,
+REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJustChanged, HostPathsReachTheNativeFile,
                             MissingFilesAndDirectoriesAreNoFiles,
                             WriteReplacesTheFileReachedInAnotherCase,
                             WriteCreatesTheNameAsGivenInTheDirectoryFoundWithoutCase,

@@ -10,14 +10,7 @@
 namespace tlumacz::host {
 namespace {
 
-class Bytes : public CacheBytes {
- public:
-  explicit Bytes(std::string bytes) : bytes_(std::move(bytes)) {}
-  std::string_view bytes() const override { return bytes_; }
-
- private:
-  std::string bytes_;
-};
+using Bytes = MemoryCacheFile;
 
 FileStamp stamp() {
   FileStamp s;
@@ -127,6 +120,28 @@ TEST(IniIndexTest, NoChangedByteGivesAWrongAnswer) {
         ASSERT_EQ(got, expected_found) << "byte " << at << ", " << lookup.key;
         ASSERT_EQ(value, expected) << "byte " << at << ", " << lookup.key;
       }
+    }
+  }
+}
+
+// The index file cut short while it is open (a cache cleaner emptying it):
+// every lookup gives the object's answer or says that the index is damaged.
+TEST(IniIndexTest, AFileCutWhileOpenGivesNoWrongAnswer) {
+  const IniFile file = sample();
+  const std::string bytes = IniIndex::build(file, stamp());
+  for (std::size_t size : {std::size_t{0}, std::size_t{100}, bytes.size() / 2, bytes.size() - 1}) {
+    auto cut = std::make_unique<Bytes>(bytes);
+    Bytes& cut_file = *cut;
+    IniIndex index;
+    ASSERT_TRUE(index.open(std::move(cut), stamp()));
+    cut_file.cut(size);
+    for (const Lookup& lookup : kLookups) {
+      std::string_view expected, value;
+      const IniIndex::Found expected_found = found_in(file, lookup, expected);
+      const IniIndex::Found got = index.find(lookup.section, lookup.key, value);
+      if (got == IniIndex::Found::damaged) continue;
+      EXPECT_EQ(got, expected_found) << size << ", " << lookup.key;
+      EXPECT_EQ(value, expected) << size << ", " << lookup.key;
     }
   }
 }

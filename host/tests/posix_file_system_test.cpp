@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -172,6 +173,36 @@ TEST_F(FileSystemTest, ReplacingKeepsThePermissions) {
   struct stat info;
   ASSERT_EQ(stat(dir.file("plik.ini").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A file system with whole-second times (ext4 with 128-byte inodes, in a
+// small image mounted for the test): the stamps there are measured as coarse,
+// so a file changed this second is not settled, even with its modification
+// time set back; a local file system with times in nanoseconds is measured
+// as fine as the clock's tick.
+TEST_F(FileSystemTest, TheGranularityOfTimesIsMeasured) {
+  write_native(dir.file("fine.ini"), "x");
+  FileStamp fine;
+  ASSERT_TRUE(fs.stamp_file(host("fine.ini"), fine));
+  if (fine.changed_ns % 1'000'000'000 != 0) {
+    EXPECT_LT(fine.granularity_ns, kCoarsestGranularity) << "a local file system with nanoseconds";
+  }
+  if (geteuid() != 0) GTEST_SKIP() << "mounting an image with whole-second times needs root";
+  const std::string image = dir.file("whole_seconds.img"), mounted = dir.file("mounted");
+  std::filesystem::create_directory(mounted);
+  const std::string make = "truncate -s 8M '" + image + "' && mkfs.ext4 -q -I 128 '" + image +
+                           "' >/dev/null 2>&1 && mount -o loop '" + image + "' '" + mounted + "' 2>/dev/null";
+  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "mkfs.ext4 -I 128 or a loop mount is not available here";
+  const std::string file = mounted + "/angielski.ini";
+  write_native(file, "[S]\r\nk=v\r\n");
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  FileStamp coarse;
+  const bool stamped = fs.stamp_file(file, coarse);
+  EXPECT_EQ(std::system(("umount '" + mounted + "'").c_str()), 0);
+  ASSERT_TRUE(stamped);
+  EXPECT_EQ(coarse.changed_ns % 1'000'000'000, 0) << "whole seconds";
+  EXPECT_EQ(coarse.granularity_ns, kCoarsestGranularity);
+  EXPECT_FALSE(coarse.settled);
 }
 
 TEST_F(FileSystemTest, InterruptedWritesStillWriteEverything) {

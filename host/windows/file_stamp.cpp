@@ -1,10 +1,11 @@
 // The Windows file system's stamps of files and its reads of a part of a
 // file. A stamp is the volume's serial number and the file's index (which a
 // file renamed over it does not share), its size, and its last write and
-// last change times in nanoseconds.
+// last change times in nanoseconds since 1970.
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "host/windows/file_system.hpp"
 #include "host/windows/native.hpp"
@@ -16,8 +17,12 @@ using windows::failure;
 using windows::Handle;
 using windows::native_path;
 
-// 100-nanosecond ticks since 1601, in nanoseconds.
-std::int64_t nanoseconds(LARGE_INTEGER ticks) { return static_cast<std::int64_t>(ticks.QuadPart) * 100; }
+// 100-nanosecond ticks since 1601, in nanoseconds since 1970 (as POSIX
+// counts them; nanoseconds since 1601 would not fit in 64 bits).
+std::int64_t nanoseconds(LARGE_INTEGER ticks) {
+  constexpr std::int64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+  return (static_cast<std::int64_t>(ticks.QuadPart) - kTicksFrom1601To1970) * 100;
+}
 
 std::int64_t now_ns() {
   FILETIME now;
@@ -48,11 +53,24 @@ std::string final_path_of(HANDLE file, const std::wstring& given) {
   return windows::utf8_of(path);
 }
 
+// FAT and exFAT volumes keep no change time (the last write time stands in
+// for it, and a copy sets that back).
+bool keeps_change_times(HANDLE file) {
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr, name, MAX_PATH + 1)) {
+    return false;
+  }
+  const std::wstring_view kind(name);
+  return kind != L"FAT" && kind != L"FAT32" && kind != L"exFAT";
+}
+
 }  // namespace
 
 bool WindowsFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   std::wstring native;
   if (!native_path(path, native)) return false;
+  // The clock is read before the times (see FileStamp::settled).
+  const std::int64_t now = now_ns();
   Handle file(open_for_reading(native));
   if (!file.valid() || GetFileType(file.get()) != FILE_TYPE_DISK) return false;
   BY_HANDLE_FILE_INFORMATION identity;
@@ -68,7 +86,7 @@ bool WindowsFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {
   stamp.size = (static_cast<std::uint64_t>(identity.nFileSizeHigh) << 32) | identity.nFileSizeLow;
   stamp.modified_ns = nanoseconds(times.LastWriteTime);
   stamp.changed_ns = nanoseconds(times.ChangeTime);
-  stamp.settled = stamp.modified_ns < now_ns() - 2'000'000'000;
+  stamp.settled = is_settled(stamp, now) && keeps_change_times(file.get());
   return true;
 }
 

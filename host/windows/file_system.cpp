@@ -240,19 +240,29 @@ Status WindowsFileSystem::read_file(std::string_view path, std::string& content)
   return read_native(native, content);
 }
 
-Status read_native_file(const std::string& native_path, std::string& content) {
+Status read_native_file(const std::string& native_path, std::string& content, ReadOptions options) {
   content.clear();
   std::wstring native;
   if (Status converted = windows::utf16_path(native_path, native); !converted) return converted;
-  return WindowsFileSystem::read_native(native, content);
+  return WindowsFileSystem::read_native(native, content, options);
 }
 
-Status WindowsFileSystem::read_native(const std::wstring& native, std::string& content) {
+Status WindowsFileSystem::read_native(const std::wstring& native, std::string& content,
+                                      ReadOptions options) {
+  // A link is opened itself when it is not to be followed, and refused.
+  const DWORD flags = FILE_ATTRIBUTE_NORMAL | (options.follow_links ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
   Handle file(CreateFileW(native.c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+                          OPEN_EXISTING, flags, nullptr));
   if (!file.valid()) return failure("cannot open", native, GetLastError());
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return failure("cannot read", native, ERROR_BAD_FILE_TYPE);
+  // (A file followed to may carry a reparse point of its own, as cloud
+  // files do; only an unfollowed link is refused.)
+  const DWORD refused = FILE_ATTRIBUTE_DIRECTORY | (options.follow_links ? 0 : FILE_ATTRIBUTE_REPARSE_POINT);
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & refused) != 0) {
+    return failure("cannot read", native, ERROR_BAD_FILE_TYPE);
+  }
   LARGE_INTEGER size;
   if (GetFileSizeEx(file.get(), &size)) content.reserve(static_cast<std::size_t>(size.QuadPart));
   char buffer[64 * 1024];

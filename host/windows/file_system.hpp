@@ -63,7 +63,7 @@ class WindowsFileSystem : public FileSystem {
   // write_file at a UTF-16 path of this machine.
   Status write_native(std::wstring target, std::string_view data, WriteOptions options);
   // read_file of a native path, used as it is.
-  static Status read_native(const std::wstring& native, std::string& content);
+  static Status read_native(const std::wstring& native, std::string& content, ReadOptions options = {});
   Status lock_file(std::string_view path, std::unique_ptr<FileLock>& lock,
                    LockDeadline deadline) override;
   bool same_name(std::string_view a, std::string_view b) override;

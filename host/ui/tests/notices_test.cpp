@@ -96,17 +96,20 @@ TEST_F(MessagesTest, StateValuesSurviveAndKeepTheirSpaces) {
 }
 
 #ifndef _WIN32
-// A state file kept elsewhere through a symbolic link stays a link: the
-// save replaces the file it leads to, and leaves no temporary file.
-TEST_F(MessagesTest, StateFileBehindASymbolicLinkIsWrittenAtItsTarget) {
+// A symbolic link where the state file belongs is neither read nor written
+// through (it could lead anywhere): it stays, and so does what it leads to.
+TEST_F(MessagesTest, StateFileThatIsASymbolicLinkIsLeftAlone) {
   namespace fs = std::filesystem;
   host::testing::make_native_dir(state_.file("tlumacz"));
   host::testing::make_native_dir(state_.file("elsewhere"));
+  host::testing::write_native(state_.file("elsewhere/state.ini"), "[s]\r\nk=old\r\n");
   fs::create_symlink(state_.file("elsewhere/state.ini"), host::state_file_path());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(host::state_value("s", "k"), "");
   host::set_state_value("s", "k", "v");
+  (void)::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(fs::is_symlink(host::state_file_path()));
-  EXPECT_EQ(host::state_value("s", "k"), "v");
-  EXPECT_NE(host::testing::read_native(state_.file("elsewhere/state.ini")).find("k=v"), std::string::npos);
+  EXPECT_EQ(host::testing::read_native(state_.file("elsewhere/state.ini")), "[s]\r\nk=old\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(state_.file("tlumacz")), fs::directory_iterator()), 1);
 }
 

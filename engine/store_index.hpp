@@ -1,0 +1,36 @@
+// The indexes of large store files in the user's cache (see IniIndex): which
+// files get one, writing one after a load or a save, and opening one only
+// when it can be trusted for the file as it is now.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "host/file_system.hpp"
+#include "host/ini_file.hpp"
+#include "host/ini_index.hpp"
+
+namespace tlumacz::engine {
+
+// Smaller files load about as fast as an index opens.
+constexpr std::uint64_t kIndexFrom = 128 * 1024;
+
+// Writes the index of file, loaded from the file of stamp, when the file is
+// large enough, still has that stamp and the cache can be written; nothing
+// is made otherwise. A cache that cannot be written just goes without it.
+void index_loaded_file(const host::IniFile& file, const host::FileStamp& loaded);
+// Writes the index of the file at path that was just written from saved
+// (bytes being what was written), under the store lock, when it is large
+// enough and the cache can be written.
+void index_saved_file(std::string_view path, const host::IniFile& saved, std::string_view bytes);
+
+// The index of the file of stamp (at path), or null when there is none that
+// can be trusted: one made for that stamp, which either was settled when it
+// was made, or a seal says that the file's bytes were the indexed ones once
+// the stamp was settled, or the file's bytes read now have the indexed hash
+// (and then, when the stamp is settled now, the seal is written, so that
+// later processes need not read the file).
+std::unique_ptr<host::IniIndex> open_trusted_index(std::string_view path, const host::FileStamp& stamp);
+
+}  // namespace tlumacz::engine

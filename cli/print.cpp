@@ -59,6 +59,25 @@ std::string translated(const std::string& text) {
   return to_terminal(result.is_text() ? result.text() : text);
 }
 
+// True when the store translates one of the texts in the document: then the
+// document is not a typo, and its near names need not be looked for (which
+// reads the list of the language's documents, a whole load of its files).
+// Nothing is recorded; a text with the "!" marker says nothing either way.
+bool any_found(const std::vector<std::string>& texts, const Value& language, const Value& document) {
+  for (const std::string& text : texts) {
+    if (host::is_empty(text) || text.starts_with('!')) continue;
+    const Value result = store::lookUp(Value(text), language, document);
+    if (result.is_text() && result.text() != text) return true;
+  }
+  return false;
+}
+
+// The warning of a mistyped document, unless one of the texts is found in it.
+void warn_unless_found(const std::vector<std::string>& texts, const std::string& language,
+                       const std::string& document) {
+  if (!any_found(texts, Value(language), Value(document))) warn_near_document(language, document);
+}
+
 Value optional_language(const std::optional<std::string>& utf8) {
   return utf8 ? Value(language_argument(*utf8)) : Value();
 }
@@ -69,9 +88,11 @@ void run_print(const PrintOptions& options) {
   const std::string language = language_argument(options.language);
   const std::string document = to_host(options.document, "--document");
   require_listed_language(language);
-  check_before_writing();
+  check_before_writing(Writes::recorded_phrases, language);
   const std::vector<PrintLine> lines = read_printout(options.file);
-  warn_near_document(language, document);
+  std::vector<std::string> texts;
+  for (const PrintLine& line : lines) texts.push_back(line.text);
+  warn_unless_found(texts, language, document);
 
   TXTDOCUMENT(Value(document));
   TXTLANGUAGE(Value(language));
@@ -87,13 +108,13 @@ void run_translate(const TranslateOptions& options) {
   const Value language = optional_language(options.language);
   const Value document(to_host(options.document, "--document"));
   if (language.is_text()) require_listed_language(language.text());
-  if (options.record) check_before_writing();
-  if (!options.no_translate) {
-    warn_near_document(language.is_text() ? language.text() : TXTLANGUAGE().text(), document.text());
-  }
+  if (options.record) check_before_writing(Writes::recorded_phrases, language.is_text() ? language.text() : "");
   const Value translate = options.no_translate ? Value(false) : Value();
   std::vector<std::string> texts;
   for (const std::string& text : options.texts) texts.push_back(to_host(text, "TEXT " + in_quotes(text)));
+  if (!options.no_translate) {
+    warn_unless_found(texts, language.is_text() ? language.text() : TXTLANGUAGE().text(), document.text());
+  }
 
   nlohmann::ordered_json json = nlohmann::ordered_json::array();
   std::string output;

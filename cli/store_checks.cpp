@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <system_error>
 
 #include "cli/message_language.hpp"
@@ -31,6 +33,46 @@ const char* other_charset(std::string_view bytes) {
   return utf8 ? "utf-8" : nullptr;
 }
 
+void refuse_file(const std::string& path, const char* fits) {
+  throw CommandError(kFailure, fill(tr("{1} is not in {2}: nothing was written; give --charset {3} "
+                                       "for this store"),
+                                    {path, host::charset_name(host::host_charset()), fits}));
+}
+
+// The first and last 64 KiB of the file (all of a smaller one), each cut at
+// an ASCII byte so that no character is split; empty when it cannot be read.
+std::string ends_of(const std::string& path) {
+  constexpr std::streamoff kPart = 64 * 1024;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = in.tellg();
+  std::string head(static_cast<std::size_t>(std::min(size, kPart)), '\0');
+  in.seekg(0);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  if (size <= kPart) return head;
+  std::string tail(static_cast<std::size_t>(std::min(size - kPart, kPart)), '\0');
+  in.seekg(size - static_cast<std::streamoff>(tail.size()));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  head.erase(static_cast<std::size_t>(std::find_if(head.rbegin(), head.rend(), ascii).base() - head.begin()));
+  tail.erase(0, static_cast<std::size_t>(std::find_if(tail.begin(), tail.end(), ascii) - tail.begin()));
+  return head + "\n" + tail;
+}
+
+// The bounded check of the files a printout records into.
+void refuse_foreign_charset_of_recorded(std::string_view language) {
+  namespace fs = std::filesystem;
+  const fs::path folder(shown_path(store::storeRoot()));
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    std::string name = entry.path().filename().string();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool wanted = name == "struktura.ini" || (!language.empty() && name == host::ascii_lower(to_terminal(language)) + ".ini");
+    if (!wanted || !entry.is_regular_file(error)) continue;
+    if (const char* fits = other_charset(ends_of(entry.path().string()))) refuse_file(entry.path().string(), fits);
+  }
+}
+
 }  // namespace
 
 void refuse_foreign_charset() {
@@ -47,16 +89,16 @@ void refuse_foreign_charset() {
     } catch (const CommandError&) {
       continue;  // the command itself says why it cannot read the file
     }
-    if (const char* fits = other_charset(bytes)) {
-      throw CommandError(kFailure, fill(tr("{1} is not in {2}: nothing was written; give --charset {3} "
-                                           "for this store"),
-                                        {entry.path().string(), host::charset_name(host::host_charset()), fits}));
-    }
+    if (const char* fits = other_charset(bytes)) refuse_file(entry.path().string(), fits);
   }
 }
 
-void check_before_writing() {
-  refuse_foreign_charset();
+void check_before_writing(Writes writes, std::string_view language) {
+  if (writes == Writes::store) {
+    refuse_foreign_charset();
+  } else {
+    refuse_foreign_charset_of_recorded(language);
+  }
   if (!store::storeLockFreeWithin(std::chrono::seconds(1))) {
     report(fill(tr("waiting for the store lock of {1} (another program holds it)"),
                 {shown_path(store::storeRoot())}));

@@ -254,8 +254,10 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
 };
 
 // A drop-down list. Its native height holds the opened list, as the
-// model's does; a person sees its top line. Enter opens the list; while it
-// is open it takes every key (Escape closes it, not the window).
+// model's does; a person sees its top line. Closed, it keeps the platform's
+// keys: Up, Down and a first letter change the choice, F4 and Alt+Down open
+// the list, and Enter goes to the window (its default button); while the
+// list is open it takes every key (Escape closes it, not the window).
 class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
   DropDownView(PoleZwijane& model, WindowView& window)
@@ -290,11 +292,6 @@ class DropDownView final : public ControlViewOf<PoleZwijane> {
     }
   }
   HWND focus_hwnd() const override { return combo_; }
-  bool key(WPARAM virtual_key) override {
-    if (virtual_key != VK_RETURN) return false;
-    SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
-    return true;
-  }
   bool keeps_keys() const override { return SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
   void command(HWND, int code) override {
     PoleZwijane* field = control();

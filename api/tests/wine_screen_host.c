@@ -21,6 +21,19 @@
  *                                  prints the smallest client area that the
  *                                  first window shown can be given
  *                                  ("minimum W H"), as the platform asks it.
+ *   wine_screen_host owned CORE    shows a window of its own, "Gospodarz",
+ *                                  then calls TXTSELECTLANGUAGE as "choose"
+ *                                  does; while the dialog waits it prints
+ *                                  "during enabled E owner O" (E: whether
+ *                                  its window takes input, O: whether the
+ *                                  dialog belongs to it) and "waiting";
+ *                                  after the call "after enabled E active A"
+ *                                  (A: whether its window is active again).
+ *   wine_screen_host twice CORE    as "owned", and while the dialog waits it
+ *                                  calls TXTSELECTLANGUAGE once more:
+ *                                  "second R" with what that gave, and
+ *                                  "dialogs N", the "Drukowanie" windows
+ *                                  shown after it.
  *
  * CORE is the core directory (KatalogOsnowy). Prints "ready" once the call
  * is made and what it returned; exits 0 when the library answered. */
@@ -112,6 +125,66 @@ static int run_choose(int headless) {
   return 0;
 }
 
+static HWND host_window = NULL;
+static int call_twice = 0;
+
+static HWND make_host_window(void) {
+  WNDCLASSW c;
+  HWND window;
+  memset(&c, 0, sizeof c);
+  c.lpfnWndProc = DefWindowProcW;
+  c.hInstance = GetModuleHandleW(NULL);
+  c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+  c.lpszClassName = L"WineScreenHost";
+  RegisterClassW(&c);
+  window = CreateWindowExW(0, L"WineScreenHost", L"Gospodarz", WS_OVERLAPPEDWINDOW, 20, 20, 400, 300, NULL,
+                           NULL, GetModuleHandleW(NULL), NULL);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  SetForegroundWindow(window);
+  return window;
+}
+
+static BOOL CALLBACK count_dialogs(HWND window, LPARAM count) {
+  wchar_t title[32];
+  if (IsWindowVisible(window) && GetWindowTextW(window, title, 32) && wcscmp(title, L"Drukowanie") == 0) {
+    ++*(int*)count;
+  }
+  return TRUE;
+}
+
+/* Once the dialog is shown: what the host's window can do meanwhile. */
+static void CALLBACK while_waiting(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  HWND dialog = FindWindowW(NULL, L"Drukowanie");
+  (void)window, (void)message, (void)time;
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(NULL, id);
+  printf("during enabled %d owner %d\n", IsWindowEnabled(host_window) ? 1 : 0,
+         GetWindow(dialog, GW_OWNER) == host_window ? 1 : 0);
+  if (call_twice) {
+    int dialogs = 0;
+    printf("second %d\n", ((int_function)find("TXTSELECTLANGUAGE"))());
+    EnumThreadWindows(GetCurrentThreadId(), count_dialogs, (LPARAM)&dialogs);
+    printf("dialogs %d\n", dialogs);
+  }
+  printf("waiting\n");
+  fflush(stdout);
+}
+
+static int run_owned(int twice) {
+  MSG message;
+  call_twice = twice;
+  host_window = make_host_window();
+  /* The host's window is drawn and active before the call. */
+  while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  SetTimer(NULL, 0, 200, while_waiting);
+  run_choose(0);
+  printf("after enabled %d active %d\n", IsWindowEnabled(host_window) ? 1 : 0,
+         GetActiveWindow() == host_window ? 1 : 0);
+  fflush(stdout);
+  return 0;
+}
+
 static int run_print(void) {
   free_function free_text = (free_function)find("tlumacz_free");
   printf("backend %d\n", ((int_int_function)find("tlumacz_select_window_backend"))(0));
@@ -127,7 +200,7 @@ static int run_print(void) {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    printf("usage: wine_screen_host choose|headless|print|editor CORE\n");
+    printf("usage: wine_screen_host choose|headless|print|editor|owned|twice CORE\n");
     return 2;
   }
   library = LoadLibraryA("tlumacz.dll");
@@ -139,6 +212,8 @@ int main(int argc, char** argv) {
   if (strcmp(argv[1], "choose") == 0) return run_choose(0);
   if (strcmp(argv[1], "headless") == 0) return run_choose(1);
   if (strcmp(argv[1], "print") == 0) return run_print();
+  if (strcmp(argv[1], "owned") == 0) return run_owned(0);
+  if (strcmp(argv[1], "twice") == 0) return run_owned(1);
   if (strcmp(argv[1], "editor") == 0) return run_editor();
   printf("unknown mode %s\n", argv[1]);
   return 2;

@@ -55,9 +55,7 @@ class MessageDialog final : public NativeWindow {
     const int check_height = check ? kCheckHeight + kMargin : 0;
     const int height = kMargin * 3 + text_height + check_height + kButtonHeight;
 
-    HWND owner = GetActiveWindow();
-    if (owner && !NativeWindow::of(owner)) owner = nullptr;
-    create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, width, height, owner);
+    create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, width, height, views.owner_for_modal());
     auto add = [this, &views](const wchar_t* window_class, const wchar_t* caption, DWORD style, DWORD ex,
                               int x, int y, int w, int h) {
       HWND child = CreateWindowExW(ex, window_class, caption, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd(),
@@ -91,6 +89,7 @@ class MessageDialog final : public NativeWindow {
   // -1 for Escape and the close box.
   int answer() {
     if (!hwnd()) return -1;
+    const Screen::WaitingCall waiting;
     RECT r;
     GetWindowRect(hwnd(), &r);
     const int w = r.right - r.left, h = r.bottom - r.top;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/ui/backend_views.hpp"
+#include "host/ui/win32/modality.hpp"
 #include "host/ui/screen_edge.hpp"
 #include "host/ui/screen.hpp"
 
@@ -162,6 +163,9 @@ class Views final : public BackendViews<WindowView> {
   // A message dialog is open while blocked: no other window takes input.
   void block(bool on);
   bool blocked() const { return blocking_ > 0; }
+  // The window that a modal window opened now belongs to: the thread's
+  // active window (the host's too), else the backend's window opened last.
+  HWND owner_for_modal() const;
 
   HFONT font() const { return font_; }
   // The number of windows the backend has placed so far (for cascading).
@@ -175,7 +179,11 @@ class Views final : public BackendViews<WindowView> {
   // window takes it.
   void after_round(bool closed) override;
 
+  // Whether a modal window of the model or a message is up.
+  bool modal_up() const;
+
   std::vector<std::unique_ptr<NativeWindow>> retired_;
+  ThreadModality modality_;
   HFONT font_ = nullptr;
   int depth_ = 0;
   int blocking_ = 0;

@@ -99,15 +99,10 @@ void NativeWindow::tab() {
 
 WindowView::WindowView(Window& model, Views& views) : NativeWindow(views), model_(&model) {
   applied_size_ = model.size();
-  // A dialog belongs to the window opened last before it, and stays above it.
-  HWND owner = nullptr;
-  const std::vector<Window*> open = Screen::instance().windows();
-  for (auto it = open.rbegin(); it != open.rend() && !owner; ++it) {
-    if (*it == &model) continue;
-    if (WindowView* view = views.view_of(**it)) owner = view->hwnd();
-  }
+  // A dialog belongs to the window it was opened from, and stays above it.
   create(wide_of(model.title()).c_str(), model.modal() ? kDialogStyle : kPlanStyle,
-         pixels(applied_size_.width), pixels(applied_size_.height), model.modal() ? owner : nullptr);
+         pixels(applied_size_.width), pixels(applied_size_.height),
+         model.modal() ? views.owner_for_modal() : nullptr);
 }
 
 WindowView::~WindowView() {
@@ -396,7 +391,27 @@ void Views::retire_view(WindowView* view) {
   if (depth_ == 0) retired_.clear();
 }
 
+HWND Views::owner_for_modal() const {
+  HWND active = GetActiveWindow();
+  if (active && IsWindowVisible(active) && GetAncestor(active, GA_ROOT) == active) return active;
+  const std::vector<Window*> open = Screen::instance().windows();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (WindowView* view = view_of(**it); view && view->hwnd() && IsWindowVisible(view->hwnd())) {
+      return view->hwnd();
+    }
+  }
+  return nullptr;
+}
+
+bool Views::modal_up() const {
+  return blocked() || std::any_of(windows().begin(), windows().end(), [](const WindowView* view) {
+           const Window* window = view->model();
+           return window && window->modal() && window->shown() && view->hwnd();
+         });
+}
+
 void Views::after_round(bool closed) {
+  modality_.set(modal_up());
   if (!closed || NativeWindow::of(GetActiveWindow())) return;
   if (Window* front = Screen::instance().focused_window()) {
     if (WindowView* view = view_of(*front); view && view->hwnd()) {

@@ -34,12 +34,23 @@
  *                                  "second R" with what that gave, and
  *                                  "dialogs N", the "Drukowanie" windows
  *                                  shown after it.
+ *   wine_screen_host look TITLE    (no library) what a person sees of the
+ *                                  shown window titled TITLE (else the
+ *                                  first whose title begins so), in the
+ *                                  program that runs it:
+ *                                  "default CAPTION" for each push button
+ *                                  drawn as the default, "focus CLASS"
+ *                                  for the control with the input focus,
+ *                                  and for a list view "rows FIRST LAST
+ *                                  current N", its rows in view and its
+ *                                  focused row, numbered from 1.
  *
  * CORE is the core directory (KatalogOsnowy). Prints "ready" once the call
  * is made and what it returned; exits 0 when the library answered. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 #include <windows.h>
 
 #include "tlumacz/tlumacz.h"
@@ -198,11 +209,86 @@ static int run_print(void) {
   return 0;
 }
 
+/* The text after the program's first argument, without quotes. */
+static const wchar_t* last_argument(void) {
+  static wchar_t text[256];
+  const wchar_t* line = GetCommandLineW();
+  const wchar_t* at = wcsstr(line, L" look ");
+  size_t n;
+  if (!at) return L"";
+  at += 6;
+  while (*at == L' ' || *at == L'"') ++at;
+  wcsncpy(text, at, 255);
+  n = wcslen(text);
+  while (n > 0 && (text[n - 1] == L'"' || text[n - 1] == L' ')) text[--n] = 0;
+  return text;
+}
+
+/* The shown window titled exactly so, else the first whose title begins so. */
+static const wchar_t* looked_for;
+static HWND looked_at;
+static BOOL CALLBACK find_titled(HWND window, LPARAM unused) {
+  wchar_t title[256];
+  (void)unused;
+  if (!IsWindowVisible(window) || !GetWindowTextW(window, title, 256)) return TRUE;
+  if (wcscmp(title, looked_for) == 0) {
+    looked_at = window;
+    return FALSE;
+  }
+  if (!looked_at && wcsncmp(title, looked_for, wcslen(looked_for)) == 0) looked_at = window;
+  return TRUE;
+}
+
+static void print_utf8(const char* label, const wchar_t* text) {
+  char utf8[512];
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+  printf("%s %s\n", label, utf8);
+}
+
+static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
+  wchar_t class_name[64], caption[128];
+  (void)unused;
+  GetClassNameW(control, class_name, 64);
+  if (_wcsicmp(class_name, L"Button") == 0 &&
+      (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+    GetWindowTextW(control, caption, 128);
+    print_utf8("default", caption);
+  }
+  if (_wcsicmp(class_name, L"SysListView32") == 0) {
+    int top = (int)SendMessageW(control, 0x1027 /* LVM_GETTOPINDEX */, 0, 0);
+    int per_page = (int)SendMessageW(control, 0x1028 /* LVM_GETCOUNTPERPAGE */, 0, 0);
+    int focused = (int)SendMessageW(control, 0x100C /* LVM_GETNEXTITEM */, (WPARAM)-1, 1 /* LVNI_FOCUSED */);
+    printf("rows %d %d current %d\n", top + 1, top + per_page, focused + 1);
+  }
+  return TRUE;
+}
+
+static int look_at_window(void) {
+  GUITHREADINFO gui;
+  looked_for = last_argument();
+  looked_at = NULL;
+  EnumWindows(find_titled, 0);
+  if (!looked_at) {
+    printf("no window\n");
+    return 1;
+  }
+  EnumChildWindows(looked_at, look_at_control, 0);
+  memset(&gui, 0, sizeof gui);
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(looked_at, NULL), &gui) && gui.hwndFocus) {
+    wchar_t class_name[64];
+    GetClassNameW(gui.hwndFocus, class_name, 64);
+    print_utf8("focus", class_name);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     printf("usage: wine_screen_host choose|headless|print|editor|owned|twice CORE\n");
     return 2;
   }
+  if (strcmp(argv[1], "look") == 0) return look_at_window();
   library = LoadLibraryA("tlumacz.dll");
   if (!library) {
     printf("tlumacz.dll cannot be loaded\n");

@@ -36,6 +36,17 @@ void set_enabled(HWND hwnd, bool enabled) {
   if (static_cast<bool>(IsWindowEnabled(hwnd)) != enabled) EnableWindow(hwnd, enabled);
 }
 
+}  // namespace
+
+void show_as_default(HWND button, bool is_default) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE));
+  const DWORD type = is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if ((style & BS_TYPEMASK) == type) return;
+  SendMessageW(button, BM_SETSTYLE, (style & 0xFFFF & ~BS_TYPEMASK) | type, TRUE);
+}
+
+namespace {
+
 class LabelView final : public ControlViewOf<Napis> {
  public:
   LabelView(Napis& model, WindowView& window)
@@ -112,6 +123,7 @@ class ButtonView final : public ControlViewOf<PrzyciskZIkona> {
       r.y = rect.y - r.h;
     }
     set_enabled(button_, model.enabled());
+    show_as_default(button_, window_.shown_default() == &model);
     place(button_, r);
   }
   HWND focus_hwnd() const override { return button_; }

@@ -108,6 +108,8 @@ class MessageDialog final : public NativeWindow {
       }
       TranslateMessage(&message);
       DispatchMessageW(&message);
+      // A click may have moved the focus (onto the check box).
+      show_default();
     }
     checked_ = check_ && SendMessageW(check_, BM_GETCHECK, 0, 0) == BST_CHECKED;
     views_.block(false);
@@ -126,6 +128,7 @@ class MessageDialog final : public NativeWindow {
       finish(-1);
     } else if (virtual_key == VK_TAB) {
       tab();
+      show_default();
     } else {
       pass_on(virtual_key, data);
     }
@@ -152,6 +155,14 @@ class MessageDialog final : public NativeWindow {
   }
 
  private:
+  // The button Enter presses is drawn as the default: the focused button,
+  // else the first.
+  void show_default() {
+    const auto focused = std::find(buttons_.begin(), buttons_.end(), GetFocus());
+    for (auto it = buttons_.begin(); it != buttons_.end(); ++it) {
+      show_as_default(*it, focused == buttons_.end() ? it == buttons_.begin() : it == focused);
+    }
+  }
   void finish(int answer) {
     answer_ = answer;
     answered_ = true;

@@ -104,6 +104,9 @@ class ControlView {
 template <class T>
 using ControlViewOf = ui::ControlViewOf<ControlView, T>;
 
+// Draws a push button as the default button or as an ordinary one.
+void show_as_default(HWND button, bool is_default);
+
 // Makes the view of a control, adding its native controls to window; null
 // for a control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
@@ -125,6 +128,9 @@ class WindowView final : public NativeWindow {
   void report_focus();
   ControlView* view_of(const Control& control) const;
   ControlView* view_holding(HWND hwnd) const;
+  // The button drawn as the default (BS_DEFPUSHBUTTON): the one Enter
+  // presses where the model's focus is now, or null (see sync).
+  const Control* shown_default() const { return shown_default_; }
   // Makes a native child control of this window.
   HWND add(const wchar_t* window_class, DWORD style, DWORD ex_style = 0, const wchar_t* text = L"");
   // Shows hint (UTF-8; "" for none) when the mouse rests on the control.
@@ -145,6 +151,7 @@ class WindowView final : public NativeWindow {
   std::vector<std::unique_ptr<ControlView>> controls_;
   std::unordered_map<int, ControlView*> by_id_;
   Size applied_size_;
+  const Control* shown_default_ = nullptr;
   int applied_focus_ = -1;
   bool applying_ = false;
 };

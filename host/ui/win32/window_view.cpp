@@ -17,6 +17,22 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"TlumaczWindow";
 constexpr const wchar_t* kViewProperty = L"TlumaczView";
 
+// The button that Enter presses while the model's focus is where it is, as
+// the platform's dialogs draw it: a focused push button itself; none where
+// the focused control takes Enter itself (a browser with a current row, a
+// picker field); else the window's default button while it can be pressed.
+const Control* enter_button(const Window& window) {
+  const Control* focus = window.focus();
+  const std::string_view kind = focus ? focus->kind() : std::string_view();
+  if (kind == "PrzyciskZIkona") return focus;
+  if (kind == "PolePrzegladarki") return nullptr;
+  if (const auto* browser = dynamic_cast<const Przegladarka*>(focus); browser && browser->current_row() > 0) {
+    return nullptr;
+  }
+  const PrzyciskZIkona* button = window.defaultButton;
+  return button && button->enabled() ? button : nullptr;
+}
+
 int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
 
 // The size of a window of the style whose client area is width x height.
@@ -173,6 +189,7 @@ void WindowView::sync() {
     const SIZE size = framed(pixels(applied_size_.width), pixels(applied_size_.height), style_of(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  shown_default_ = enter_button(*window);
   for (const auto& control : window->controls()) {
     ControlView* view = view_of(*control);
     if (!view && !by_id_.contains(control->id())) {

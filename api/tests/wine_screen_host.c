@@ -44,6 +44,9 @@
  *                                  and for a list view "rows FIRST LAST
  *                                  current N", its rows in view and its
  *                                  focused row, numbered from 1.
+ *   wine_screen_host resize TITLE W H  (no library) gives that window the
+ *                                  outer size W x H, as dragging its frame
+ *                                  does.
  *
  * CORE is the core directory (KatalogOsnowy). Prints "ready" once the call
  * is made and what it returned; exits 0 when the library answered. */
@@ -52,6 +55,8 @@
 #include <string.h>
 #include <wchar.h>
 #include <windows.h>
+/* after windows.h, which it needs */
+#include <shellapi.h>
 
 #include "tlumacz/tlumacz.h"
 
@@ -209,21 +214,6 @@ static int run_print(void) {
   return 0;
 }
 
-/* The text after the program's first argument, without quotes. */
-static const wchar_t* last_argument(void) {
-  static wchar_t text[256];
-  const wchar_t* line = GetCommandLineW();
-  const wchar_t* at = wcsstr(line, L" look ");
-  size_t n;
-  if (!at) return L"";
-  at += 6;
-  while (*at == L' ' || *at == L'"') ++at;
-  wcsncpy(text, at, 255);
-  n = wcslen(text);
-  while (n > 0 && (text[n - 1] == L'"' || text[n - 1] == L' ')) text[--n] = 0;
-  return text;
-}
-
 /* The shown window titled exactly so, else the first whose title begins so. */
 static const wchar_t* looked_for;
 static HWND looked_at;
@@ -263,15 +253,18 @@ static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
   return TRUE;
 }
 
-static int look_at_window(void) {
-  GUITHREADINFO gui;
-  looked_for = last_argument();
+/* The shown window of title (see find_titled), or null, saying so. */
+static HWND titled(const wchar_t* title) {
+  looked_for = title;
   looked_at = NULL;
   EnumWindows(find_titled, 0);
-  if (!looked_at) {
-    printf("no window\n");
-    return 1;
-  }
+  if (!looked_at) printf("no window\n");
+  return looked_at;
+}
+
+static int look_at_window(const wchar_t* title) {
+  GUITHREADINFO gui;
+  if (!titled(title)) return 1;
   EnumChildWindows(looked_at, look_at_control, 0);
   memset(&gui, 0, sizeof gui);
   gui.cbSize = sizeof gui;
@@ -283,12 +276,33 @@ static int look_at_window(void) {
   return 0;
 }
 
+/* Gives the window a new outer size, as dragging its frame does. */
+static int resize_window(const wchar_t* title, const wchar_t* width, const wchar_t* height) {
+  HWND window = titled(title);
+  if (!window) return 1;
+  SetWindowPos(window, NULL, 0, 0, _wtoi(width), _wtoi(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
+}
+
+/* The modes that work on another program's window, their arguments taken
+ * in UTF-16 so that titles keep their Polish letters. */
+static int on_another_window(void) {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments && count == 3 && wcscmp(arguments[1], L"look") == 0) return look_at_window(arguments[2]);
+  if (arguments && count == 5 && wcscmp(arguments[1], L"resize") == 0) {
+    return resize_window(arguments[2], arguments[3], arguments[4]);
+  }
+  printf("usage: wine_screen_host look TITLE | resize TITLE WIDTH HEIGHT\n");
+  return 2;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (strcmp(argv[1], "look") == 0 || strcmp(argv[1], "resize") == 0)) return on_another_window();
   if (argc != 3) {
     printf("usage: wine_screen_host choose|headless|print|editor|owned|twice CORE\n");
     return 2;
   }
-  if (strcmp(argv[1], "look") == 0) return look_at_window();
   library = LoadLibraryA("tlumacz.dll");
   if (!library) {
     printf("tlumacz.dll cannot be loaded\n");

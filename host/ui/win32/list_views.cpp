@@ -199,6 +199,12 @@ void BrowserList::show_model() {
   applying_ = false;
 }
 
+void BrowserList::keep_current_in_view() {
+  if (applied_row_ > 0 && applied_row_ != static_cast<std::size_t>(-1)) {
+    SendMessageW(list_, LVM_ENSUREVISIBLE, applied_row_ - 1, FALSE);
+  }
+}
+
 void BrowserList::fit_columns() {
   RECT client;
   GetClientRect(list_, &client);
@@ -284,8 +290,11 @@ class BrowserView final : public ControlViewOf<Przegladarka> {
   BrowserView(Przegladarka& model, WindowView& window)
       : ControlViewOf(model), list_(model, window.hwnd(), window.views()) {}
   void show(Przegladarka&, const PixelRect& rect) override {
+    const bool resized = rect != placed_;
+    placed_ = rect;
     SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
     list_.show_model();
+    if (resized) list_.keep_current_in_view();
   }
   HWND focus_hwnd() const override { return list_.hwnd(); }
   LRESULT notify(const NMHDR& header) override {
@@ -295,6 +304,7 @@ class BrowserView final : public ControlViewOf<Przegladarka> {
 
  private:
   BrowserList list_;
+  PixelRect placed_{-1, -1, -1, -1};
 };
 
 constexpr int kButtonWidth = 22;

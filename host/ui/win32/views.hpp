@@ -207,8 +207,11 @@ class BrowserList {
   ~BrowserList();
   BrowserList(const BrowserList&) = delete;
   BrowserList& operator=(const BrowserList&) = delete;
-  // Shows the model browser's columns, rows and current row.
+  // Shows the model browser's columns, rows and current row; a current row
+  // that changed, or came anew with the rows, is scrolled into view.
   void show_model();
+  // Scrolls the current row into view (after the list's size changed).
+  void keep_current_in_view();
   // A notification of the list view: a row moved to or picked, or the info
   // tip of a row asked for.
   void notify(const NMHDR& header);

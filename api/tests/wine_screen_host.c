@@ -43,7 +43,11 @@
  *                                  for the control with the input focus,
  *                                  and for a list view "rows FIRST LAST
  *                                  current N", its rows in view and its
- *                                  focused row, numbered from 1.
+ *                                  focused row, numbered from 1, with
+ *                                  "first-row X Y", the screen point of the
+ *                                  middle of its first row in view; "tip W
+ *                                  H" for each tooltip shown by that
+ *                                  program.
  *   wine_screen_host resize TITLE W H  (no library) gives that window the
  *                                  outer size W x H, as dragging its frame
  *                                  does.
@@ -248,7 +252,14 @@ static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
     int top = (int)SendMessageW(control, 0x1027 /* LVM_GETTOPINDEX */, 0, 0);
     int per_page = (int)SendMessageW(control, 0x1028 /* LVM_GETCOUNTPERPAGE */, 0, 0);
     int focused = (int)SendMessageW(control, 0x100C /* LVM_GETNEXTITEM */, (WPARAM)-1, 1 /* LVNI_FOCUSED */);
+    HWND header = (HWND)SendMessageW(control, 0x101F /* LVM_GETHEADER */, 0, 0);
+    RECT list, heading;
     printf("rows %d %d current %d\n", top + 1, top + per_page, focused + 1);
+    GetWindowRect(control, &list);
+    if (header && GetWindowRect(header, &heading) && per_page > 0) {
+      const int row_height = (list.bottom - heading.bottom) / (per_page + 1);
+      printf("first-row %ld %d\n", list.left + 40, (int)heading.bottom + row_height / 2);
+    }
   }
   return TRUE;
 }
@@ -262,10 +273,22 @@ static HWND titled(const wchar_t* title) {
   return looked_at;
 }
 
+static BOOL CALLBACK look_for_tip(HWND window, LPARAM unused) {
+  wchar_t class_name[64];
+  RECT r;
+  (void)unused;
+  if (IsWindowVisible(window) && GetClassNameW(window, class_name, 64) &&
+      _wcsicmp(class_name, L"tooltips_class32") == 0 && GetWindowRect(window, &r)) {
+    printf("tip %ld %ld\n", r.right - r.left, r.bottom - r.top);
+  }
+  return TRUE;
+}
+
 static int look_at_window(const wchar_t* title) {
   GUITHREADINFO gui;
   if (!titled(title)) return 1;
   EnumChildWindows(looked_at, look_at_control, 0);
+  EnumThreadWindows(GetWindowThreadProcessId(looked_at, NULL), look_for_tip, 0);
   memset(&gui, 0, sizeof gui);
   gui.cbSize = sizeof gui;
   if (GetGUIThreadInfo(GetWindowThreadProcessId(looked_at, NULL), &gui) && gui.hwndFocus) {

@@ -212,8 +212,7 @@ class BrowserList {
   void show_model();
   // Scrolls the current row into view (after the list's size changed).
   void keep_current_in_view();
-  // A notification of the list view: a row moved to or picked, or the info
-  // tip of a row asked for.
+  // A notification of the list view: a row moved to or picked.
   void notify(const NMHDR& header);
   Przegladarka* model() const { return model_.get(); }
   HWND hwnd() const { return list_; }
@@ -226,8 +225,17 @@ class BrowserList {
   void fit_columns();
   // The tooltip of a 0-based row (UTF-8), "" where its texts fit.
   std::string tip_of(std::size_t row) const;
-  // Answers LVN_GETINFOTIPW with the row's tooltip.
-  void fill_tip(const NMHDR& header) const;
+  // Makes the tooltip that shows the texts of the row under the mouse.
+  void make_tip(HWND parent);
+  // The 0-based row under the mouse, or -1.
+  int row_under_mouse() const;
+  // Puts the tip away when the mouse moved to another row.
+  void follow_mouse();
+  // Answers the tooltip's TTN_GETDISPINFOW with the row's texts.
+  void fill_tip(NMHDR& header);
+  HWND tips_ = nullptr;
+  int tip_row_ = -1;
+  std::wstring tip_text_;
   Ref<Przegladarka> model_;
   Views& views_;
   HWND list_;

@@ -39,7 +39,8 @@
  *                                  first whose title begins so), in the
  *                                  program that runs it:
  *                                  "default CAPTION" for each push button
- *                                  drawn as the default, "focus CLASS"
+ *                                  drawn as the default (its caption as it
+ *                                  shows, without the mnemonic's mark), "focus CLASS"
  *                                  for the control with the input focus,
  *                                  and for a list view "rows FIRST LAST
  *                                  current N", its rows in view and its
@@ -239,6 +240,18 @@ static void print_utf8(const char* label, const wchar_t* text) {
   printf("%s %s\n", label, utf8);
 }
 
+/* A caption as it shows: "&" marks the mnemonic, "&&" is one "&". */
+static wchar_t* without_mnemonic(wchar_t* caption) {
+  wchar_t* to = caption;
+  const wchar_t* from;
+  for (from = caption; *from; ++from) {
+    if (*from == L'&' && from[1]) ++from;
+    *to++ = *from;
+  }
+  *to = 0;
+  return caption;
+}
+
 static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
   wchar_t class_name[64], caption[128];
   (void)unused;
@@ -246,7 +259,7 @@ static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
   if (_wcsicmp(class_name, L"Button") == 0 &&
       (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
     GetWindowTextW(control, caption, 128);
-    print_utf8("default", caption);
+    print_utf8("default", without_mnemonic(caption));
   }
   if (_wcsicmp(class_name, L"SysListView32") == 0) {
     int top = (int)SendMessageW(control, 0x1027 /* LVM_GETTOPINDEX */, 0, 0);

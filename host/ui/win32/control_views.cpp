@@ -45,6 +45,22 @@ void show_as_default(HWND button, bool is_default) {
   SendMessageW(button, BM_SETSTYLE, (style & 0xFFFF & ~BS_TYPEMASK) | type, TRUE);
 }
 
+wchar_t mnemonic_letter(wchar_t character) {
+  if (character >= L'a' && character <= L'z') return static_cast<wchar_t>(character - L'a' + L'A');
+  if ((character >= L'A' && character <= L'Z') || (character >= L'0' && character <= L'9')) return character;
+  return 0;
+}
+
+std::wstring with_mnemonic(const std::wstring& caption, std::size_t index) {
+  std::wstring text;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (i == index) text.push_back(L'&');
+    if (caption[i] == L'&') text.push_back(L'&');
+    text.push_back(caption[i]);
+  }
+  return text;
+}
+
 namespace {
 
 class LabelView final : public ControlViewOf<Napis> {
@@ -110,7 +126,7 @@ class ButtonView final : public ControlViewOf<PrzyciskZIkona> {
   ButtonView(PrzyciskZIkona& model, WindowView& window)
       : ControlViewOf(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
   void show(PrzyciskZIkona& model, const PixelRect& rect) override {
-    set_text(button_, wide_of(model.caption()));
+    set_text(button_, window_.mnemonic_caption(model));
     const std::string hint = button_hint(model);
     if (hint != hint_) {
       hint_ = hint;

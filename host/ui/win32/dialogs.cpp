@@ -80,7 +80,10 @@ class MessageDialog final : public NativeWindow {
     int x = width - kMargin - buttons_width;
     for (const Choice& choice : choices) {
       const DWORD style = WS_TABSTOP | (buttons_.empty() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      buttons_.push_back(add(L"BUTTON", choice.caption, style, 0, x, row, kButtonWidth, kButtonHeight));
+      // Each caption's first letter is its mnemonic ("Tak", "Nie", "OK").
+      buttons_.push_back(add(L"BUTTON", with_mnemonic(choice.caption, 0).c_str(), style, 0, x, row, kButtonWidth,
+                             kButtonHeight));
+      mnemonics_.push_back(mnemonic_letter(choice.caption[0]));
       x += kButtonWidth + kMargin;
     }
   }
@@ -129,6 +132,13 @@ class MessageDialog final : public NativeWindow {
     } else if (virtual_key == VK_TAB) {
       tab();
       show_default();
+    } else if ((GetKeyState(VK_MENU) & 0x8000) && is_mnemonic_key(virtual_key)) {
+      const auto at = std::find(mnemonics_.begin(), mnemonics_.end(), static_cast<wchar_t>(virtual_key));
+      if (at == mnemonics_.end()) {
+        MessageBeep(MB_OK);
+      } else {
+        finish(static_cast<int>(at - mnemonics_.begin()));
+      }
     } else {
       pass_on(virtual_key, data);
     }
@@ -168,6 +178,7 @@ class MessageDialog final : public NativeWindow {
     answered_ = true;
   }
   std::vector<HWND> buttons_;
+  std::vector<wchar_t> mnemonics_;
   HWND check_ = nullptr;
   int answer_ = -1;
   bool answered_ = false;

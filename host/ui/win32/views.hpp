@@ -106,6 +106,16 @@ using ControlViewOf = ui::ControlViewOf<ControlView, T>;
 
 // Draws a push button as the default button or as an ordinary one.
 void show_as_default(HWND button, bool is_default);
+// The letter or digit of a caption's character that a mnemonic can be (its
+// capital), or 0.
+wchar_t mnemonic_letter(wchar_t character);
+// Whether the virtual key is one of a mnemonic's letters or digits.
+inline bool is_mnemonic_key(WPARAM virtual_key) {
+  return (virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9');
+}
+// The caption with the character at index marked as its mnemonic ("&"
+// before it, any "&" of its own doubled); no mark for npos.
+std::wstring with_mnemonic(const std::wstring& caption, std::size_t index);
 
 // Makes the view of a control, adding its native controls to window; null
 // for a control that has none of its own (the drawing area).
@@ -128,6 +138,9 @@ class WindowView final : public NativeWindow {
   void report_focus();
   ControlView* view_of(const Control& control) const;
   ControlView* view_holding(HWND hwnd) const;
+  // The button's caption as its native text, its mnemonic letter (Alt+that
+  // letter presses it) marked with "&" and any "&" of its own doubled.
+  std::wstring mnemonic_caption(const PrzyciskZIkona& button) const;
   // The button drawn as the default (BS_DEFPUSHBUTTON): the one Enter
   // presses where the model's focus is now, or null (see sync).
   const Control* shown_default() const { return shown_default_; }
@@ -150,8 +163,17 @@ class WindowView final : public NativeWindow {
   HWND tooltips_ = nullptr;
   std::vector<std::unique_ptr<ControlView>> controls_;
   std::unordered_map<int, ControlView*> by_id_;
+  // Alt+letter: presses the button whose mnemonic the letter is; false
+  // where none is.
+  bool press_mnemonic(WPARAM virtual_key);
+  // Gives each button the first letter of its caption (A-Z, 0-9) that no
+  // button before it in the window took.
+  void choose_mnemonics(const Window& window);
+
   Size applied_size_;
   const Control* shown_default_ = nullptr;
+  // By control id: the index of the mnemonic in the button's caption.
+  std::unordered_map<int, std::size_t> mnemonics_;
   int applied_focus_ = -1;
   bool applying_ = false;
 };

@@ -190,6 +190,7 @@ void WindowView::sync() {
     SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   shown_default_ = enter_button(*window);
+  choose_mnemonics(*window);
   for (const auto& control : window->controls()) {
     ControlView* view = view_of(*control);
     if (!view && !by_id_.contains(control->id())) {
@@ -227,6 +228,43 @@ void WindowView::sync() {
     ShowWindow(hwnd(), SW_HIDE);
   }
   applying_ = false;
+}
+
+void WindowView::choose_mnemonics(const Window& window) {
+  mnemonics_.clear();
+  std::wstring taken;
+  for (const auto& control : window.controls()) {
+    if (control->kind() != "PrzyciskZIkona") continue;
+    const std::wstring caption = wide_of(control->caption());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+      const wchar_t letter = mnemonic_letter(caption[i]);
+      if (!letter || taken.find(letter) != std::wstring::npos) continue;
+      taken.push_back(letter);
+      mnemonics_[control->id()] = i;
+      break;
+    }
+  }
+}
+
+std::wstring WindowView::mnemonic_caption(const PrzyciskZIkona& button) const {
+  const auto it = mnemonics_.find(button.id());
+  return with_mnemonic(wide_of(button.caption()), it == mnemonics_.end() ? std::wstring::npos : it->second);
+}
+
+bool WindowView::press_mnemonic(WPARAM virtual_key) {
+  Window* window = model();
+  if (!window) return false;
+  for (const auto& control : window->controls()) {
+    const auto it = mnemonics_.find(control->id());
+    if (it == mnemonics_.end()) continue;
+    const std::wstring caption = wide_of(control->caption());
+    if (mnemonic_letter(caption[it->second]) != static_cast<wchar_t>(virtual_key)) continue;
+    auto* button = static_cast<PrzyciskZIkona*>(control.get());
+    if (!button->enabled()) return false;
+    button->press();
+    return true;
+  }
+  return false;
 }
 
 void WindowView::report_focus() {
@@ -278,6 +316,11 @@ void WindowView::key_down(WPARAM virtual_key, LPARAM data) {
   if (virtual_key == VK_TAB) {
     tab();
     report_focus();
+    views_.sync();
+    return;
+  }
+  if ((GetKeyState(VK_MENU) & 0x8000) && is_mnemonic_key(virtual_key)) {
+    if (!press_mnemonic(virtual_key)) MessageBeep(MB_OK);
     views_.sync();
     return;
   }

@@ -283,9 +283,9 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
 
 // A drop-down list. Its native height holds the opened list, as the
 // model's does; a person sees its top line. Closed, it keeps the platform's
-// keys: Up, Down and a first letter change the choice, F4 and Alt+Down open
-// the list, and Enter goes to the window (its default button); while the
-// list is open it takes every key (Escape closes it, not the window).
+// keys: Up, Down and a first letter change the choice, and Enter goes to the
+// window (its default button); while the list is open it takes every key
+// (Escape closes it, not the window).
 class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
   DropDownView(PoleZwijane& model, WindowView& window)

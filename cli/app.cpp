@@ -18,6 +18,7 @@
 
 #include "cli/message_language.hpp"
 #include "cli/check.hpp"
+#include "cli/notices.hpp"
 #include "cli/options.hpp"
 #include "cli/parse_errors.hpp"
 #include "cli/po/commands.hpp"
@@ -68,6 +69,9 @@ struct Commands {
   UiOptions ui;
   bool print_ask_language = false;
   EditorOptions editor;
+  NoticesOptions notices;
+  // Set by a command that needs no store (notices): none is opened.
+  bool store_free = false;
   std::function<void()> chosen;
   // Set by a command whose exit status is its own (tlumacz ui).
   std::optional<int> exit_status;
@@ -560,6 +564,21 @@ void add_editor(CLI::App& app, Commands& c) {
   });
 }
 
+void add_notices(CLI::App& app, Commands& c) {
+  CLI::App* notices = add_command(
+      app, "notices", "list the hidden notices, or show them again",
+      "A notice that a person hid with \"Nie pokazuj więcej tego powiadomienia\" (the "
+      "missing-phrase notice of a printout, say) is not shown again; the state file keeps "
+      "its heading in the section [hidden-notices]. Without options, the headings of the "
+      "hidden notices, one a line; --show-again shows every one of them again from now on "
+      "and says which on standard error. The store is not opened.");
+  notices->add_flag("--show-again", c.notices.show_again, "show every hidden notice again");
+  notices->callback([&c] {
+    c.chosen = [&c] { run_notices(c.notices); };
+    c.store_free = true;
+  });
+}
+
 // The commands, each with the function that adds it with its options.
 struct CommandAdder {
   std::initializer_list<std::string_view> names;
@@ -572,7 +591,7 @@ const CommandAdder kCommands[] = {
     {{"status"}, add_status},
     {{"suggest"}, add_suggest}, {{"check"}, add_check},   {{"export", "import"}, add_export_and_import},
     {{"editor"}, add_editor},     {{"choose-language"}, add_choose_language},
-    {{"ui"}, add_ui},
+    {{"ui"}, add_ui},             {{"notices"}, add_notices},
 };
 
 bool names_command(const CommandAdder& command, std::string_view word) {
@@ -646,7 +665,7 @@ int run(int argc, char** argv) {
   }
   TerminalMessages messages;
   try {
-    open_store(commands.global);
+    if (!commands.store_free) open_store(commands.global);
     pickers::install_table_fillers();
     commands.chosen();
     finish_output();

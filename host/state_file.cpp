@@ -76,4 +76,17 @@ void set_state_value(std::string_view section, std::string_view key, std::string
   save_state(ini);
 }
 
+std::vector<std::string> state_keys(std::string_view section) { return load_state().browse(section); }
+
+void remove_state_values(std::string_view section, const std::vector<std::string>& keys) {
+  IniFile ini = load_state();
+  bool held = false;
+  for (const std::string& key : keys) {
+    if (!ini.contains(section, key)) continue;
+    ini.delete_key(section, key);
+    held = true;
+  }
+  if (held) save_state(ini);
+}
+
 }  // namespace tlumacz::host

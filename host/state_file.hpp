@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tlumacz::host {
 
@@ -19,5 +20,9 @@ std::string state_file_path();
 std::string state_value(std::string_view section, std::string_view key);
 // Sets the value and saves the file at once (atomically).
 void set_state_value(std::string_view section, std::string_view key, std::string_view value);
+// The keys under section, in the file's order; empty when there are none.
+std::vector<std::string> state_keys(std::string_view section);
+// Removes the keys from section and saves the file at once, where it held any.
+void remove_state_values(std::string_view section, const std::vector<std::string>& keys);
 
 }  // namespace tlumacz::host

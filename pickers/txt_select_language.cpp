@@ -50,6 +50,9 @@ void lay_out(ui::Window& window, const std::vector<ui::PrzyciskZIkona*>& buttons
 }  // namespace
 
 bool TxtSelectLanguage() {
+  // Called again while a dialog waits (from a timer of the host, say), it
+  // is refused as "Anuluj" is: a second dialog would be stacked on the first.
+  if (ui::Screen::instance().call_waiting()) return false;
   auto dialog = std::make_shared<Dialog>();
   const std::vector<std::string> languages = engine::TXTENGINE().getLanguages();
 

@@ -10,7 +10,8 @@ namespace tlumacz::pickers {
 // F5) stores the chosen entry in DrukarkaJezykWydruku and gives true;
 // "Anuluj" and the close box give false and leave the variable as it was.
 // Does not set the engine's language. Runs on the user-interface thread and
-// blocks its caller.
+// blocks its caller. Called while a call waits for a person (this dialog, a
+// modal dialog's loop or a message), it gives false at once, showing nothing.
 bool TxtSelectLanguage();
 
 }  // namespace tlumacz::pickers

@@ -21,13 +21,47 @@
  *                                  prints the smallest client area that the
  *                                  first window shown can be given
  *                                  ("minimum W H"), as the platform asks it.
+ *   wine_screen_host owned CORE    shows a window of its own, "Gospodarz",
+ *                                  then calls TXTSELECTLANGUAGE as "choose"
+ *                                  does; while the dialog waits it prints
+ *                                  "during enabled E owner O" (E: whether
+ *                                  its window takes input, O: whether the
+ *                                  dialog belongs to it) and "waiting";
+ *                                  after the call "after enabled E active A"
+ *                                  (A: whether its window is active again).
+ *   wine_screen_host twice CORE    as "owned", and while the dialog waits it
+ *                                  calls TXTSELECTLANGUAGE once more:
+ *                                  "second R" with what that gave, and
+ *                                  "dialogs N", the "Drukowanie" windows
+ *                                  shown after it.
+ *   wine_screen_host look TITLE    (no library) what a person sees of the
+ *                                  shown window titled TITLE (else the
+ *                                  first whose title begins so), in the
+ *                                  program that runs it:
+ *                                  "default CAPTION" for each push button
+ *                                  drawn as the default (its caption as it
+ *                                  shows, without the mnemonic's mark), "focus CLASS"
+ *                                  for the control with the input focus,
+ *                                  and for a list view "rows FIRST LAST
+ *                                  current N", its rows in view and its
+ *                                  focused row, numbered from 1, with
+ *                                  "first-row X Y", the screen point of the
+ *                                  middle of its first row in view; "tip W
+ *                                  H" for each tooltip shown by that
+ *                                  program.
+ *   wine_screen_host resize TITLE W H  (no library) gives that window the
+ *                                  outer size W x H, as dragging its frame
+ *                                  does.
  *
  * CORE is the core directory (KatalogOsnowy). Prints "ready" once the call
  * is made and what it returned; exits 0 when the library answered. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <wchar.h>
 #include <windows.h>
+/* after windows.h, which it needs */
+#include <shellapi.h>
 
 #include "tlumacz/tlumacz.h"
 
@@ -112,6 +146,66 @@ static int run_choose(int headless) {
   return 0;
 }
 
+static HWND host_window = NULL;
+static int call_twice = 0;
+
+static HWND make_host_window(void) {
+  WNDCLASSW c;
+  HWND window;
+  memset(&c, 0, sizeof c);
+  c.lpfnWndProc = DefWindowProcW;
+  c.hInstance = GetModuleHandleW(NULL);
+  c.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+  c.lpszClassName = L"WineScreenHost";
+  RegisterClassW(&c);
+  window = CreateWindowExW(0, L"WineScreenHost", L"Gospodarz", WS_OVERLAPPEDWINDOW, 20, 20, 400, 300, NULL,
+                           NULL, GetModuleHandleW(NULL), NULL);
+  ShowWindow(window, SW_SHOWNORMAL);
+  UpdateWindow(window);
+  SetForegroundWindow(window);
+  return window;
+}
+
+static BOOL CALLBACK count_dialogs(HWND window, LPARAM count) {
+  wchar_t title[32];
+  if (IsWindowVisible(window) && GetWindowTextW(window, title, 32) && wcscmp(title, L"Drukowanie") == 0) {
+    ++*(int*)count;
+  }
+  return TRUE;
+}
+
+/* Once the dialog is shown: what the host's window can do meanwhile. */
+static void CALLBACK while_waiting(HWND window, UINT message, UINT_PTR id, DWORD time) {
+  HWND dialog = FindWindowW(NULL, L"Drukowanie");
+  (void)window, (void)message, (void)time;
+  if (!dialog || !IsWindowVisible(dialog)) return;
+  KillTimer(NULL, id);
+  printf("during enabled %d owner %d\n", IsWindowEnabled(host_window) ? 1 : 0,
+         GetWindow(dialog, GW_OWNER) == host_window ? 1 : 0);
+  if (call_twice) {
+    int dialogs = 0;
+    printf("second %d\n", ((int_function)find("TXTSELECTLANGUAGE"))());
+    EnumThreadWindows(GetCurrentThreadId(), count_dialogs, (LPARAM)&dialogs);
+    printf("dialogs %d\n", dialogs);
+  }
+  printf("waiting\n");
+  fflush(stdout);
+}
+
+static int run_owned(int twice) {
+  MSG message;
+  call_twice = twice;
+  host_window = make_host_window();
+  /* The host's window is drawn and active before the call. */
+  while (PeekMessageW(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+  SetTimer(NULL, 0, 200, while_waiting);
+  run_choose(0);
+  printf("after enabled %d active %d\n", IsWindowEnabled(host_window) ? 1 : 0,
+         GetActiveWindow() == host_window ? 1 : 0);
+  fflush(stdout);
+  return 0;
+}
+
 static int run_print(void) {
   free_function free_text = (free_function)find("tlumacz_free");
   printf("backend %d\n", ((int_int_function)find("tlumacz_select_window_backend"))(0));
@@ -125,9 +219,124 @@ static int run_print(void) {
   return 0;
 }
 
+/* The shown window titled exactly so, else the first whose title begins so. */
+static const wchar_t* looked_for;
+static HWND looked_at;
+static BOOL CALLBACK find_titled(HWND window, LPARAM unused) {
+  wchar_t title[256];
+  (void)unused;
+  if (!IsWindowVisible(window) || !GetWindowTextW(window, title, 256)) return TRUE;
+  if (wcscmp(title, looked_for) == 0) {
+    looked_at = window;
+    return FALSE;
+  }
+  if (!looked_at && wcsncmp(title, looked_for, wcslen(looked_for)) == 0) looked_at = window;
+  return TRUE;
+}
+
+static void print_utf8(const char* label, const wchar_t* text) {
+  char utf8[512];
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+  printf("%s %s\n", label, utf8);
+}
+
+/* A caption as it shows: "&" marks the mnemonic, "&&" is one "&". */
+static wchar_t* without_mnemonic(wchar_t* caption) {
+  wchar_t* to = caption;
+  const wchar_t* from;
+  for (from = caption; *from; ++from) {
+    if (*from == L'&' && from[1]) ++from;
+    *to++ = *from;
+  }
+  *to = 0;
+  return caption;
+}
+
+static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
+  wchar_t class_name[64], caption[128];
+  (void)unused;
+  GetClassNameW(control, class_name, 64);
+  if (_wcsicmp(class_name, L"Button") == 0 &&
+      (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+    GetWindowTextW(control, caption, 128);
+    print_utf8("default", without_mnemonic(caption));
+  }
+  if (_wcsicmp(class_name, L"SysListView32") == 0) {
+    int top = (int)SendMessageW(control, 0x1027 /* LVM_GETTOPINDEX */, 0, 0);
+    int per_page = (int)SendMessageW(control, 0x1028 /* LVM_GETCOUNTPERPAGE */, 0, 0);
+    int focused = (int)SendMessageW(control, 0x100C /* LVM_GETNEXTITEM */, (WPARAM)-1, 1 /* LVNI_FOCUSED */);
+    HWND header = (HWND)SendMessageW(control, 0x101F /* LVM_GETHEADER */, 0, 0);
+    RECT list, heading;
+    printf("rows %d %d current %d\n", top + 1, top + per_page, focused + 1);
+    GetWindowRect(control, &list);
+    if (header && GetWindowRect(header, &heading) && per_page > 0) {
+      const int row_height = (list.bottom - heading.bottom) / (per_page + 1);
+      printf("first-row %ld %d\n", list.left + 40, (int)heading.bottom + row_height / 2);
+    }
+  }
+  return TRUE;
+}
+
+/* The shown window of title (see find_titled), or null, saying so. */
+static HWND titled(const wchar_t* title) {
+  looked_for = title;
+  looked_at = NULL;
+  EnumWindows(find_titled, 0);
+  if (!looked_at) printf("no window\n");
+  return looked_at;
+}
+
+static BOOL CALLBACK look_for_tip(HWND window, LPARAM unused) {
+  wchar_t class_name[64];
+  RECT r;
+  (void)unused;
+  if (IsWindowVisible(window) && GetClassNameW(window, class_name, 64) &&
+      _wcsicmp(class_name, L"tooltips_class32") == 0 && GetWindowRect(window, &r)) {
+    printf("tip %ld %ld\n", r.right - r.left, r.bottom - r.top);
+  }
+  return TRUE;
+}
+
+static int look_at_window(const wchar_t* title) {
+  GUITHREADINFO gui;
+  if (!titled(title)) return 1;
+  EnumChildWindows(looked_at, look_at_control, 0);
+  EnumThreadWindows(GetWindowThreadProcessId(looked_at, NULL), look_for_tip, 0);
+  memset(&gui, 0, sizeof gui);
+  gui.cbSize = sizeof gui;
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(looked_at, NULL), &gui) && gui.hwndFocus) {
+    wchar_t class_name[64];
+    GetClassNameW(gui.hwndFocus, class_name, 64);
+    print_utf8("focus", class_name);
+  }
+  return 0;
+}
+
+/* Gives the window a new outer size, as dragging its frame does. */
+static int resize_window(const wchar_t* title, const wchar_t* width, const wchar_t* height) {
+  HWND window = titled(title);
+  if (!window) return 1;
+  SetWindowPos(window, NULL, 0, 0, _wtoi(width), _wtoi(height), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return 0;
+}
+
+/* The modes that work on another program's window, their arguments taken
+ * in UTF-16 so that titles keep their Polish letters. */
+static int on_another_window(void) {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (arguments && count == 3 && wcscmp(arguments[1], L"look") == 0) return look_at_window(arguments[2]);
+  if (arguments && count == 5 && wcscmp(arguments[1], L"resize") == 0) {
+    return resize_window(arguments[2], arguments[3], arguments[4]);
+  }
+  printf("usage: wine_screen_host look TITLE | resize TITLE WIDTH HEIGHT\n");
+  return 2;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && (strcmp(argv[1], "look") == 0 || strcmp(argv[1], "resize") == 0)) return on_another_window();
   if (argc != 3) {
-    printf("usage: wine_screen_host choose|headless|print|editor CORE\n");
+    printf("usage: wine_screen_host choose|headless|print|editor|owned|twice CORE\n");
     return 2;
   }
   library = LoadLibraryA("tlumacz.dll");
@@ -139,6 +348,8 @@ int main(int argc, char** argv) {
   if (strcmp(argv[1], "choose") == 0) return run_choose(0);
   if (strcmp(argv[1], "headless") == 0) return run_choose(1);
   if (strcmp(argv[1], "print") == 0) return run_print();
+  if (strcmp(argv[1], "owned") == 0) return run_owned(0);
+  if (strcmp(argv[1], "twice") == 0) return run_owned(1);
   if (strcmp(argv[1], "editor") == 0) return run_editor();
   printf("unknown mode %s\n", argv[1]);
   return 2;

@@ -77,11 +77,12 @@ _tlumacz() {
   case $command in
     "")
       options=$'--dir\n--charset\n--headless\n--help\n--version'
-      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui\nhelp'
+      words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui\nnotices\nhelp'
       ;;
-    help) [[ -z $action ]] && words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui' ;;
+    help) [[ -z $action ]] && words=$'print\ntranslate\nlanguages\nphrases\nset\nunset\nforget\nstatus\nsuggest\ncheck\nexport\nimport\neditor\nchoose-language\nui\nnotices' ;;
     print) options=$'--language\n--ask-language\n--document\n--help'; files=1 ;;
     choose-language) options=$'--help' ;;
+    notices) options=$'--show-again\n--help' ;;
     editor) options=$'--language\n--document\n--help' ;;
     translate) options=$'--language\n--document\n--record\n--no-translate\n--json\n--help' ;;
     languages)

@@ -30,4 +30,16 @@ void hide_notice(std::string_view heading) {
   host::set_state_value(kSection, key_of(heading), "1");
 }
 
+std::vector<std::string> hidden_notices() {
+  std::vector<std::string> headings = host::state_keys(kSection);
+  std::erase_if(headings, [](const std::string& key) { return host::state_value(kSection, key) != "1"; });
+  return headings;
+}
+
+std::vector<std::string> show_notices_again() {
+  std::vector<std::string> headings = hidden_notices();
+  host::remove_state_values(kSection, host::state_keys(kSection));
+  return headings;
+}
+
 }  // namespace tlumacz::ui

@@ -133,6 +133,7 @@ void Screen::closed(Window& window) {
 void beep() { Screen::instance().backend().beep(); }
 
 void EventLoop(Window& window) {
+  const Screen::WaitingCall waiting;
   const Ref<Window> alive(&window);
   Screen::instance().backend().run_until([&alive] { return !alive; });
 }

@@ -93,6 +93,20 @@ class TLUMACZ_MODULE_VISIBLE Screen {
   // Whether an event is being handled now.
   bool dispatching() const { return dispatch_depth_ > 0; }
 
+  // Whether a call waits in a nested loop for a person's answer now (a
+  // modal window's EventLoop, a message). A call that would wait too is
+  // refused by its caller: it would run inside the first one's loop, so
+  // the first could return only after it, and one thread cannot queue it.
+  bool call_waiting() const { return waiting_calls_ > 0; }
+  // Counts one waiting call for as long as it lives.
+  class WaitingCall {
+   public:
+    WaitingCall() { ++instance().waiting_calls_; }
+    ~WaitingCall() { --instance().waiting_calls_; }
+    WaitingCall(const WaitingCall&) = delete;
+    WaitingCall& operator=(const WaitingCall&) = delete;
+  };
+
  private:
   friend class Window;
   Screen() = default;
@@ -109,6 +123,7 @@ class TLUMACZ_MODULE_VISIBLE Screen {
   Backend* backend_ = nullptr;
   std::uint64_t revision_ = 0;
   int dispatch_depth_ = 0;
+  int waiting_calls_ = 0;
   int next_window_id_ = 1;
   int next_control_id_ = 1;
   template <class T>
@@ -138,7 +153,7 @@ UiClass<T>& class_of() {
 TLUMACZ_MODULE_VISIBLE void beep();
 
 // Processes user-interface events until window has been destroyed, then
-// returns. Nested loops work.
+// returns, counted as a waiting call meanwhile. Nested loops work.
 void EventLoop(Window& window);
 // Processes events until no window is open.
 void EventLoopAll();

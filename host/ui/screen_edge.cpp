@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/charset.hpp"
+#include "host/ui/help_topics.hpp"
 #include "host/ui/keys.hpp"
 #include "host/ui/screen.hpp"
 #include "host/utf8.hpp"
@@ -50,7 +51,12 @@ std::string readable_utf8(std::string_view host_text) {
 }
 
 std::string button_hint(const PrzyciskZIkona& button) {
-  std::string hint = button.helpLink.is_text() ? readable_utf8(button.helpLink.text()) : std::string();
+  std::string hint;
+  if (button.helpLink.is_text()) {
+    hint = readable_utf8(button.helpLink.text());
+  } else if (button.helpLink.is_number()) {
+    hint = help_topic_text(button.helpLink.number());
+  }
   const std::string key = key_name(button.shortcut());
   if (!key.empty()) hint += (hint.empty() ? "" : " ") + std::string("(") + key + ")";
   return hint;

@@ -45,8 +45,9 @@ PixelRect pixel_rect_of(const Control& control);
 // set is shown with its unreadable bytes as '?'.
 std::string readable_utf8(std::string_view host_text);
 
-// A button's hint in UTF-8: its help text, if it is one, and the name of its
-// shortcut key in brackets ("Naciśnij ... (F5)"); "" for neither.
+// A button's hint in UTF-8: its help text, or for a help topic number what
+// the topic says the button does (help_topics.hpp), and the name of its
+// shortcut key in brackets ("Dodaj tłumaczenie (F2)"); "" for neither.
 std::string button_hint(const PrzyciskZIkona& button);
 
 // A browser cell's host text as the cell shows it, in UTF-8 on one line:

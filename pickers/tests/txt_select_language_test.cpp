@@ -159,5 +159,24 @@ TEST_F(TxtSelectLanguageTest, AnulujAndTheCloseBoxLeaveTheLastChoice) {
   }
 }
 
+// Called again while the dialog waits, as a host's timer may call it, the
+// second call returns false at once and opens no second dialog; the first
+// one still prints what is picked in it.
+TEST_F(TxtSelectLanguageTest, ASecondCallWhileTheDialogWaitsIsRefused) {
+  host::set_public_variable("DrukarkaJezykWydruku", Value("angielski"));
+  bool second = true;
+  std::size_t windows_during = 0;
+  const bool printed = run([&](ui::Driver& d, ui::Window&) {
+    second = TxtSelectLanguage();
+    windows_during = ui::Screen::instance().windows().size();
+    ASSERT_EQ(d.pick(list(d), "polski"), "");
+    ASSERT_EQ(d.key(ui::key::F(5)), "");
+  });
+  EXPECT_FALSE(second);
+  EXPECT_EQ(windows_during, 1u);
+  EXPECT_TRUE(printed);
+  EXPECT_EQ(chosen(), Value("polski"));
+}
+
 }  // namespace
 }  // namespace tlumacz::pickers

@@ -55,9 +55,14 @@ void BrowserTable::show_model(const PixelRect& rect) {
   }
   // Cells are read anew after every change of the model.
   rows_.assign(browser->aArray.size(), std::nullopt);
-  if (rows() != static_cast<int>(rows_.size())) rows(static_cast<int>(rows_.size()));
+  bool moved = false;
+  if (rows() != static_cast<int>(rows_.size())) {
+    rows(static_cast<int>(rows_.size()));
+    moved = true;
+  }
   if (x() != rect.x || y() != rect.y || w() != rect.w || h() != rect.h) {
     resize(rect.x, rect.y, rect.w, rect.h);
+    moved = true;
   } else {
     fit_columns();
   }
@@ -65,14 +70,22 @@ void BrowserTable::show_model(const PixelRect& rect) {
   if (current != applied_row_) {
     applied_row_ = current;
     select_all_rows(0);
-    if (current > 0) {
-      const int row = static_cast<int>(current) - 1;
-      select_row(row, 1);
-      if (row < toprow || row >= botrow) row_position(std::max(0, row - (botrow - toprow) / 2));
-    }
+    if (current > 0) select_row(static_cast<int>(current) - 1, 1);
+    moved = true;
   }
+  // A current row that changed, or rows or a size that did, is kept in view;
+  // otherwise the rows stay where a person scrolled them.
+  if (moved) keep_current_in_view();
   if (browser->enabled() != static_cast<bool>(active())) browser->enabled() ? activate() : deactivate();
   redraw();
+}
+
+void BrowserTable::keep_current_in_view() {
+  if (applied_row_ == 0) return;
+  const int row = static_cast<int>(applied_row_) - 1;
+  int top = 0, bottom = 0, left = 0, right = 0;
+  visible_cells(top, bottom, left, right);
+  if (row < top || row >= bottom) row_position(std::max(0, row - (bottom - top) / 2));
 }
 
 void BrowserTable::resize(int x, int y, int w, int h) {

@@ -31,6 +31,8 @@ class BrowserTable final : public Fl_Table_Row {
  private:
   const std::string& cell(int row, int col);
   void fit_columns();
+  // Scrolls the current row into view where it is not.
+  void keep_current_in_view();
   // Shows the model anew after a call to it.
   void show_changes();
   // Typing a character: the model's type-ahead; false for a key that types

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/charset.hpp"
+#include "host/ui/keys.hpp"
+#include "host/ui/screen.hpp"
 #include "host/ui/screen_edge.hpp"
 
 namespace tlumacz::ui {
@@ -36,6 +38,33 @@ TEST(ScreenEdge, ARowShowsItsTextsWholeOnlyWhereACellIsCut) {
   // A column with no room cuts every text but an empty one.
   EXPECT_EQ(row_tip({"a", "", "b"}, {50, -12, 50}, width), "");
   EXPECT_EQ(row_tip({"a", "b"}, {50}, width), "a\nb");
+}
+
+// A button's hint says what it does: its text, or its help topic's, and its
+// shortcut key.
+TEST(ScreenEdge, AButtonsHintSaysWhatItDoesAndItsKey) {
+  host::set_host_charset(host::Charset::cp852);
+  OknoModalne* window = class_of<OknoModalne>().new_(Size{300, 100}, "Próba")->create();
+  const struct {
+    Value help;
+    int key;
+    std::string hint;
+  } cases[] = {
+      {Value(1442), key::F(2), "Dodaj tłumaczenie (F2)"},
+      {Value(1454), 0, "Zapisz tłumaczenie"},
+      {Value(host::literal("Naciśnij jeśli chcesz wydrukować dokument")), key::F(5),
+       "Naciśnij jeśli chcesz wydrukować dokument (F5)"},
+      {Value(1), key::F(8), "(F8)"},  // a topic without a text of its own
+      {Value(), 0, ""},
+  };
+  for (const auto& c : cases) {
+    PrzyciskZIkona* button =
+        class_of<PrzyciskZIkona>().new_(*window->drawingArea, std::nullopt, std::nullopt, "Dodaj", 6);
+    button->helpLink = c.help;
+    button->ustawSkrotKlawiszowy(c.key);
+    EXPECT_EQ(button_hint(*button), c.hint);
+  }
+  Screen::instance().close_all();
 }
 
 }  // namespace

@@ -36,6 +36,33 @@ void set_enabled(HWND hwnd, bool enabled) {
   if (static_cast<bool>(IsWindowEnabled(hwnd)) != enabled) EnableWindow(hwnd, enabled);
 }
 
+}  // namespace
+
+void show_as_default(HWND button, bool is_default) {
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(button, GWL_STYLE));
+  const DWORD type = is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+  if ((style & BS_TYPEMASK) == type) return;
+  SendMessageW(button, BM_SETSTYLE, (style & 0xFFFF & ~BS_TYPEMASK) | type, TRUE);
+}
+
+wchar_t mnemonic_letter(wchar_t character) {
+  if (character >= L'a' && character <= L'z') return static_cast<wchar_t>(character - L'a' + L'A');
+  if ((character >= L'A' && character <= L'Z') || (character >= L'0' && character <= L'9')) return character;
+  return 0;
+}
+
+std::wstring with_mnemonic(const std::wstring& caption, std::size_t index) {
+  std::wstring text;
+  for (std::size_t i = 0; i < caption.size(); ++i) {
+    if (i == index) text.push_back(L'&');
+    if (caption[i] == L'&') text.push_back(L'&');
+    text.push_back(caption[i]);
+  }
+  return text;
+}
+
+namespace {
+
 class LabelView final : public ControlViewOf<Napis> {
  public:
   LabelView(Napis& model, WindowView& window)
@@ -99,7 +126,7 @@ class ButtonView final : public ControlViewOf<PrzyciskZIkona> {
   ButtonView(PrzyciskZIkona& model, WindowView& window)
       : ControlViewOf(model), window_(window), button_(window.add(L"BUTTON", BS_PUSHBUTTON | BS_NOTIFY | WS_TABSTOP)) {}
   void show(PrzyciskZIkona& model, const PixelRect& rect) override {
-    set_text(button_, wide_of(model.caption()));
+    set_text(button_, window_.mnemonic_caption(model));
     const std::string hint = button_hint(model);
     if (hint != hint_) {
       hint_ = hint;
@@ -112,6 +139,7 @@ class ButtonView final : public ControlViewOf<PrzyciskZIkona> {
       r.y = rect.y - r.h;
     }
     set_enabled(button_, model.enabled());
+    show_as_default(button_, window_.shown_default() == &model);
     place(button_, r);
   }
   HWND focus_hwnd() const override { return button_; }
@@ -256,8 +284,10 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
 };
 
 // A drop-down list. Its native height holds the opened list, as the
-// model's does; a person sees its top line. Enter opens the list; while it
-// is open it takes every key (Escape closes it, not the window).
+// model's does; a person sees its top line. Closed, it keeps the platform's
+// keys: Up, Down and a first letter change the choice, and Enter goes to the
+// window (its default button); while the list is open it takes every key
+// (Escape closes it, not the window).
 class DropDownView final : public ControlViewOf<PoleZwijane> {
  public:
   DropDownView(PoleZwijane& model, WindowView& window)
@@ -292,11 +322,6 @@ class DropDownView final : public ControlViewOf<PoleZwijane> {
     }
   }
   HWND focus_hwnd() const override { return combo_; }
-  bool key(WPARAM virtual_key) override {
-    if (virtual_key != VK_RETURN) return false;
-    SendMessageW(combo_, CB_SHOWDROPDOWN, TRUE, 0);
-    return true;
-  }
   bool keeps_keys() const override { return SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) != 0; }
   void command(HWND, int code) override {
     PoleZwijane* field = control();

@@ -55,9 +55,7 @@ class MessageDialog final : public NativeWindow {
     const int check_height = check ? kCheckHeight + kMargin : 0;
     const int height = kMargin * 3 + text_height + check_height + kButtonHeight;
 
-    HWND owner = GetActiveWindow();
-    if (owner && !NativeWindow::of(owner)) owner = nullptr;
-    create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, width, height, owner);
+    create(title.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, width, height, views.owner_for_modal());
     auto add = [this, &views](const wchar_t* window_class, const wchar_t* caption, DWORD style, DWORD ex,
                               int x, int y, int w, int h) {
       HWND child = CreateWindowExW(ex, window_class, caption, WS_CHILD | WS_VISIBLE | style, x, y, w, h, hwnd(),
@@ -82,7 +80,10 @@ class MessageDialog final : public NativeWindow {
     int x = width - kMargin - buttons_width;
     for (const Choice& choice : choices) {
       const DWORD style = WS_TABSTOP | (buttons_.empty() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-      buttons_.push_back(add(L"BUTTON", choice.caption, style, 0, x, row, kButtonWidth, kButtonHeight));
+      // Each caption's first letter is its mnemonic ("Tak", "Nie", "OK").
+      buttons_.push_back(add(L"BUTTON", with_mnemonic(choice.caption, 0).c_str(), style, 0, x, row, kButtonWidth,
+                             kButtonHeight));
+      mnemonics_.push_back(mnemonic_letter(choice.caption[0]));
       x += kButtonWidth + kMargin;
     }
   }
@@ -91,6 +92,7 @@ class MessageDialog final : public NativeWindow {
   // -1 for Escape and the close box.
   int answer() {
     if (!hwnd()) return -1;
+    const Screen::WaitingCall waiting;
     RECT r;
     GetWindowRect(hwnd(), &r);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -109,6 +111,8 @@ class MessageDialog final : public NativeWindow {
       }
       TranslateMessage(&message);
       DispatchMessageW(&message);
+      // A click may have moved the focus (onto the check box).
+      show_default();
     }
     checked_ = check_ && SendMessageW(check_, BM_GETCHECK, 0, 0) == BST_CHECKED;
     views_.block(false);
@@ -127,6 +131,14 @@ class MessageDialog final : public NativeWindow {
       finish(-1);
     } else if (virtual_key == VK_TAB) {
       tab();
+      show_default();
+    } else if ((GetKeyState(VK_MENU) & 0x8000) && is_mnemonic_key(virtual_key)) {
+      const auto at = std::find(mnemonics_.begin(), mnemonics_.end(), static_cast<wchar_t>(virtual_key));
+      if (at == mnemonics_.end()) {
+        MessageBeep(MB_OK);
+      } else {
+        finish(static_cast<int>(at - mnemonics_.begin()));
+      }
     } else {
       pass_on(virtual_key, data);
     }
@@ -153,11 +165,20 @@ class MessageDialog final : public NativeWindow {
   }
 
  private:
+  // The button Enter presses is drawn as the default: the focused button,
+  // else the first.
+  void show_default() {
+    const auto focused = std::find(buttons_.begin(), buttons_.end(), GetFocus());
+    for (auto it = buttons_.begin(); it != buttons_.end(); ++it) {
+      show_as_default(*it, focused == buttons_.end() ? it == buttons_.begin() : it == focused);
+    }
+  }
   void finish(int answer) {
     answer_ = answer;
     answered_ = true;
   }
   std::vector<HWND> buttons_;
+  std::vector<wchar_t> mnemonics_;
   HWND check_ = nullptr;
   int answer_ = -1;
   bool answered_ = false;

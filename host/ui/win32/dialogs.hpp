@@ -1,8 +1,9 @@
 // Internal to the Win32 backend: the helper library's messages as native
 // modal dialogs: an icon, the text (wrapped, scrolled when long) and a row of
-// buttons, with a check box for a notice that can be hidden. Each runs a
-// nested message loop, every window of the backend disabled beneath it,
-// until a button, Enter, Escape or the close box answers.
+// buttons, with a check box for a notice that can be hidden. Each belongs to
+// the thread's active window and runs a nested message loop, the thread's
+// other windows disabled beneath it (modality.hpp), until a button, Enter,
+// Escape or the close box answers.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,5 @@
 // The browser as a list view in report mode (a row whose cell is cut shows
-// its texts whole as an info tip), and the picker field: a read-only value
+// its texts whole in a tooltip), and the picker field: a read-only value
 // and a button that opens the model's list window.
 #include <windows.h>
 // after windows.h, which it needs
@@ -41,13 +41,9 @@ BrowserList::BrowserList(Przegladarka& model, HWND parent, Views& views)
                               LVS_SHOWSELALWAYS,
                           0, 0, 0, 0, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-  constexpr DWORD kListStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_INFOTIP;
+  constexpr DWORD kListStyle = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES;
   SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, kListStyle, kListStyle);
-  // A tip of several lines (a row's texts, one to a line) needs a width to
-  // wrap at.
-  if (HWND tips = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETTOOLTIPS, 0, 0))) {
-    SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, 600);
-  }
+  make_tip(parent);
   header_ = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
   // The list view draws the headings (it is the header's parent), and the
   // header makes room for two lines where a heading has them.
@@ -62,6 +58,7 @@ BrowserList::BrowserList(Przegladarka& model, HWND parent, Views& views)
 }
 
 BrowserList::~BrowserList() {
+  if (tips_ && IsWindow(tips_)) DestroyWindow(tips_);
   if (header_ && IsWindow(header_)) {
     SetWindowLongPtrW(header_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(header_original_));
     RemovePropW(header_, kBrowserProperty);
@@ -72,9 +69,65 @@ BrowserList::~BrowserList() {
   }
 }
 
+// The row's tip is a tooltip of its own rather than the list view's info
+// tip, which not every version of the common controls shows: one tool, the
+// whole list, whose text is asked for each time it shows (the row under the
+// mouse) and which is put away when the mouse moves to another row.
+void BrowserList::make_tip(HWND parent) {
+  tips_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
+  if (!tips_) return;
+  // A tip of several lines (a row's texts, one to a line) needs a width to
+  // wrap at.
+  SendMessageW(tips_, TTM_SETMAXTIPWIDTH, 0, 600);
+  TOOLINFOW tool{};
+  tool.cbSize = TTTOOLINFOW_V2_SIZE;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = list_;
+  tool.uId = reinterpret_cast<UINT_PTR>(list_);
+  tool.lpszText = LPSTR_TEXTCALLBACKW;
+  SendMessageW(tips_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+int BrowserList::row_under_mouse() const {
+  LVHITTESTINFO hit{};
+  GetCursorPos(&hit.pt);
+  ScreenToClient(list_, &hit.pt);
+  return static_cast<int>(SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+void BrowserList::follow_mouse() {
+  const int row = row_under_mouse();
+  if (row == tip_row_) return;
+  tip_row_ = row;
+  if (tips_) SendMessageW(tips_, TTM_POP, 0, 0);
+}
+
+void BrowserList::fill_tip(NMHDR& header) {
+  auto& request = reinterpret_cast<NMTTDISPINFOW&>(header);
+  tip_row_ = row_under_mouse();
+  tip_text_.clear();
+  const std::string tip = tip_row_ < 0 ? std::string() : tip_of(static_cast<std::size_t>(tip_row_));
+  for (wchar_t c : wide_of_utf8(tip)) {
+    if (c == L'\n') tip_text_.push_back(L'\r');
+    tip_text_.push_back(c);
+  }
+  // An empty text shows no tip: where every text fits, none shows.
+  request.lpszText = tip_text_.data();
+}
+
 LRESULT CALLBACK BrowserList::list_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   BrowserList* self = browser_of(hwnd);
   if (!self) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (message == WM_MOUSEMOVE) self->follow_mouse();
+  if (message == WM_NOTIFY) {
+    auto& header = *reinterpret_cast<NMHDR*>(lparam);
+    if (header.hwndFrom == self->tips_ && header.code == TTN_GETDISPINFOW) {
+      self->fill_tip(header);
+      return 0;
+    }
+  }
   if (message == WM_CHAR && wparam >= L' ' && wparam != 0x7f) {
     self->typed(static_cast<wchar_t>(wparam));
     return 0;
@@ -199,6 +252,12 @@ void BrowserList::show_model() {
   applying_ = false;
 }
 
+void BrowserList::keep_current_in_view() {
+  if (applied_row_ > 0 && applied_row_ != static_cast<std::size_t>(-1)) {
+    SendMessageW(list_, LVM_ENSUREVISIBLE, applied_row_ - 1, FALSE);
+  }
+}
+
 void BrowserList::fit_columns() {
   RECT client;
   GetClientRect(list_, &client);
@@ -237,31 +296,8 @@ std::string BrowserList::tip_of(std::size_t row) const {
   return tip;
 }
 
-void BrowserList::fill_tip(const NMHDR& header) const {
-  // The list view gives its own buffer for the tip's text.
-  auto& request = const_cast<NMLVGETINFOTIPW&>(reinterpret_cast<const NMLVGETINFOTIPW&>(header));
-  if (request.iItem < 0 || !request.pszText || request.cchTextMax <= 0) return;
-  const std::string tip = tip_of(static_cast<std::size_t>(request.iItem));
-  // Where every text fits, the list view's own tip (if any) stays.
-  if (tip.empty()) return;
-  std::wstring wide;
-  for (wchar_t c : wide_of_utf8(tip)) {
-    if (c == L'\n') wide.push_back(L'\r');
-    wide.push_back(c);
-  }
-  const auto room = static_cast<std::size_t>(request.cchTextMax) - 1;
-  const std::size_t n = std::min(wide.size(), room);
-  std::copy_n(wide.begin(), n, request.pszText);
-  request.pszText[n] = L'\0';
-}
-
 void BrowserList::notify(const NMHDR& header) {
-  if (header.hwndFrom != list_) return;
-  if (header.code == LVN_GETINFOTIPW) {
-    fill_tip(header);
-    return;
-  }
-  if (applying_) return;
+  if (header.hwndFrom != list_ || applying_) return;
   if (header.code == LVN_ITEMCHANGED) {
     const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
     if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED) && change.iItem >= 0) {
@@ -284,8 +320,11 @@ class BrowserView final : public ControlViewOf<Przegladarka> {
   BrowserView(Przegladarka& model, WindowView& window)
       : ControlViewOf(model), list_(model, window.hwnd(), window.views()) {}
   void show(Przegladarka&, const PixelRect& rect) override {
+    const bool resized = rect != placed_;
+    placed_ = rect;
     SetWindowPos(list_.hwnd(), nullptr, rect.x, rect.y, rect.w, rect.h, SWP_NOZORDER | SWP_NOACTIVATE);
     list_.show_model();
+    if (resized) list_.keep_current_in_view();
   }
   HWND focus_hwnd() const override { return list_.hwnd(); }
   LRESULT notify(const NMHDR& header) override {
@@ -295,6 +334,7 @@ class BrowserView final : public ControlViewOf<Przegladarka> {
 
  private:
   BrowserList list_;
+  PixelRect placed_{-1, -1, -1, -1};
 };
 
 constexpr int kButtonWidth = 22;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/ui/backend_views.hpp"
+#include "host/ui/win32/modality.hpp"
 #include "host/ui/screen_edge.hpp"
 #include "host/ui/screen.hpp"
 
@@ -103,6 +104,19 @@ class ControlView {
 template <class T>
 using ControlViewOf = ui::ControlViewOf<ControlView, T>;
 
+// Draws a push button as the default button or as an ordinary one.
+void show_as_default(HWND button, bool is_default);
+// The letter or digit of a caption's character that a mnemonic can be (its
+// capital), or 0.
+wchar_t mnemonic_letter(wchar_t character);
+// Whether the virtual key is one of a mnemonic's letters or digits.
+inline bool is_mnemonic_key(WPARAM virtual_key) {
+  return (virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9');
+}
+// The caption with the character at index marked as its mnemonic ("&"
+// before it, any "&" of its own doubled); no mark for npos.
+std::wstring with_mnemonic(const std::wstring& caption, std::size_t index);
+
 // Makes the view of a control, adding its native controls to window; null
 // for a control that has none of its own (the drawing area).
 std::unique_ptr<ControlView> make_view(Control& model, WindowView& window);
@@ -124,6 +138,12 @@ class WindowView final : public NativeWindow {
   void report_focus();
   ControlView* view_of(const Control& control) const;
   ControlView* view_holding(HWND hwnd) const;
+  // The button's caption as its native text, its mnemonic letter (Alt+that
+  // letter presses it) marked with "&" and any "&" of its own doubled.
+  std::wstring mnemonic_caption(const PrzyciskZIkona& button) const;
+  // The button drawn as the default (BS_DEFPUSHBUTTON): the one Enter
+  // presses where the model's focus is now, or null (see sync).
+  const Control* shown_default() const { return shown_default_; }
   // Makes a native child control of this window.
   HWND add(const wchar_t* window_class, DWORD style, DWORD ex_style = 0, const wchar_t* text = L"");
   // Shows hint (UTF-8; "" for none) when the mouse rests on the control.
@@ -143,7 +163,17 @@ class WindowView final : public NativeWindow {
   HWND tooltips_ = nullptr;
   std::vector<std::unique_ptr<ControlView>> controls_;
   std::unordered_map<int, ControlView*> by_id_;
+  // Alt+letter: presses the button whose mnemonic the letter is; false
+  // where none is.
+  bool press_mnemonic(WPARAM virtual_key);
+  // Gives each button the first letter of its caption (A-Z, 0-9) that no
+  // button before it in the window took.
+  void choose_mnemonics(const Window& window);
+
   Size applied_size_;
+  const Control* shown_default_ = nullptr;
+  // By control id: the index of the mnemonic in the button's caption.
+  std::unordered_map<int, std::size_t> mnemonics_;
   int applied_focus_ = -1;
   bool applying_ = false;
 };
@@ -162,6 +192,9 @@ class Views final : public BackendViews<WindowView> {
   // A message dialog is open while blocked: no other window takes input.
   void block(bool on);
   bool blocked() const { return blocking_ > 0; }
+  // The window that a modal window opened now belongs to: the thread's
+  // active window (the host's too), else the backend's window opened last.
+  HWND owner_for_modal() const;
 
   HFONT font() const { return font_; }
   // The number of windows the backend has placed so far (for cascading).
@@ -175,7 +208,11 @@ class Views final : public BackendViews<WindowView> {
   // window takes it.
   void after_round(bool closed) override;
 
+  // Whether a modal window of the model or a message is up.
+  bool modal_up() const;
+
   std::vector<std::unique_ptr<NativeWindow>> retired_;
+  ThreadModality modality_;
   HFONT font_ = nullptr;
   int depth_ = 0;
   int blocking_ = 0;
@@ -192,10 +229,12 @@ class BrowserList {
   ~BrowserList();
   BrowserList(const BrowserList&) = delete;
   BrowserList& operator=(const BrowserList&) = delete;
-  // Shows the model browser's columns, rows and current row.
+  // Shows the model browser's columns, rows and current row; a current row
+  // that changed, or came anew with the rows, is scrolled into view.
   void show_model();
-  // A notification of the list view: a row moved to or picked, or the info
-  // tip of a row asked for.
+  // Scrolls the current row into view (after the list's size changed).
+  void keep_current_in_view();
+  // A notification of the list view: a row moved to or picked.
   void notify(const NMHDR& header);
   Przegladarka* model() const { return model_.get(); }
   HWND hwnd() const { return list_; }
@@ -208,8 +247,17 @@ class BrowserList {
   void fit_columns();
   // The tooltip of a 0-based row (UTF-8), "" where its texts fit.
   std::string tip_of(std::size_t row) const;
-  // Answers LVN_GETINFOTIPW with the row's tooltip.
-  void fill_tip(const NMHDR& header) const;
+  // Makes the tooltip that shows the texts of the row under the mouse.
+  void make_tip(HWND parent);
+  // The 0-based row under the mouse, or -1.
+  int row_under_mouse() const;
+  // Puts the tip away when the mouse moved to another row.
+  void follow_mouse();
+  // Answers the tooltip's TTN_GETDISPINFOW with the row's texts.
+  void fill_tip(NMHDR& header);
+  HWND tips_ = nullptr;
+  int tip_row_ = -1;
+  std::wstring tip_text_;
   Ref<Przegladarka> model_;
   Views& views_;
   HWND list_;

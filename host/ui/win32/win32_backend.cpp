@@ -67,8 +67,11 @@ bool is_input(UINT message) {
 LRESULT CALLBACK Win32Backend::on_message(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HC_ACTION && wparam == PM_REMOVE) {
     auto* message = reinterpret_cast<MSG*>(lparam);
+    // Alt+letter is a button's mnemonic; Alt with any other key (Alt+F4)
+    // stays the system's.
     const bool key = message->message == WM_KEYDOWN ||
-                     (message->message == WM_SYSKEYDOWN && message->wParam == VK_F10);
+                     (message->message == WM_SYSKEYDOWN &&
+                      (message->wParam == VK_F10 || is_mnemonic_key(message->wParam)));
     if (key && message->hwnd && is_command_key(message->wParam)) {
       HWND root = GetAncestor(message->hwnd, GA_ROOT);
       if (NativeWindow::of(root)) {

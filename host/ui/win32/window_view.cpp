@@ -17,6 +17,22 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"TlumaczWindow";
 constexpr const wchar_t* kViewProperty = L"TlumaczView";
 
+// The button that Enter presses while the model's focus is where it is, as
+// the platform's dialogs draw it: a focused push button itself; none where
+// the focused control takes Enter itself (a browser with a current row, a
+// picker field); else the window's default button while it can be pressed.
+const Control* enter_button(const Window& window) {
+  const Control* focus = window.focus();
+  const std::string_view kind = focus ? focus->kind() : std::string_view();
+  if (kind == "PrzyciskZIkona") return focus;
+  if (kind == "PolePrzegladarki") return nullptr;
+  if (const auto* browser = dynamic_cast<const Przegladarka*>(focus); browser && browser->current_row() > 0) {
+    return nullptr;
+  }
+  const PrzyciskZIkona* button = window.defaultButton;
+  return button && button->enabled() ? button : nullptr;
+}
+
 int pixels(double units) { return static_cast<int>(std::lround(std::max(0.0, units))); }
 
 // The size of a window of the style whose client area is width x height.
@@ -99,15 +115,10 @@ void NativeWindow::tab() {
 
 WindowView::WindowView(Window& model, Views& views) : NativeWindow(views), model_(&model) {
   applied_size_ = model.size();
-  // A dialog belongs to the window opened last before it, and stays above it.
-  HWND owner = nullptr;
-  const std::vector<Window*> open = Screen::instance().windows();
-  for (auto it = open.rbegin(); it != open.rend() && !owner; ++it) {
-    if (*it == &model) continue;
-    if (WindowView* view = views.view_of(**it)) owner = view->hwnd();
-  }
+  // A dialog belongs to the window it was opened from, and stays above it.
   create(wide_of(model.title()).c_str(), model.modal() ? kDialogStyle : kPlanStyle,
-         pixels(applied_size_.width), pixels(applied_size_.height), model.modal() ? owner : nullptr);
+         pixels(applied_size_.width), pixels(applied_size_.height),
+         model.modal() ? views.owner_for_modal() : nullptr);
 }
 
 WindowView::~WindowView() {
@@ -178,6 +189,8 @@ void WindowView::sync() {
     const SIZE size = framed(pixels(applied_size_.width), pixels(applied_size_.height), style_of(hwnd()));
     SetWindowPos(hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
+  shown_default_ = enter_button(*window);
+  choose_mnemonics(*window);
   for (const auto& control : window->controls()) {
     ControlView* view = view_of(*control);
     if (!view && !by_id_.contains(control->id())) {
@@ -215,6 +228,43 @@ void WindowView::sync() {
     ShowWindow(hwnd(), SW_HIDE);
   }
   applying_ = false;
+}
+
+void WindowView::choose_mnemonics(const Window& window) {
+  mnemonics_.clear();
+  std::wstring taken;
+  for (const auto& control : window.controls()) {
+    if (control->kind() != "PrzyciskZIkona") continue;
+    const std::wstring caption = wide_of(control->caption());
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+      const wchar_t letter = mnemonic_letter(caption[i]);
+      if (!letter || taken.find(letter) != std::wstring::npos) continue;
+      taken.push_back(letter);
+      mnemonics_[control->id()] = i;
+      break;
+    }
+  }
+}
+
+std::wstring WindowView::mnemonic_caption(const PrzyciskZIkona& button) const {
+  const auto it = mnemonics_.find(button.id());
+  return with_mnemonic(wide_of(button.caption()), it == mnemonics_.end() ? std::wstring::npos : it->second);
+}
+
+bool WindowView::press_mnemonic(WPARAM virtual_key) {
+  Window* window = model();
+  if (!window) return false;
+  for (const auto& control : window->controls()) {
+    const auto it = mnemonics_.find(control->id());
+    if (it == mnemonics_.end()) continue;
+    const std::wstring caption = wide_of(control->caption());
+    if (mnemonic_letter(caption[it->second]) != static_cast<wchar_t>(virtual_key)) continue;
+    auto* button = static_cast<PrzyciskZIkona*>(control.get());
+    if (!button->enabled()) return false;
+    button->press();
+    return true;
+  }
+  return false;
 }
 
 void WindowView::report_focus() {
@@ -266,6 +316,11 @@ void WindowView::key_down(WPARAM virtual_key, LPARAM data) {
   if (virtual_key == VK_TAB) {
     tab();
     report_focus();
+    views_.sync();
+    return;
+  }
+  if ((GetKeyState(VK_MENU) & 0x8000) && is_mnemonic_key(virtual_key)) {
+    if (!press_mnemonic(virtual_key)) MessageBeep(MB_OK);
     views_.sync();
     return;
   }
@@ -396,7 +451,27 @@ void Views::retire_view(WindowView* view) {
   if (depth_ == 0) retired_.clear();
 }
 
+HWND Views::owner_for_modal() const {
+  HWND active = GetActiveWindow();
+  if (active && IsWindowVisible(active) && GetAncestor(active, GA_ROOT) == active) return active;
+  const std::vector<Window*> open = Screen::instance().windows();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    if (WindowView* view = view_of(**it); view && view->hwnd() && IsWindowVisible(view->hwnd())) {
+      return view->hwnd();
+    }
+  }
+  return nullptr;
+}
+
+bool Views::modal_up() const {
+  return blocked() || std::any_of(windows().begin(), windows().end(), [](const WindowView* view) {
+           const Window* window = view->model();
+           return window && window->modal() && window->shown() && view->hwnd();
+         });
+}
+
 void Views::after_round(bool closed) {
+  modality_.set(modal_up());
   if (!closed || NativeWindow::of(GetActiveWindow())) return;
   if (Window* front = Screen::instance().focused_window()) {
     if (WindowView* view = view_of(*front); view && view->hwnd()) {

@@ -254,6 +254,42 @@ TEST_F(OnScreen, ResizingAPlanWindowLaysItOutAnew) {
   screenshot(*window, "resized_plan");
 }
 
+// The last of many rows, made current, stays in view when the window is made
+// smaller and when its rows are shown anew.
+TEST_F(OnScreen, CurrentRowStaysInViewAfterAResizeAndAReload) {
+  Plan* window = plan("Wiele wierszy");
+  Przegladarka* browser = class_of<Przegladarka>().new_(*window->drawingArea, Point{10, 65});
+  window->Przegladarka = browser;
+  for (int i = 1; i <= 80; ++i) browser->aArray.push_back(host::Array{"Fraza " + std::to_string(i)});
+  browser->addColumn([browser] { return browser->element(1); }, 30, "Fraza");
+  browser->create();
+  window->resize();
+  window->show();
+  const unsigned long id = on_screen(*window);
+  auto& table = *static_cast<Fl_Table*>(backend_->toolkit_widget(*browser));
+  const auto current_in_view = [&] {
+    int top = 0, bottom = 0, left = 0, right = 0;
+    table.visible_cells(top, bottom, left, right);
+    const int row = static_cast<int>(browser->current_row()) - 1;
+    // The bottom row may be cut by the table's lower edge.
+    return row >= top && row <= bottom;
+  };
+  browser->setCurrentRow(80);
+  backend_->refresh();
+  ASSERT_TRUE(until(current_in_view));
+
+  ASSERT_EQ(xdotool("windowsize --sync " + std::to_string(id) + " 500 250"), 0);
+  ASSERT_TRUE(until([&] { return window->drawingAreaCurrentSize() == Size{490, 240}; }));
+  backend_->refresh();
+  EXPECT_TRUE(until(current_in_view)) << "after the resize";
+
+  browser->aArray.push_back(host::Array{"Fraza 81"});
+  browser->refreshAll();
+  backend_->refresh();
+  EXPECT_TRUE(until(current_in_view)) << "after a reload";
+  screenshot(*window, "current_row_after_resize");
+}
+
 TEST_F(OnScreen, BrowserRowIsPickedWithADoubleClickAndWithEnter) {
   Plan* window = plan("Wiersze");
   Przegladarka* browser = class_of<Przegladarka>().new_(*window->drawingArea, Point{10, 65});

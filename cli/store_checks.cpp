@@ -59,38 +59,40 @@ std::string ends_of(const std::string& path) {
   return head + "\n" + tail;
 }
 
-// The bounded check of the files a printout records into.
-void refuse_foreign_charset_of_recorded(std::string_view language) {
+// Refuses the first regular file of the store folder that wanted (given its
+// name in lower case) takes and whose bytes, as read gives them, call for
+// another --charset.
+template <typename Wanted, typename Read>
+void refuse_foreign_files(Wanted wanted, Read read) {
   namespace fs = std::filesystem;
-  const fs::path folder(shown_path(store::storeRoot()));
   std::error_code error;
+  const fs::path folder(shown_path(store::storeRoot()));
   for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
     std::string name = entry.path().filename().string();
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    const bool wanted = name == "struktura.ini" || (!language.empty() && name == host::ascii_lower(to_terminal(language)) + ".ini");
-    if (!wanted || !entry.is_regular_file(error)) continue;
-    if (const char* fits = other_charset(ends_of(entry.path().string()))) refuse_file(entry.path().string(), fits);
+    if (!wanted(name) || !entry.is_regular_file(error)) continue;
+    if (const char* fits = other_charset(read(entry.path().string()))) refuse_file(entry.path().string(), fits);
   }
+}
+
+// The bounded check of the files a printout records into.
+void refuse_foreign_charset_of_recorded(std::string_view language) {
+  const std::string language_file = language.empty() ? "" : host::ascii_lower(to_terminal(language)) + ".ini";
+  refuse_foreign_files(
+      [&](const std::string& name) { return name == "struktura.ini" || name == language_file; }, ends_of);
 }
 
 }  // namespace
 
 void refuse_foreign_charset() {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path folder(shown_path(store::storeRoot()));
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    std::string name = entry.path().filename().string();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (!name.ends_with(".ini") || !entry.is_regular_file(error)) continue;
-    std::string bytes;
-    try {
-      bytes = read_input(entry.path().string());
-    } catch (const CommandError&) {
-      continue;  // the command itself says why it cannot read the file
-    }
-    if (const char* fits = other_charset(bytes)) refuse_file(entry.path().string(), fits);
-  }
+  refuse_foreign_files([](const std::string& name) { return name.ends_with(".ini"); },
+                       [](const std::string& path) {
+                         try {
+                           return read_input(path);
+                         } catch (const CommandError&) {
+                           return std::string();  // the command itself says why it cannot read the file
+                         }
+                       });
 }
 
 void check_before_writing(Writes writes, std::string_view language) {

@@ -15,6 +15,7 @@
 
 #include "host/ini_file.hpp"
 #include "host/ini_index.hpp"
+#include "host/testing/testing.hpp"
 #include "host/user_cache.hpp"
 
 namespace {
@@ -24,17 +25,7 @@ using tlumacz::host::IniFile;
 using tlumacz::host::IniIndex;
 using tlumacz::host::MemoryCacheFile;
 
-FileStamp fixed_stamp() {
-  FileStamp stamp;
-  stamp.native_path = "/store/angielski.ini";
-  stamp.device = 3;
-  stamp.inode = 77;
-  stamp.size = 1234;
-  stamp.modified_ns = 1'700'000'000'000'000'000;
-  stamp.changed_ns = 1'700'000'000'000'000'001;
-  stamp.settled = true;
-  return stamp;
-}
+using tlumacz::host::testing::fixed_stamp;
 
 // The stamp words of an index's header (after its 8-byte magic).
 FileStamp stamp_named_by(std::string_view bytes) {

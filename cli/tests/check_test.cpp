@@ -12,10 +12,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::string_view kHeader =
-    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\"X-Tlumacz-Language: angielski\\n\"\n\n";
-
 // The sample store with faults in a second document: a lost "!", a lost
 // placeholder, a phrase left as it is; and a sound German language.
 class CliCheck : public SampleStoreTest {
@@ -101,7 +97,7 @@ TEST_F(CliCheck, StatusCountsTheFaultyTranslations) {
 TEST_F(CliCheck, ImportWarnsOfFaultsOrRefusesThemStrictly) {
   const std::string po = io.file("faults.po");
   host::testing::write_native(
-      po, std::string(kHeader) +
+      po, std::string(kPoHeader) +
               "msgctxt \"Faktura\"\nmsgid \"Do zapłaty:\"\nmsgstr \"Amount due\"\n\n"
               "msgctxt \"Faktura\"\nmsgid \"Nabywca\"\nmsgstr \"Customer\"\n");
   const auto before = snapshot();

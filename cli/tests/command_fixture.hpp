@@ -14,6 +14,11 @@
 
 namespace tlumacz::cli::testing {
 
+// The header of a PO file of the language angielski, as export writes it.
+inline constexpr std::string_view kPoHeader =
+    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
+    "\"X-Tlumacz-Language: angielski\\n\"\n\n";
+
 struct Outcome {
   int status = -1;
   std::string out;

@@ -7,10 +7,6 @@
 namespace tlumacz::cli::testing {
 namespace {
 
-constexpr std::string_view kHeader =
-    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\"X-Tlumacz-Language: angielski\\n\"\n\n";
-
 // Against the sample store (Faktura: Razem=Total, Nabywca=Buyer,
 // Ilość=Quantity, Dwie^linie=Two^lines): one entry of each kind.
 constexpr std::string_view kEntries =
@@ -25,7 +21,7 @@ constexpr std::string_view kEntries =
 
 class CliImport : public SampleStoreTest {
  protected:
-  CliImport() { write_po("kinds.po", std::string(kHeader) + std::string(kEntries)); }
+  CliImport() { write_po("kinds.po", std::string(kPoHeader) + std::string(kEntries)); }
 
   std::string write_po(const std::string& name, std::string_view content) {
     host::testing::write_native(io.file(name), content);
@@ -64,7 +60,7 @@ TEST_F(CliImport, UseFuzzyTakesTheGuesses) {
 }
 
 TEST_F(CliImport, DryRunPrintsTheChangesAndWritesNothing) {
-  write_po("dry.po", std::string(kHeader) + std::string(kEntries) +
+  write_po("dry.po", std::string(kPoHeader) + std::string(kEntries) +
                          "\nmsgctxt \" Faktura \"\nmsgid \"Dwie\\rlinie\"\nmsgstr \"Two\\tlines\"\n");
   const auto before = snapshot();
   const Outcome run = tlumacz({"import", "--dry-run", "-l", "angielski", io.file("dry.po")});

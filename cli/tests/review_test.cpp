@@ -13,10 +13,6 @@ namespace {
 
 using json = nlohmann::json;
 
-constexpr std::string_view kHeader =
-    "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n"
-    "\"X-Tlumacz-Language: angielski\\n\"\n\n";
-
 class CliReview : public SampleStoreTest {
  protected:
   CliReview() { write_store("Struktura.ini", "[Korekta]\r\nRazem=?\r\nNabywca=?\r\n"); }
@@ -29,7 +25,7 @@ class CliReview : public SampleStoreTest {
   }
   std::string exported() { return tlumacz({"export", "-l", "angielski", "-d", "Korekta"}).out; }
   std::string write_po(const std::string& name, std::string_view entries) {
-    host::testing::write_native(io.file(name), std::string(kHeader) + std::string(entries));
+    host::testing::write_native(io.file(name), std::string(kPoHeader) + std::string(entries));
     return io.file(name);
   }
   host::testing::TempDir io;

@@ -242,4 +242,16 @@ FailingWriteStep::FailingWriteStep(Step step) : failing(step) {
 
 FailingWriteStep::~FailingWriteStep() { set_replacing_write_wrapper({}); }
 
+FileStamp fixed_stamp() {
+  FileStamp stamp;
+  stamp.native_path = "/store/angielski.ini";
+  stamp.device = 3;
+  stamp.inode = 77;
+  stamp.size = 1234;
+  stamp.modified_ns = 1'700'000'000'000'000'000;
+  stamp.changed_ns = 1'700'000'000'000'000'001;
+  stamp.settled = true;
+  return stamp;
+}
+
 }  // namespace tlumacz::host::testing

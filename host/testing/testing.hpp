@@ -132,4 +132,8 @@ class FaultyFileSystem : public FileSystemWrapper {
   FileSystem* previous_;
 };
 
+// A stamp of a settled file that no real file has, for indexes made in
+// memory.
+FileStamp fixed_stamp();
+
 }  // namespace tlumacz::host::testing

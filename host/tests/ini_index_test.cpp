@@ -7,22 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "host/testing/testing.hpp"
+
 namespace tlumacz::host {
 namespace {
 
 using Bytes = MemoryCacheFile;
 
-FileStamp stamp() {
-  FileStamp s;
-  s.native_path = "/store/angielski.ini";
-  s.device = 3;
-  s.inode = 77;
-  s.size = 1234;
-  s.modified_ns = 1'700'000'000'000'000'000;
-  s.changed_ns = 1'700'000'000'000'000'001;
-  s.settled = true;
-  return s;
-}
+FileStamp stamp() { return host::testing::fixed_stamp(); }
 
 IniFile sample() {
   IniFile file;

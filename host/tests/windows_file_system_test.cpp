@@ -102,6 +102,29 @@ class WindowsAtomicWriteTest : public WindowsFileSystemTest {
   const std::string new_content = std::string(100000, 'x');
 };
 
+// A file on a local NTFS volume is stamped with the system time, which moves
+// a tick at a time: its stamp is settled once twice the longest tick has
+// passed, soon enough for a process that saves a file to wait for it and
+// seal the file's index.
+TEST_F(WindowsFileSystemTest, ALocalNtfsFileSettlesAfterTwoTicksOfTheSystemTime) {
+  const std::wstring root = std::filesystem::path(dir.path()).root_path().wstring();
+  wchar_t kind[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, nullptr, kind, MAX_PATH + 1) ||
+      std::wstring_view(kind) != L"NTFS" || GetDriveTypeW(root.c_str()) != DRIVE_FIXED) {
+    GTEST_SKIP() << "the temporary folder is not on a local NTFS volume";
+  }
+  write_native(dir.file("angielski.ini"), "[S]\r\nk=v\r\n");
+  FileStamp stamp;
+  ASSERT_TRUE(fs.stamp_file(host("angielski.ini"), stamp));
+  if (stamp.changed_ns % 1'000'000'000 == 0) GTEST_SKIP() << "times in whole seconds here";
+  EXPECT_GE(stamp.granularity_ns, 31'250'000);
+  EXPECT_LE(stamp.granularity_ns, 50'000'000) << "short enough for a saver to wait";
+  EXPECT_FALSE(stamp.settled) << "written just now";
+  Sleep(static_cast<DWORD>(stamp.granularity_ns / 1'000'000 + 20));
+  ASSERT_TRUE(fs.stamp_file(host("angielski.ini"), stamp));
+  EXPECT_TRUE(stamp.settled);
+}
+
 TEST_F(WindowsFileSystemTest, DeviceIsWrittenThroughAndNeverReplacedOrRead) {
   EXPECT_TRUE(fs.path_exists(host("NUL")));
   EXPECT_FALSE(fs.file_exists(host("NUL")));

@@ -1,0 +1,20 @@
+// A quick look through a text for what the checks of a translation look for
+// inside it: line breaks ("\n", "\r" and "^"), placeholder marks ("%", "{"
+// and "}"), two spaces in a row and bytes above 0x7F. Most translations hold
+// none of them, and this spares them the checks' own passes. Sixteen bytes
+// at a time where the processor has SSE2, else byte by byte.
+#pragma once
+
+#include <string_view>
+
+namespace tlumacz::engine {
+
+struct ScanFlags {
+  bool marks = false;       // a line break or a placeholder mark
+  bool two_spaces = false;  // "  "
+  bool high_bytes = false;  // a byte above 0x7F
+};
+
+ScanFlags scan_for_checks(std::string_view text);
+
+}  // namespace tlumacz::engine

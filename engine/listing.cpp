@@ -17,8 +17,8 @@ namespace {
 // from each trimmed phrase to its first row, so that matching a key costs
 // one probe sequence instead of a search through the rows, and the table
 // one allocation whatever the number of rows. The table is made when a key
-// is first matched: a document that only the language file lists needs
-// none. The views stay valid while the listing is made: nothing changes the
+// is first matched: a document whose structure keys are its language file's
+// in their order needs none. The views stay valid while the listing is made: nothing changes the
 // objects meanwhile.
 class Rows {
  public:
@@ -137,9 +137,16 @@ void list_phrases(const ListedFiles& files, std::string_view document,
       }
     });
   }
-  // A key that the language file holds as it is has its row.
+  // The structure file lists a document's phrases mostly in the order of
+  // the language file: a key that is the phrase of the row after the last
+  // one met so needs no match.
+  std::size_t next_row = 0;
   structure.for_each(document, [&](std::string_view key, std::string_view) {
-    if (host::is_empty(key) || language_file.contains(document, key)) return;
+    if (host::is_empty(key)) return;
+    if (next_row < rows.rows.size() && rows.rows[next_row].phrase == key) {
+      ++next_row;
+      return;
+    }
     if (!rows.match(key)) rows.append({key, "", "?", true});
   });
   visit(rows.rows);

@@ -82,14 +82,12 @@ std::vector<DocumentStatus> documents_to_show(const StatusOptions& options, cons
 }
 
 // Tells the user of each store file that holds a line it cannot read, once.
-void report_bad_lines(const std::vector<std::string>& languages) {
+void report_bad_lines(const std::vector<store::BadLine>& bad_lines) {
   std::set<std::string> reported;
-  for (const std::string& language : languages) {
-    for (const store::BadLine& bad : store::badLines(language)) {
-      if (!reported.insert(bad.path).second) continue;
-      report(fill(tr("status: line {1} of {2} cannot be read: it is left out, and a save of the file drops it"),
-                  {std::to_string(bad.line), shown_path(bad.path)}));
-    }
+  for (const store::BadLine& bad : bad_lines) {
+    if (!reported.insert(bad.path).second) continue;
+    report(fill(tr("status: line {1} of {2} cannot be read: it is left out, and a save of the file drops it"),
+                {std::to_string(bad.line), shown_path(bad.path)}));
   }
 }
 
@@ -113,14 +111,18 @@ std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
 
 void run_status(const StatusOptions& options) {
   std::vector<DocumentCoverage> rows;
-  const std::vector<std::string> languages = languages_to_show(options.language);
-  for (const std::string& language : languages) {
+  std::vector<store::BadLine> bad_lines;
+  // Each language's files are let go once its rows are made, so that the
+  // process holds the files of one language at a time.
+  for_each_language_to_show(options.language, [&](const std::string& language) {
     for (DocumentStatus& document : documents_to_show(options, language)) {
       rows.push_back({language, std::move(document.document), document.counts, document.suggested,
                       document.faulty, document.to_review});
     }
-  }
-  report_bad_lines(languages);
+    for (store::BadLine& bad : store::badLines(language)) bad_lines.push_back(std::move(bad));
+    store::releaseLanguageFiles(language);
+  });
+  report_bad_lines(bad_lines);
   if (!options.json) {
     write_out(coverage_table(rows));
     return;

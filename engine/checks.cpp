@@ -253,10 +253,10 @@ bool plainly_faultless(std::string_view phrase, std::string_view translation,
   if (phrase.starts_with('!') != translation.starts_with('!')) return false;
   if (!plain_edges(phrase) || !plain_edges(translation)) return false;
   if (settings.equal_to_phrase && translation == phrase) return false;
-  if (scan_for_checks(phrase).marks) return false;
-  const ScanFlags in_translation = scan_for_checks(translation);
-  if (in_translation.marks || in_translation.two_spaces) return false;
-  return !in_translation.high_bytes || host::host_charset() != host::Charset::utf8;
+  if (scan_for_checks(phrase) & scan::kMarks) return false;
+  const unsigned in_translation = scan_for_checks(translation);
+  if (in_translation & (scan::kMarks | scan::kTwoSpaces)) return false;
+  return !(in_translation & scan::kHighBytes) || host::host_charset() != host::Charset::utf8;
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ namespace tlumacz::engine {
 
 namespace {
 
-ScanFlags scan_bytes(std::string_view text) {
-  ScanFlags flags;
+unsigned scan_bytes(std::string_view text) {
+  unsigned flags = 0;
   char before = 0;
   for (const char c : text) {
     switch (c) {
@@ -25,9 +25,9 @@ ScanFlags scan_bytes(std::string_view text) {
       case '^':
       case '%':
       case '{':
-      case '}': flags.marks = true; break;
-      case ' ': flags.two_spaces = flags.two_spaces || before == ' '; break;
-      default: flags.high_bytes = flags.high_bytes || static_cast<unsigned char>(c) > 0x7F; break;
+      case '}': flags |= scan::kMarks; break;
+      case ' ': flags |= before == ' ' ? scan::kTwoSpaces : 0; break;
+      default: flags |= static_cast<unsigned char>(c) > 0x7F ? scan::kHighBytes : 0; break;
     }
     before = c;
   }
@@ -57,7 +57,10 @@ class BlockScan {
     pairs_ |= (((spaces << 1) & ~apart) | (follows ? space_before_ : 0)) & spaces;
     space_before_ = spaces >> 15;
   }
-  ScanFlags flags() const { return {_mm_movemask_epi8(marks_) != 0, pairs_ != 0, high_ != 0}; }
+  unsigned flags() const {
+    return (_mm_movemask_epi8(marks_) != 0 ? scan::kMarks : 0) | (pairs_ != 0 ? scan::kTwoSpaces : 0) |
+           (high_ != 0 ? scan::kHighBytes : 0);
+  }
 
  private:
   __m128i marks_ = _mm_setzero_si128();
@@ -70,7 +73,7 @@ __m128i load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const _
 
 }  // namespace
 
-ScanFlags scan_for_checks(std::string_view text) {
+unsigned scan_for_checks(std::string_view text) {
   const std::size_t size = text.size();
   if (size < 8) return scan_bytes(text);
   BlockScan scan;
@@ -93,7 +96,7 @@ ScanFlags scan_for_checks(std::string_view text) {
 
 #else
 
-ScanFlags scan_for_checks(std::string_view text) { return scan_bytes(text); }
+unsigned scan_for_checks(std::string_view text) { return scan_bytes(text); }
 
 #endif
 

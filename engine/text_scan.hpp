@@ -9,12 +9,13 @@
 
 namespace tlumacz::engine {
 
-struct ScanFlags {
-  bool marks = false;       // a line break or a placeholder mark
-  bool two_spaces = false;  // "  "
-  bool high_bytes = false;  // a byte above 0x7F
-};
+// The bits of what a scan found (a mask of bits: returned in a register).
+namespace scan {
+inline constexpr unsigned kMarks = 1;       // a line break or a placeholder mark
+inline constexpr unsigned kTwoSpaces = 2;   // "  "
+inline constexpr unsigned kHighBytes = 4;   // a byte above 0x7F
+}  // namespace scan
 
-ScanFlags scan_for_checks(std::string_view text);
+unsigned scan_for_checks(std::string_view text);
 
 }  // namespace tlumacz::engine

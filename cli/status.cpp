@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -22,9 +23,7 @@ namespace {
 
 std::string cell(int count, int total) {
   if (total == 0) return std::to_string(count) + " (-)";
-  char percent[16];
-  std::snprintf(percent, sizeof percent, "%.1f%%", 100.0 * count / total);
-  return std::to_string(count) + " (" + percent + ")";
+  return std::to_string(count) + " (" + percent_text(count, total) + ")";
 }
 
 // Width on the terminal: one column per character of the UTF-8 text.
@@ -92,6 +91,23 @@ void report_bad_lines(const std::vector<store::BadLine>& bad_lines) {
 }
 
 }  // namespace
+
+std::string percent_text(int count, int total) {
+  // Tenths of a per cent: the quotient, and the rest to round it by.
+  const long long scaled = 1000LL * count;
+  long long tenths = scaled / total;
+  const long long rest = scaled % total;
+  if (2 * rest > total) {
+    ++tenths;
+  } else if (2 * rest == total) {
+    // Half a tenth from both: the double's own value decides, above or
+    // below, and an exact half goes to the even tenth.
+    const double value = 100.0 * count / total;
+    const double above = std::fma(value, 20.0, -static_cast<double>(2 * tenths + 1));
+    if (above > 0 || (above == 0 && tenths % 2 == 1)) ++tenths;
+  }
+  return std::to_string(tenths / 10) + "." + static_cast<char>('0' + tenths % 10) + "%";
+}
 
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
   std::vector<Line> lines{

@@ -112,6 +112,9 @@ class IniFile {
 
   // Section names in the order in which they were first added.
   std::vector<std::string> sections() const;
+  // Calls visit(name, number of keys) for each section in that order,
+  // without copying. visit must not change the object.
+  void for_each_section(const std::function<void(std::string_view, std::size_t)>& visit) const;
   // The section of the last section line of the loaded bytes (the section
   // that a key line appended to them would go to); none when they have no
   // section line. Later changes of the object do not move it.

@@ -38,20 +38,30 @@ using Line = std::array<std::string, kColumns>;
 // The first two columns are names, aligned left; the counts align right.
 constexpr std::size_t kNameColumns = 2;
 
+// Each line written straight into the table, then trimmed of the spaces
+// that begin and end it, as host::trim trims.
 std::string render(const std::vector<Line>& lines) {
   std::array<std::size_t, kColumns> widths{};
+  std::size_t line_size = 0;
   for (const Line& line : lines) {
     for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], width(line[i]));
   }
+  for (std::size_t i = 0; i < kColumns; ++i) line_size += widths[i] + 2;
   std::string out;
+  out.reserve(lines.size() * line_size);
   for (const Line& line : lines) {
-    std::string text;
+    const std::size_t start = out.size();
     for (std::size_t i = 0; i < kColumns; ++i) {
-      const std::string pad(widths[i] - width(line[i]), ' ');
-      if (i > 0) text += "  ";
-      text += i < kNameColumns ? line[i] + pad : pad + line[i];
+      const std::size_t pad = widths[i] - width(line[i]);
+      if (i > 0) out.append(2, ' ');
+      if (i >= kNameColumns) out.append(pad, ' ');
+      out += line[i];
+      if (i < kNameColumns) out.append(pad, ' ');
     }
-    out += std::string(host::trim(text)) + "\n";
+    while (out.size() > start && out.back() == ' ') out.pop_back();
+    const std::size_t first = out.find_first_not_of(' ', start);
+    out.erase(start, (first == std::string::npos ? out.size() : first) - start);
+    out += '\n';
   }
   return out;
 }

@@ -35,7 +35,8 @@
 // (see ini_table.hpp), so a load costs about one pass over the file. A UTF-8
 // byte-order mark at the start of a file, as editors write one, is skipped on
 // load and written back on save. Not thread-safe: one object is used from one
-// thread at a time.
+// thread at a time, for reads too (a lookup remembers the section it found,
+// so that going through the sections in their order costs no hashing).
 #pragma once
 
 #include <functional>

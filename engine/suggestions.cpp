@@ -106,9 +106,14 @@ class QueryIndex {
 
   // The number of the document among the files' documents; kNone when none
   // of them is the document.
-  std::uint32_t document_number(std::string_view document) const {
+  std::uint32_t document_number(std::string_view document) {
+    // Documents are mostly asked for in the files' order: the one after the
+    // last found is tried before the hash.
+    if (next_name_ < names_.size() && names_[next_name_] == document) return next_name_++;
     const auto it = numbers_.find(document);
-    return it == numbers_.end() ? kNone : it->second;
+    if (it == numbers_.end()) return kNone;
+    next_name_ = it->second + 1;
+    return it->second;
   }
   const std::string& document_name(std::uint32_t number) const { return names_[number]; }
 
@@ -267,6 +272,7 @@ class QueryIndex {
   const host::IniFile* defaults_;
   std::vector<std::string> names_;
   host::TextMap<std::uint32_t> numbers_;  // of names_
+  std::uint32_t next_name_ = 0;
   std::vector<Query> queries_;
   std::string keys_;
   std::vector<Slot> slots_;

@@ -13,7 +13,6 @@
 #include "cli/store_view.hpp"
 #include "cli/terminal.hpp"
 #include "host/collation.hpp"
-#include "host/text_map.hpp"
 #include "host/value.hpp"
 #include "tlumacz/store.hpp"
 #include "tlumacz/tlumacz.hpp"
@@ -76,17 +75,14 @@ std::vector<DocumentStatus> documents_to_show(const StatusOptions& options, cons
     std::erase_if(listed, [&](const DocumentStatus& d) { return d.document != host::trim(document); });
     return listed;
   }
-  std::vector<std::string> names;
-  host::TextMap<std::size_t> by_name;  // each document is listed once
-  names.reserve(listed.size());
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    names.push_back(listed[i].document);
-    by_name.try_emplace(listed[i].document, i);
-  }
-  host::sort_polish(names);
+  std::vector<std::string> names(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) names[i] = std::move(listed[i].document);
   std::vector<DocumentStatus> sorted;
   sorted.reserve(listed.size());
-  for (const std::string& name : names) sorted.push_back(std::move(listed[by_name.find(name)->second]));
+  for (const std::size_t i : host::polish_order(names)) {
+    sorted.push_back(std::move(listed[i]));
+    sorted.back().document = std::move(names[i]);
+  }
   return sorted;
 }
 

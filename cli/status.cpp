@@ -21,8 +21,12 @@ namespace tlumacz::cli {
 namespace {
 
 std::string cell(int count, int total) {
-  if (total == 0) return std::to_string(count) + " (-)";
-  return std::to_string(count) + " (" + percent_text(count, total) + ")";
+  std::string text = std::to_string(count);
+  if (total == 0) return text += " (-)";
+  text += " (";
+  text += percent_text(count, total);
+  text += ')';
+  return text;
 }
 
 // Width on the terminal: one column per character of the UTF-8 text.
@@ -112,17 +116,29 @@ std::string percent_text(int count, int total) {
     const double above = std::fma(value, 20.0, -static_cast<double>(2 * tenths + 1));
     if (above > 0 || (above == 0 && tenths % 2 == 1)) ++tenths;
   }
-  return std::to_string(tenths / 10) + "." + static_cast<char>('0' + tenths % 10) + "%";
+  std::string text = std::to_string(tenths / 10);
+  text += '.';
+  text += static_cast<char>('0' + tenths % 10);
+  text += '%';
+  return text;
 }
 
 std::string coverage_table(const std::vector<DocumentCoverage>& rows) {
   std::vector<Line> lines{
       {tr("Language"), tr("Document"), tr("Translated"), tr("Default only"), tr("Missing"), tr("Total"),
        tr("Suggested"), tr("Checks"), tr("To review")}};
+  lines.reserve(rows.size() + 1);
+  // The rows of a language are together: its name is converted once.
+  const std::string* language = nullptr;
+  std::string language_shown;
   for (const DocumentCoverage& row : rows) {
+    if (!language || *language != row.language) {
+      language = &row.language;
+      language_shown = to_terminal(row.language);
+    }
     const Coverage& c = row.counts;
     const int total = c.total();
-    lines.push_back({to_terminal(row.language), to_terminal(row.document),
+    lines.push_back({language_shown, to_terminal(row.document),
                      cell(c.translated, total), cell(c.default_only, total),
                      cell(c.missing, total), std::to_string(total),
                      cell(row.suggested, total), std::to_string(row.faulty),

@@ -66,6 +66,8 @@ std::vector<DocumentStatus> languageStatus(std::string_view language) {
   return engine::languageStatus(language);
 }
 
+void releaseLanguageFiles(std::string_view language) { TXTENGINE().releaseLanguageFiles(language); }
+
 std::vector<BadLine> badLines(std::string_view language) {
   TxtEngine& engine = TXTENGINE();
   const std::string_view name = host::trim(language);

@@ -4,7 +4,8 @@
 // does what print does: each line looked up in the document's context of the
 // language's catalog, then of the default catalog, the misses kept in a list
 // shown at the end; its catalogs are compiled with msgfmt from the same
-// translations. The peer of `status` is loading each file of the store once.
+// translations. The peer of `status` is loading each file of the store once,
+// in a process of its own (bench/peer/load_files.cpp).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -621,15 +622,21 @@ BENCHMARK(BM_ConcurrentPrinters_Process)
 
 // --- The status report ----------------------------------------------------------
 
-// `tlumacz status` over a store next to loading each of its files once with
-// IniFile in the benchmark's process (peer_s); ratio is ours over that.
+// `tlumacz status` over a store next to loading each of its files once in a
+// process of its own (bench/peer/load_files.cpp, peer_s), both measured as
+// whole processes, alternately; ratio is ours over that. load_in_process_s
+// is the same loads in the benchmark's own warm process (its memory already
+// taken from the kernel), for comparison.
 void status_next_to_loads(benchmark::State& state, const std::string& core,
                           const std::vector<std::string>& files) {
-  std::vector<double> ours, peer;
+  std::vector<std::string> peer = {LOAD_FILES_PEER};
+  peer.insert(peer.end(), files.begin(), files.end());
+  Pairs pairs;
+  std::vector<double> in_process;
   for (auto _ : state) {
     const Run o = run({TLUMACZ_COMMAND, "status", "--dir", core});
     state.SetIterationTime(o.seconds);
-    ours.push_back(o.seconds);
+    pairs.add(o, run(peer));
     const auto started = Clock::now();
     for (const std::string& file : files) {
       host::IniFile ini;
@@ -637,11 +644,10 @@ void status_next_to_loads(benchmark::State& state, const std::string& core,
       if (!ini.load(file)) throw std::runtime_error("cannot load " + file);
       benchmark::DoNotOptimize(ini);
     }
-    peer.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+    in_process.push_back(std::chrono::duration<double>(Clock::now() - started).count());
   }
-  state.counters["ours_s"] = median(ours);
-  state.counters["peer_s"] = median(peer);
-  state.counters["ratio"] = median(ours) / median(peer);
+  pairs.report(state);
+  state.counters["load_in_process_s"] = median(in_process);
 }
 
 // Sections of n documents ("Dokument0" on) of the given number of phrases.

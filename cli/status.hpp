@@ -39,6 +39,10 @@ struct DocumentCoverage {
   int to_review = 0;  // translations marked to review (store::reviewMarks)
 };
 
+// count of total (not 0, count at most total) in per cent with one
+// decimal and "%", as printf's "%.1f%%" writes 100.0 * count / total.
+std::string percent_text(int count, int total);
+
 // The aligned table of the coverage rows, with a heading line.
 std::string coverage_table(const std::vector<DocumentCoverage>& rows);
 

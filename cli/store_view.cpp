@@ -105,17 +105,22 @@ void warn_near_document(std::string_view language, std::string_view document) {
   if (match.near) report(tr("warning: ") + near_document_message(language, match));
 }
 
-std::vector<std::string> languages_to_show(const std::optional<std::string>& language) {
+void for_each_language_to_show(const std::optional<std::string>& language,
+                               const std::function<void(const std::string&)>& visit) {
   if (language) {
     std::string name = language_argument(*language);
     require_language_file(name);
-    return {name};
+    return visit(name);
   }
-  std::vector<std::string> languages;
   const Value listed = TXTLANGUAGES();
   for (const Value& name : listed.array()) {
-    if (name.is_text() && store::hasLanguageFile(name.text())) languages.push_back(name.text());
+    if (name.is_text() && store::hasLanguageFile(name.text())) visit(name.text());
   }
+}
+
+std::vector<std::string> languages_to_show(const std::optional<std::string>& language) {
+  std::vector<std::string> languages;
+  for_each_language_to_show(language, [&](const std::string& name) { languages.push_back(name); });
   return languages;
 }
 

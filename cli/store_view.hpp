@@ -3,6 +3,7 @@
 // instead. Names are host texts.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,5 +45,9 @@ void warn_near_document(std::string_view language, std::string_view document);
 // --language), which must have a language file, or else every language of
 // the store that has one. Throws CommandError.
 std::vector<std::string> languages_to_show(const std::optional<std::string>& language);
+// The same languages handed to visit one by one, each as soon as it is found
+// to have a language file.
+void for_each_language_to_show(const std::optional<std::string>& language,
+                               const std::function<void(const std::string&)>& visit);
 
 }  // namespace tlumacz::cli

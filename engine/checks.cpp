@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/label.hpp"
+#include "engine/text_scan.hpp"
 #include "host/charset.hpp"
 #include "host/value.hpp"
 
@@ -234,6 +235,30 @@ Fault charset_fault() {
                "Character outside the host character set");
 }
 
+// An edge of a text at which no check finds anything: no blank at its start,
+// and neither a blank nor a mark at its end.
+bool plain_edges(std::string_view text) {
+  if (text.empty()) return true;
+  const char last = text.back();
+  return !is_space_or_tab(text.front()) && !is_blank(last) && !is_mark(last);
+}
+
+// True when none of the checks can find a fault, as is so for most
+// translations: both texts begin alike with "!" or without, have plain
+// edges, hold no line break and no placeholder mark, the translation holds
+// no two spaces in a row (nor, with UTF-8 as the host character set, a byte
+// that could be outside it) and is not a fault for being equal to the phrase.
+bool plainly_faultless(std::string_view phrase, std::string_view translation,
+                       const CheckSettings& settings) {
+  if (phrase.starts_with('!') != translation.starts_with('!')) return false;
+  if (!plain_edges(phrase) || !plain_edges(translation)) return false;
+  if (settings.equal_to_phrase && translation == phrase) return false;
+  if (scan_for_checks(phrase) & scan::kMarks) return false;
+  const unsigned in_translation = scan_for_checks(translation);
+  if (in_translation & (scan::kMarks | scan::kTwoSpaces)) return false;
+  return !(in_translation & scan::kHighBytes) || host::host_charset() != host::Charset::utf8;
+}
+
 }  // namespace
 
 std::string_view check_id(Check check) {
@@ -246,7 +271,7 @@ std::string_view check_id(Check check) {
 std::vector<Fault> check_translation(std::string_view phrase, std::string_view translation,
                                      const CheckSettings& settings) {
   std::vector<Fault> found;
-  if (host::is_empty(translation)) return found;
+  if (host::is_empty(translation) || plainly_faultless(phrase, translation, settings)) return found;
   check_marker(phrase, translation, found);
   check_ending(phrase, translation, found);
   check_blanks(phrase, translation, found);

@@ -1,6 +1,9 @@
 // The documents of the store: the sections of its files that name documents.
 #include "engine/documents.hpp"
 
+#include <deque>
+#include <iterator>
+#include <string_view>
 #include <unordered_set>
 
 #include "engine/store_paths.hpp"
@@ -13,26 +16,32 @@ namespace tlumacz::engine {
 namespace {
 
 // Document names gathered from store files, each once, in the order found.
+// The set of names seen holds views of the names kept, which a deque never
+// moves.
 class Documents {
  public:
   enum class Kind { structure_file, language_file };
 
   void add_sections(const host::IniFile& file, Kind kind) {
-    for (const std::string& section : file.sections()) {
-      std::string name(host::trim(section));
-      if (host::is_empty(name)) continue;
-      if (kind == Kind::language_file && !namesDocument(name)) continue;
+    file.for_each_section([&](std::string_view section, std::size_t keys) {
+      const std::string_view name = host::trim(section);
+      if (host::is_empty(name)) return;
+      if (kind == Kind::language_file && !namesDocument(name)) return;
       // The structure file lists phrases; a section left without any (its
       // phrases forgotten) names no document.
-      if (kind == Kind::structure_file && file.size(section) == 0) continue;
-      if (seen_.insert(name).second) names_.push_back(std::move(name));
-    }
+      if (kind == Kind::structure_file && keys == 0) return;
+      if (seen_.contains(name)) return;
+      seen_.insert(names_.emplace_back(name));
+    });
   }
-  std::vector<std::string> take() { return std::move(names_); }
+  std::vector<std::string> take() {
+    seen_.clear();
+    return {std::make_move_iterator(names_.begin()), std::make_move_iterator(names_.end())};
+  }
 
  private:
-  std::vector<std::string> names_;
-  std::unordered_set<std::string> seen_;
+  std::deque<std::string> names_;
+  std::unordered_set<std::string_view> seen_;
 };
 
 // The file at path as it is on disk; empty when it cannot be read.

@@ -53,13 +53,9 @@ std::vector<DocumentStatus> languageStatus(std::string_view language) {
     status[listed].counts = coverage_of(rows);
     status[listed].faulty = faulty_of(rows, settings);
   };
-  const std::vector<PhraseSuggestions> found = suggestions(language, documents, kExactOnly, count);
-  // Suggestions come in the order of the listing, so a document's are
-  // together and each one's document is the listed one at or after the last.
-  std::size_t listed = 0;
-  for (const PhraseSuggestions& phrase : found) {
-    while (status[listed].document != phrase.document) ++listed;
-    ++status[listed].suggested;
+  const std::vector<std::uint32_t> suggested = suggested_phrases(language, documents, kExactOnly, count);
+  for (std::size_t listed = 0; listed < status.size(); ++listed) {
+    status[listed].suggested = static_cast<int>(suggested[listed]);
   }
   count_review_marks(language, status);
   return status;

@@ -16,21 +16,19 @@ namespace {
 // Rows of views into the three files' objects, with an open-addressed table
 // from each trimmed phrase to its first row, so that matching a key costs
 // one probe sequence instead of a search through the rows, and the table
-// one allocation whatever the number of rows. The views stay valid while
-// the listing is made: nothing changes the objects meanwhile.
+// one allocation whatever the number of rows. The table is made when a key
+// is first matched: a document whose structure keys are its language file's
+// in their order needs none. The views stay valid while the listing is made: nothing changes the
+// objects meanwhile.
 class Rows {
  public:
   std::vector<ListedPhrase> rows;
 
-  explicit Rows(std::size_t expected) {
-    rows.reserve(expected);
-    std::size_t size = 16;
-    while (size < 2 * expected) size *= 2;
-    slots_.assign(size, Slot{});
-  }
+  explicit Rows(std::size_t expected) { rows.reserve(expected); }
 
   // The first row whose trimmed phrase equals the trimmed key, or null.
   ListedPhrase* match(std::string_view key) {
+    if (slots_.empty()) hash_rows();
     key = host::trim(key);
     const std::uint32_t hash = hash_text(key);
     for (std::size_t at = hash & mask(); slots_[at].row != 0; at = (at + 1) & mask()) {
@@ -41,6 +39,7 @@ class Rows {
   }
   void append(const ListedPhrase& row) {
     rows.push_back(row);
+    if (slots_.empty()) return;
     if (2 * rows.size() > slots_.size()) grow();
     insert(rows.size() - 1);
   }
@@ -61,6 +60,13 @@ class Rows {
       if (slot.hash == hash && host::trim(rows[slot.row - 1].phrase) == key) return;
     }
     slots_[at] = Slot{hash, static_cast<std::uint32_t>(index + 1)};
+  }
+  // Makes the table for the rows so far, with room for the rows reserved.
+  void hash_rows() {
+    std::size_t size = 16;
+    while (size < 2 * rows.capacity()) size *= 2;
+    slots_.assign(size, Slot{});
+    for (std::size_t index = 0; index < rows.size(); ++index) insert(index);
   }
   void grow() {
     slots_.assign(2 * slots_.size(), Slot{});
@@ -131,8 +137,17 @@ void list_phrases(const ListedFiles& files, std::string_view document,
       }
     });
   }
+  // The structure file lists a document's phrases mostly in the order of
+  // the language file: a key that is the phrase of the row after the last
+  // one met so needs no match.
+  std::size_t next_row = 0;
   structure.for_each(document, [&](std::string_view key, std::string_view) {
-    if (!host::is_empty(key) && !rows.match(key)) rows.append({key, "", "?", true});
+    if (host::is_empty(key)) return;
+    if (next_row < rows.rows.size() && rows.rows[next_row].phrase == key) {
+      ++next_row;
+      return;
+    }
+    if (!rows.match(key)) rows.append({key, "", "?", true});
   });
   visit(rows.rows);
 }

@@ -185,6 +185,21 @@ host::IniFile* StoreRoot::loadFile(CacheRow* row, std::string_view language, con
   return (row->*kind.file).get();
 }
 
+void StoreRoot::releaseFiles(std::string_view language) {
+  CacheRow* row = aINIFiles.find(host::trim(language));
+  if (!row) return;
+  for (const FileKind* kind : {&kLanguageFile, &kDefaultFile}) {
+    std::unique_ptr<host::IniFile>& file = row->*kind->file;
+    if (!file) continue;
+    const auto changes = unsaved_.find(file.get());
+    if (changes != unsaved_.end()) {
+      if (!changes->second.empty()) continue;
+      unsaved_.erase(changes);
+    }
+    file.reset();
+  }
+}
+
 void StoreRoot::reportUnreadable(const std::string& path, const host::Status& failure) {
   if (!unreadable_told_.insert(host::fold_case(path)).second) return;
   host::Niepowodzenie(host::literal("Nie można odczytać pliku tłumaczeń: ") +

@@ -90,6 +90,10 @@ class StoreRoot {
 
   // The number of rows of the file cache.
   std::size_t cachedLanguages() const { return aINIFiles.size(); }
+  // Lets go of the loaded objects of the language's language file and
+  // default file, but not of one with changes not yet saved; they are
+  // loaded again when next needed.
+  void releaseFiles(std::string_view language);
 
   // The phrases recorded and not yet written to the structure file.
   std::vector<KeyChange> unsaved_structure_;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -105,9 +106,14 @@ class QueryIndex {
 
   // The number of the document among the files' documents; kNone when none
   // of them is the document.
-  std::uint32_t document_number(std::string_view document) const {
+  std::uint32_t document_number(std::string_view document) {
+    // Documents are mostly asked for in the files' order: the one after the
+    // last found is tried before the hash.
+    if (next_name_ < names_.size() && names_[next_name_] == document) return next_name_++;
     const auto it = numbers_.find(document);
-    return it == numbers_.end() ? kNone : it->second;
+    if (it == numbers_.end()) return kNone;
+    next_name_ = it->second + 1;
+    return it->second;
   }
   const std::string& document_name(std::uint32_t number) const { return names_[number]; }
 
@@ -266,6 +272,7 @@ class QueryIndex {
   const host::IniFile* defaults_;
   std::vector<std::string> names_;
   host::TextMap<std::uint32_t> numbers_;  // of names_
+  std::uint32_t next_name_ = 0;
   std::vector<Query> queries_;
   std::string keys_;
   std::vector<Slot> slots_;
@@ -421,28 +428,60 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
                      [](std::uint32_t, std::span<const ListedPhrase>) {});
 }
 
-std::vector<PhraseSuggestions> suggestions(std::string_view language,
-                                           const std::vector<std::string>& documents,
-                                           int min_similarity, const ListedVisit& visit) {
+namespace {
+
+// The index of the untranslated phrases of the listed documents, each
+// document's listing handed to visit too; null when the language has no
+// language file.
+std::unique_ptr<QueryIndex> index_of_listed(std::string_view language,
+                                            const std::vector<std::string>& documents,
+                                            int min_similarity, const ListedVisit& visit) {
   TxtEngine& engine = TXTENGINE();
   const LanguageFiles files = files_of(engine, language);
-  if (!files.language_file) return {};
+  if (!files.language_file) return nullptr;
   // The files found once for every document: each listing of its own would
   // look for a missing default file again.
   const ListedFiles listed_files{files.language_file, files.defaults, &engine.structureFile()};
-  QueryIndex index(files.language_file, files.defaults, min_similarity);
+  auto index = std::make_unique<QueryIndex>(files.language_file, files.defaults, min_similarity);
   for (std::uint32_t listed = 0; listed < documents.size(); ++listed) {
-    const std::uint32_t number = index.document_number(documents[listed]);
+    const std::uint32_t number = index->document_number(documents[listed]);
     list_phrases(listed_files, host::trim(documents[listed]), [&](std::span<const ListedPhrase> rows) {
       visit(listed, rows);
       for (const ListedPhrase& row : rows) {
         if (!host::is_empty(row.translation)) continue;
         if (!row.structure_only && !host::is_empty(row.default_translation)) continue;
-        index.add(listed, number, row.phrase);
+        index->add(listed, number, row.phrase);
       }
     });
   }
-  return suggestions_of(index, documents);
+  return index;
+}
+
+}  // namespace
+
+std::vector<PhraseSuggestions> suggestions(std::string_view language,
+                                           const std::vector<std::string>& documents,
+                                           int min_similarity, const ListedVisit& visit) {
+  const std::unique_ptr<QueryIndex> index = index_of_listed(language, documents, min_similarity, visit);
+  return index ? suggestions_of(*index, documents) : std::vector<PhraseSuggestions>{};
+}
+
+std::vector<std::uint32_t> suggested_phrases(std::string_view language,
+                                             const std::vector<std::string>& documents,
+                                             int min_similarity, const ListedVisit& visit) {
+  std::vector<std::uint32_t> counts(documents.size(), 0);
+  const std::unique_ptr<QueryIndex> index = index_of_listed(language, documents, min_similarity, visit);
+  if (!index) return counts;
+  // A phrase with a match has a suggestion: a weak match is left out only
+  // for an exact one with its translation, which stays. The matches of a
+  // phrase are together.
+  std::uint32_t counted = kNone;
+  for (const Match& match : index->matches()) {
+    if (match.query == counted) continue;
+    counted = match.query;
+    ++counts[index->queries()[match.query].listed];
+  }
+  return counts;
 }
 
 std::vector<Suggestion> suggestions(std::string_view language, std::string_view document,

@@ -71,6 +71,12 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language,
                                            const std::vector<std::string>& documents,
                                            int min_similarity, const ListedVisit& visit);
 
+// The number of the untranslated phrases of each listed document that have a
+// suggestion, as the call above finds them, without making the suggestions.
+std::vector<std::uint32_t> suggested_phrases(std::string_view language,
+                                             const std::vector<std::string>& documents,
+                                             int min_similarity, const ListedVisit& visit);
+
 // Each document of the language (as languageDocuments), its coverage, the
 // number of its untranslated phrases that have an exact suggestion (or one
 // equal without regard to case and accents; no similar phrases, whose search

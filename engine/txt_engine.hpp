@@ -202,6 +202,12 @@ class TxtEngine : public host::ClassObject {
     return structure();
   }
 
+  // Lets go of the loaded objects of the language's files (see
+  // store::releaseLanguageFiles).
+  void releaseLanguageFiles(std::string_view language) {
+    if (useStoreRoot()) root_->releaseFiles(language);
+  }
+
   // The number of rows of the store root's file cache (for tests and
   // diagnostics).
   std::size_t cachedLanguages() {

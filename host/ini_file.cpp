@@ -363,6 +363,10 @@ std::vector<std::string> IniFile::sections() const {
   return names;
 }
 
+void IniFile::for_each_section(const std::function<void(std::string_view, std::size_t)>& visit) const {
+  for (const IniTable::Section& section : data_->table.sections()) visit(section.name, section.size);
+}
+
 std::size_t IniFile::size(std::string_view section) const {
   const IniTable& table = data_->table;
   const std::uint32_t index = table.find_section(argument(section, trim));

@@ -35,7 +35,8 @@
 // (see ini_table.hpp), so a load costs about one pass over the file. A UTF-8
 // byte-order mark at the start of a file, as editors write one, is skipped on
 // load and written back on save. Not thread-safe: one object is used from one
-// thread at a time.
+// thread at a time, for reads too (a lookup remembers the section it found,
+// so that going through the sections in their order costs no hashing).
 #pragma once
 
 #include <functional>
@@ -112,6 +113,9 @@ class IniFile {
 
   // Section names in the order in which they were first added.
   std::vector<std::string> sections() const;
+  // Calls visit(name, number of keys) for each section in that order,
+  // without copying. visit must not change the object.
+  void for_each_section(const std::function<void(std::string_view, std::size_t)>& visit) const;
   // The section of the last section line of the loaded bytes (the section
   // that a key line appended to them would go to); none when they have no
   // section line. Later changes of the object do not move it.

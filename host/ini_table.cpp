@@ -89,8 +89,15 @@ std::uint32_t IniTable::add_section(std::string_view name) {
 }
 
 std::uint32_t IniTable::find_section(std::string_view name) const {
+  // Readers mostly go through the sections in their order, or ask for one
+  // again and again: the section found last and the one after it are tried
+  // before the hash, whose entries are far apart in memory.
+  for (const std::uint32_t at : {last_found_, last_found_ + 1}) {
+    if (at < sections_.size() && sections_[at].name == name) return last_found_ = at;
+  }
   auto found = section_index_.find(name);
-  return found == section_index_.end() ? kNone : found->second;
+  if (found == section_index_.end()) return kNone;
+  return last_found_ = found->second;
 }
 
 IniTable::Probe IniTable::probe_for(std::string_view section, std::size_t section_hash,

@@ -61,7 +61,8 @@ class IniTable {
 
   // The section's index; a new section goes last.
   std::uint32_t add_section(std::string_view name);
-  // The section's index, or kNone.
+  // The section's index, or kNone. Not reentrant: it remembers the section
+  // found, for the next call.
   std::uint32_t find_section(std::string_view name) const;
   const std::vector<Section>& sections() const { return sections_; }
 
@@ -128,6 +129,7 @@ class IniTable {
   std::size_t used_slots_ = 0;
   std::vector<Section> sections_;
   TextMap<std::uint32_t> section_index_;
+  mutable std::uint32_t last_found_ = 0;  // the section find_section found last
   std::size_t live_ = 0;
   struct Pending {
     std::uint32_t section;

@@ -89,6 +89,41 @@ TEST(ChecksTest, EachFaultAndItsSoundTwin) {
   }
 }
 
+// A fault inside a text is found wherever it lies, in texts of every
+// length (the texts are looked through in blocks, and most have none).
+TEST(ChecksTest, AFaultInsideIsFoundAtEveryPlace) {
+  struct Inside {
+    const char* inserted;
+    bool in_phrase;
+    const char* fault;
+  };
+  const Inside cases[] = {
+      {"  ", false, "Double space"},
+      {"\n", false, "Different number of line feeds"},
+      {"\r", true, "Different number of carriage returns (^)"},
+      {"^", false, "Different number of carriage returns (^)"},
+      {"%d", true, "Missing placeholder '%d'"},
+      {"{0}", false, "Extra placeholder '{0}'"},
+  };
+  for (std::size_t size = 2; size <= 40; ++size) {
+    const std::string plain(size, 'a'), other(size, 'b');
+    EXPECT_TRUE(check_translation(plain, other).empty()) << size;
+    for (std::size_t at = 1; at < size; ++at) {
+      for (const Inside& c : cases) {
+        std::string phrase = plain, translation = other;
+        (c.in_phrase ? phrase : translation).insert(at, c.inserted);
+        EXPECT_EQ(english(check_translation(phrase, translation)), std::vector<std::string>{c.fault})
+            << ::testing::PrintToString(phrase) << " -> " << ::testing::PrintToString(translation);
+      }
+      host::testing::HostCharset utf8(host::Charset::utf8);
+      const std::string outside = std::string(other).insert(at, "\x88");
+      EXPECT_EQ(english(check_translation(plain, outside)),
+                std::vector<std::string>{"Character outside the host character set"})
+          << size << " " << at;
+    }
+  }
+}
+
 TEST(ChecksTest, EqualToThePhraseCanBeSwitchedOff) {
   checks::CheckSettings settings;
   settings.equal_to_phrase = false;

@@ -76,6 +76,31 @@ TEST_F(SharedStoreTest, ChangeOfAFailedSaveGoesWithTheNextSave) {
   EXPECT_EQ(file.get("Faktura", "Obcy"), "Foreign");
 }
 
+// A language's files that this process lets go of are read again when next
+// needed, with what other processes saved meanwhile; a file whose change
+// could not be saved is kept, and the change goes with the next save.
+TEST_F(SharedStoreTest, ReleasedFilesAreReadAgainButOneWithAnUnsavedChangeIsKept) {
+  const auto translation_file = [&](std::string_view key) {
+    return std::string(engine().translationFile("angielski")->get("Faktura", key));
+  };
+  EXPECT_EQ(translation_file("Razem"), "Total");
+  other_process_sets("Faktura", "Obcy", "Foreign");
+  EXPECT_EQ(translation_file("Obcy"), "") << "loaded once";
+  engine().releaseLanguageFiles(" angielski ");
+  EXPECT_EQ(translation_file("Obcy"), "Foreign");
+  {
+    host::testing::FaultyFileSystem fs;
+    fs.fail_writes = true;
+    engine().addTranslation("angielski", "Faktura", "Pierwszy", "First");
+  }
+  engine().releaseLanguageFiles("angielski");
+  EXPECT_EQ(translation_file("Pierwszy"), "First");
+  engine().addTranslation("angielski", "Faktura", "Drugi", "Second");
+  EXPECT_EQ(on_disk("angielski.ini").get("Faktura", "Pierwszy"), "First");
+  engine().releaseLanguageFiles("angielski");
+  EXPECT_EQ(translation_file("Drugi"), "Second");
+}
+
 // A save carries only the changes made since this process's last save: one
 // saved already is not written again over what another process saved since.
 TEST_F(SharedStoreTest, SavedChangeIsNotWrittenAgainOverAnotherProcessesSameKey) {

@@ -66,6 +66,12 @@ TLUMACZ_EXPORT Coverage coverage(std::string_view language, std::string_view doc
 // with a fault and of those marked to review, each document listed once.
 TLUMACZ_EXPORT std::vector<DocumentStatus> languageStatus(std::string_view language);
 
+// Lets go of what this process has loaded of the language's language file
+// and default file, for a tool that goes through the languages one by one
+// and is done with this one: the next call that needs them reads them
+// again. A file with changes not yet saved is kept.
+TLUMACZ_EXPORT void releaseLanguageFiles(std::string_view language);
+
 // The translation that the language's language file holds for the phrase in
 // the document (both taken as given, untrimmed), as this process has it;
 // empty when the file, the document or the phrase is missing.

@@ -17,6 +17,14 @@ constexpr std::size_t kShortestWord = 3;
 constexpr double kSlack = 1e-9;
 constexpr std::size_t kShortRun = 32;
 
+struct Reciprocals {
+  static constexpr std::size_t kShort = 64;
+  double of[kShort] = {};
+  Reciprocals() {
+    for (std::size_t i = 1; i < kShort; ++i) of[i] = 1.0 / static_cast<double>(i);
+  }
+};
+
 // The beginning of a word of kShortestWord bytes or more, its bytes in one
 // number: no byte of a word is 0, so that shorter beginnings differ too.
 std::uint32_t beginning_key(std::string_view word) {
@@ -117,6 +125,8 @@ void SimilarPhrases::measure(std::string_view folded) {
   if (candidates_.empty()) return;
   text_words_.clear();
   for (std::string_view word : words_of_text_) text_words_.push_back(measured_word(word));
+  most_of_as_many_ = SimilarityMeasure::most_distance(text_words_.size(), min_similarity_) + kSlack;
+  most_of_one_more_ = SimilarityMeasure::most_distance(text_words_.size() + 1, min_similarity_) + kSlack;
   for (std::uint32_t phrase : candidates_) {
     const int alike = similarity_to(phrase);
     if (alike >= min_similarity_) measured_.push_back({phrase, alike});
@@ -161,22 +171,34 @@ void SimilarPhrases::walk(std::span<const Posting> phrases, std::uint16_t needed
   }
 }
 
+// What putting word b for word a costs at least (as least_word_cost, by a
+// reciprocal where the longer word is short: off by far less than kSlack).
+double SimilarPhrases::least_cost(const MeasuredWord& a, const MeasuredWord& b) {
+  static const Reciprocals reciprocals;
+  if (SimilarityMeasure::same_word(a, b)) return 0;
+  const std::size_t longer = std::max(a.text.size(), b.text.size());
+  if (longer >= Reciprocals::kShort) return SimilarityMeasure::least_word_cost(a, b);
+  const std::size_t edits =
+      std::max({std::size_t{1}, longer - std::min(a.text.size(), b.text.size()), letters_apart(a, b)});
+  return static_cast<double>(edits) * reciprocals.of[longer];
+}
+
 // What each word costs at least, in the order of the words: the least
 // distance of a path of the table along its diagonal, or (a word more in
 // one text) along it but for one word left out; where the distance allows
 // no more words left out and put in, the only paths within it.
 bool SimilarPhrases::may_be_within(const MeasuredWord* words, std::size_t count) const {
   const std::size_t n = text_words_.size();
-  const double most = SimilarityMeasure::most_distance(std::max(n, count), min_similarity_) + kSlack;
   if (n == count) {
+    const double most = most_of_as_many_;
     if (most >= 2) return true;
     double least = 0;
-    for (std::size_t i = 0; i < n && least <= most; ++i) {
-      least += SimilarityMeasure::least_word_cost(text_words_[i], words[i]);
-    }
+    for (std::size_t i = 0; i < n && least <= most; ++i) least += least_cost(text_words_[i], words[i]);
     return least <= most;
   }
-  if ((n + 1 != count && count + 1 != n) || most >= 3) return true;
+  if (n + 1 != count && count + 1 != n) return true;
+  const double most = n > count ? most_of_as_many_ : most_of_one_more_;
+  if (most >= 3) return true;
   // The longer one's word g left out: its words before g against the
   // shorter's at the same places, those after g against the shorter's one
   // place before.
@@ -185,12 +207,12 @@ bool SimilarPhrases::may_be_within(const MeasuredWord* words, std::size_t count)
   const std::size_t m = std::min(n, count);
   after_.assign(m + 1, 0);
   for (std::size_t k = m; k-- > 0;) {
-    after_[k] = after_[k + 1] + SimilarityMeasure::least_word_cost(longer[k + 1], shorter[k]);
+    after_[k] = after_[k + 1] + least_cost(longer[k + 1], shorter[k]);
   }
   double before = 0;
-  for (std::size_t g = 0; g <= m; ++g) {
+  for (std::size_t g = 0; g <= m && 1 + before <= most; ++g) {
     if (1 + before + after_[g] <= most) return true;
-    if (g < m) before += SimilarityMeasure::least_word_cost(longer[g], shorter[g]);
+    if (g < m) before += least_cost(longer[g], shorter[g]);
   }
   return false;
 }

@@ -92,6 +92,7 @@ class SimilarPhrases {
   // Whether the text and the phrase of these words may be alike enough, by
   // what each word costs at least where few words may be left out.
   bool may_be_within(const MeasuredWord* words, std::size_t count) const;
+  static double least_cost(const MeasuredWord& a, const MeasuredWord& b);
   int similarity_to(std::uint32_t phrase);
 
   int min_similarity_;
@@ -124,6 +125,10 @@ class SimilarPhrases {
   std::vector<std::uint32_t> keys_;
   std::vector<std::span<const Posting>> shared_;  // of its beginnings not too common
   std::vector<std::uint32_t> candidates_;
+  // The most distance (with a slack) from a phrase of as many words as the
+  // text, or of one more, that may still be alike enough.
+  double most_of_as_many_ = 0;
+  double most_of_one_more_ = 0;
   mutable std::vector<double> after_;
   SimilarityMeasure measure_;
 };

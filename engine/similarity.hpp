@@ -132,8 +132,9 @@ int SimilarityMeasure::similarity(std::size_t n, std::size_t m, int below, Cost&
   const std::size_t words = std::max(n, m);
   // (The margin: only what plainly exceeds it is cut short.)
   const double most = most_distance(words, below);
-  if (n == m && most < 1) {
-    // No word may be left out: the table's diagonal alone, as it adds it up.
+  if (n == m && most < 2) {
+    // No word may be left out and another put in: the table's diagonal
+    // alone, as it adds it up (any other path costs 2 at least).
     double distance = 0;
     for (std::size_t i = 0; i < n && distance <= most; ++i) distance += cost(i, i, most - distance);
     return distance > most ? 0 : per_cent(distance, words);

@@ -224,12 +224,13 @@ class QueryIndex {
              std::vector<Match>& found) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
-    translation = offered_part(phrase, translation);
-    if (host::is_empty(translation)) return;
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
     const std::uint32_t hash = hash_text(scratch_);
     const Slot& slot = slot_of(scratch_, hash);
+    if (slot.first == kNone && !similar_.wanted()) return;
+    translation = offered_part(phrase, translation);
+    if (host::is_empty(translation)) return;
     const std::span<const SimilarPhrase> similar = similar_.similar_to(scratch_, hash);
     if (slot.first == kNone && similar.empty()) return;
     // Looked up only for a key that some query wants.

@@ -13,10 +13,13 @@
 //
 // What makes it cheap: the phrases of each beginning are kept by their
 // number of words, and only those whose word count the least similarity
-// allows are met; words are numbered, so that equal ones cost nothing to
-// compare; the measure stops as soon as a phrase cannot reach the least
-// similarity; and a translated text met again (a phrase of several
-// documents) gets the phrases found for it the first time.
+// allows are met; each phrase's words are measured once (their letters);
+// what each word costs at least (its length and letters against the other's)
+// rules out most phrases before the measure, where the least similarity
+// leaves only the table's diagonal, or it with one word left out; the
+// measure stops as soon as a phrase cannot reach the least similarity; and a
+// translated text met again (a phrase of several documents) gets the
+// phrases found for it the first time.
 #pragma once
 
 #include <cstdint>

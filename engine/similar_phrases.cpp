@@ -12,6 +12,18 @@ namespace {
 constexpr std::size_t kCommonBeginning = 256;
 constexpr std::size_t kBeginning = 4;
 constexpr std::size_t kShortestWord = 3;
+// What a sum of least costs, added in another order than the measure adds
+// them, may be off by.
+constexpr double kSlack = 1e-9;
+constexpr std::size_t kShortRun = 32;
+
+struct Reciprocals {
+  static constexpr std::size_t kShort = 64;
+  double of[kShort] = {};
+  Reciprocals() {
+    for (std::size_t i = 1; i < kShort; ++i) of[i] = 1.0 / static_cast<double>(i);
+  }
+};
 
 // The beginning of a word of kShortestWord bytes or more, its bytes in one
 // number: no byte of a word is 0, so that shorter beginnings differ too.
@@ -21,12 +33,15 @@ std::uint32_t beginning_key(std::string_view word) {
   return key;
 }
 
-std::size_t beginning_hash(std::uint32_t key) {
-  return static_cast<std::size_t>((std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 32);
-}
-
+// (An insertion sort where there are few, as most phrases have.)
 void sort_unique(std::vector<std::uint32_t>& keys) {
-  std::sort(keys.begin(), keys.end());
+  if (keys.size() > 16) std::sort(keys.begin(), keys.end());
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    const std::uint32_t key = keys[i];
+    std::size_t at = i;
+    for (; at > 0 && keys[at - 1] > key; --at) keys[at] = keys[at - 1];
+    keys[at] = key;
+  }
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
@@ -38,91 +53,40 @@ void SimilarPhrases::add(std::string_view folded) {
   folded_.append(folded);
 }
 
-// The words of each phrase by their numbers, the words measured once, and
-// each beginning with the phrases that have it.
+// Each phrase's words, measured once, and beginnings; the phrases by each
+// beginning.
 void SimilarPhrases::freeze() {
   frozen_ = true;
   const auto count = static_cast<std::uint32_t>(added_.size());
-  phrase_texts_.resize(count);
   phrase_words_at_.resize(count + 1);
+  std::vector<std::uint32_t> words(count), keys_at(count + 1);
+  std::vector<std::uint64_t> keys;
   marks_.assign(count, Mark{});
   open_ = count;
-  std::vector<std::vector<std::uint32_t>> keys(count);
   for (std::uint32_t phrase = 0; phrase < count; ++phrase) {
-    const std::string_view text = std::string_view(folded_).substr(added_[phrase].at, added_[phrase].size);
-    phrase_texts_[phrase] = text;
     phrase_words_at_[phrase] = static_cast<std::uint32_t>(phrase_words_.size());
-    folded_words(text, words_of_text_);
+    keys_at[phrase] = static_cast<std::uint32_t>(keys.size());
+    folded_words(std::string_view(folded_).substr(added_[phrase].at, added_[phrase].size), words_of_text_);
+    keys_.clear();
     for (std::string_view word : words_of_text_) {
-      phrase_words_.push_back(words_.insert(word).first);
-      if (word.size() >= kShortestWord) keys[phrase].push_back(beginning_key(word));
+      phrase_words_.push_back(measured_word(word));
+      if (word.size() >= kShortestWord) keys_.push_back(beginning_key(word));
     }
-    sort_unique(keys[phrase]);
+    sort_unique(keys_);
+    keys.insert(keys.end(), keys_.begin(), keys_.end());
+    words[phrase] = static_cast<std::uint32_t>(words_of_text_.size());
   }
   phrase_words_at_[count] = static_cast<std::uint32_t>(phrase_words_.size());
-  measured_words_.resize(words_.size());
-  for (std::uint32_t word = 0; word < words_.size(); ++word) {
-    measured_words_[word] = measured_word(words_.text(word));
-  }
-  index_beginnings(keys);
+  keys_at[count] = static_cast<std::uint32_t>(keys.size());
+  beginnings_.build(words, keys, keys_at);
 }
 
-// An open-addressed table of the beginnings, each with its run of postings,
-// filled in three passes: the phrases of each beginning counted, the runs
-// placed, and the postings written in the order of the phrases' word counts.
-void SimilarPhrases::index_beginnings(const std::vector<std::vector<std::uint32_t>>& keys) {
-  std::size_t total = 0, most_words = 0;
-  for (std::uint32_t phrase = 0; phrase < keys.size(); ++phrase) {
-    total += keys[phrase].size();
-    most_words = std::max<std::size_t>(most_words, phrase_words_at_[phrase + 1] - phrase_words_at_[phrase]);
-  }
-  std::size_t size = 16;
-  while (size < 2 * total) size *= 2;
-  beginnings_.assign(size, Beginning{});
-  const std::size_t mask = size - 1;
-  const auto slot = [&](std::uint32_t key) -> Beginning& {
-    std::size_t i = beginning_hash(key) & mask;
-    while (beginnings_[i].key != 0 && beginnings_[i].key != key) i = (i + 1) & mask;
-    beginnings_[i].key = key;
-    return beginnings_[i];
-  };
-  for (const std::vector<std::uint32_t>& phrase_keys : keys) {
-    for (std::uint32_t key : phrase_keys) ++slot(key).end;
-  }
-  std::uint32_t placed = 0;
-  for (Beginning& beginning : beginnings_) {
-    const std::uint32_t phrases = beginning.end;
-    beginning.begin = beginning.end = placed;
-    placed += phrases;
-  }
-  // The phrases by word count (a counting sort, which keeps their order).
-  std::vector<std::uint32_t> by_words(most_words + 2, 0);
-  const auto words_of = [&](std::uint32_t phrase) { return phrase_words_at_[phrase + 1] - phrase_words_at_[phrase]; };
-  for (std::uint32_t phrase = 0; phrase < keys.size(); ++phrase) ++by_words[words_of(phrase) + 1];
-  for (std::size_t i = 1; i < by_words.size(); ++i) by_words[i] += by_words[i - 1];
-  std::vector<std::uint32_t> order(keys.size());
-  for (std::uint32_t phrase = 0; phrase < keys.size(); ++phrase) order[by_words[words_of(phrase)]++] = phrase;
-  postings_.resize(placed);
-  for (std::uint32_t phrase : order) {
-    for (std::uint32_t key : keys[phrase]) postings_[slot(key).end++] = {words_of(phrase), phrase};
-  }
-}
-
-const SimilarPhrases::Beginning* SimilarPhrases::beginning(std::uint32_t key) const {
-  const std::size_t mask = beginnings_.size() - 1;
-  for (std::size_t i = beginning_hash(key) & mask;; i = (i + 1) & mask) {
-    const Beginning& beginning = beginnings_[i];
-    if (beginning.key == key) return &beginning;
-    if (beginning.key == 0) return nullptr;
-  }
-}
-
-std::span<const SimilarPhrase> SimilarPhrases::similar_to(std::string_view folded) {
+std::span<const SimilarPhrase> SimilarPhrases::similar_to(std::string_view folded, std::uint32_t hash) {
   reported_.clear();
   if (!wanted()) return {};
   if (!frozen_) freeze();
   if (open_ == 0) return {};
-  const auto [number, fresh] = met_.insert(folded);
+  const auto [number, fresh] = met_.insert(folded, hash);
   if (fresh) {
     const auto begin = static_cast<std::uint32_t>(measured_.size());
     measure(folded);
@@ -143,17 +107,26 @@ std::span<const SimilarPhrase> SimilarPhrases::similar_to(std::string_view folde
 void SimilarPhrases::measure(std::string_view folded) {
   text_ = folded;
   folded_words(folded, words_of_text_);
-  text_words_.clear();
-  text_word_numbers_.clear();
   keys_.clear();
   for (std::string_view word : words_of_text_) {
-    text_words_.push_back(measured_word(word));
-    text_word_numbers_.push_back(words_.find(word));
     if (word.size() >= kShortestWord) keys_.push_back(beginning_key(word));
   }
   sort_unique(keys_);
   if (keys_.empty()) return;
-  gather_candidates(words_of_text_.size());
+  // (Counted up to 65,535 shared, as a phrase of more words would be.)
+  const std::size_t needed = std::max<std::size_t>(1, std::min<std::size_t>((keys_.size() + 1) / 2, UINT16_MAX));
+  shared_.clear();
+  for (std::uint32_t key : keys_) {
+    const std::span<const Posting> phrases = beginnings_.find(key);
+    if (!phrases.empty() && phrases.size() <= kCommonBeginning) shared_.push_back(phrases);
+  }
+  if (shared_.size() < needed) return;
+  gather_candidates(words_of_text_.size(), needed);
+  if (candidates_.empty()) return;
+  text_words_.clear();
+  for (std::string_view word : words_of_text_) text_words_.push_back(measured_word(word));
+  most_of_as_many_ = SimilarityMeasure::most_distance(text_words_.size(), min_similarity_) + kSlack;
+  most_of_one_more_ = SimilarityMeasure::most_distance(text_words_.size() + 1, min_similarity_) + kSlack;
   for (std::uint32_t phrase : candidates_) {
     const int alike = similarity_to(phrase);
     if (alike >= min_similarity_) measured_.push_back({phrase, alike});
@@ -161,49 +134,98 @@ void SimilarPhrases::measure(std::string_view folded) {
 }
 
 // The phrases, each once, whose word count the least similarity allows and
-// that share the beginnings of half the text's words at least (one at
-// least), as phrases alike enough do.
-void SimilarPhrases::gather_candidates(std::size_t words) {
-  // (Counted up to 65,535 shared, as a phrase of more words would be.)
-  const std::size_t half = std::min<std::size_t>((keys_.size() + 1) / 2, UINT16_MAX);
-  const auto needed = static_cast<std::uint16_t>(std::max<std::size_t>(1, half));
+// that share needed of the text's beginnings (half of them, one at least),
+// as phrases alike enough do.
+void SimilarPhrases::gather_candidates(std::size_t words, std::size_t needed) {
   const auto least = static_cast<std::size_t>(std::max(min_similarity_, 0));
-  const std::size_t fewest = std::max<std::size_t>(1, (least * words + 99) / 100);
-  const std::size_t most = least == 0 ? SIZE_MAX : 100 * words / least;
+  fewest_ = std::max<std::size_t>(1, (least * words + 99) / 100);
+  most_ = least == 0 ? SIZE_MAX : 100 * words / least;
   if (++round_ == 0) {
     for (Mark& mark : marks_) mark.round = 0;
     round_ = 1;
   }
   candidates_.clear();
-  for (std::uint32_t key : keys_) {
-    const Beginning* found = beginning(key);
-    if (!found || found->end - found->begin > kCommonBeginning) continue;
-    const Posting* const begin = postings_.data() + found->begin;
-    const Posting* const end = postings_.data() + found->end;
-    const Posting* posting = std::partition_point(begin, end,
-                                                  [&](const Posting& p) { return p.words < fewest; });
-    for (; posting != end && posting->words <= most; ++posting) {
-      Mark& mark = marks_[posting->phrase];
-      if (mark.found >= kMostFound) continue;
-      if (mark.round != round_) {
-        mark.round = round_;
-        mark.shared = 0;
-      }
-      if (mark.shared < needed && ++mark.shared == needed) candidates_.push_back(posting->phrase);
+  for (std::span<const Posting> phrases : shared_) walk(phrases, static_cast<std::uint16_t>(needed));
+}
+
+// Counts the phrases met, those of the word counts allowed, and takes each
+// as a candidate when it has been met needed times. (The first allowed is
+// looked for from the start in a short run: a search would mostly guess
+// wrong where it goes.)
+void SimilarPhrases::walk(std::span<const Posting> phrases, std::uint16_t needed) {
+  const Posting* posting = phrases.data();
+  const Posting* const end = phrases.data() + phrases.size();
+  if (phrases.size() > kShortRun) {
+    posting = std::partition_point(posting, end, [&](const Posting& p) { return p.words < fewest_; });
+  } else {
+    while (posting != end && posting->words < fewest_) ++posting;
+  }
+  for (; posting != end && posting->words <= most_; ++posting) {
+    Mark& mark = marks_[posting->phrase];
+    if (mark.found >= kMostFound) continue;
+    if (mark.round != round_) {
+      mark.round = round_;
+      mark.shared = 0;
     }
+    if (mark.shared < needed && ++mark.shared == needed) candidates_.push_back(posting->phrase);
   }
 }
 
+// What putting word b for word a costs at least (as least_word_cost, by a
+// reciprocal where the longer word is short: off by far less than kSlack).
+double SimilarPhrases::least_cost(const MeasuredWord& a, const MeasuredWord& b) {
+  static const Reciprocals reciprocals;
+  if (SimilarityMeasure::same_word(a, b)) return 0;
+  const std::size_t longer = std::max(a.text.size(), b.text.size());
+  if (longer >= Reciprocals::kShort) return SimilarityMeasure::least_word_cost(a, b);
+  const std::size_t edits =
+      std::max({std::size_t{1}, longer - std::min(a.text.size(), b.text.size()), letters_apart(a, b)});
+  return static_cast<double>(edits) * reciprocals.of[longer];
+}
+
+// What each word costs at least, in the order of the words: the least
+// distance of a path of the table along its diagonal, or (a word more in
+// one text) along it but for one word left out; where the distance allows
+// no more words left out and put in, the only paths within it.
+bool SimilarPhrases::may_be_within(const MeasuredWord* words, std::size_t count) const {
+  const std::size_t n = text_words_.size();
+  if (n == count) {
+    const double most = most_of_as_many_;
+    if (most >= 2) return true;
+    double least = 0;
+    for (std::size_t i = 0; i < n && least <= most; ++i) least += least_cost(text_words_[i], words[i]);
+    return least <= most;
+  }
+  if (n + 1 != count && count + 1 != n) return true;
+  const double most = n > count ? most_of_as_many_ : most_of_one_more_;
+  if (most >= 3) return true;
+  // The longer one's word g left out: its words before g against the
+  // shorter's at the same places, those after g against the shorter's one
+  // place before.
+  const MeasuredWord* longer = n > count ? text_words_.data() : words;
+  const MeasuredWord* shorter = n > count ? words : text_words_.data();
+  const std::size_t m = std::min(n, count);
+  after_.assign(m + 1, 0);
+  for (std::size_t k = m; k-- > 0;) {
+    after_[k] = after_[k + 1] + least_cost(longer[k + 1], shorter[k]);
+  }
+  double before = 0;
+  for (std::size_t g = 0; g <= m && 1 + before <= most; ++g) {
+    if (1 + before + after_[g] <= most) return true;
+    if (g < m) before += least_cost(longer[g], shorter[g]);
+  }
+  return false;
+}
+
 int SimilarPhrases::similarity_to(std::uint32_t phrase) {
-  const std::uint32_t* words = phrase_words_.data() + phrase_words_at_[phrase];
+  const MeasuredWord* words = phrase_words_.data() + phrase_words_at_[phrase];
   const std::size_t count = phrase_words_at_[phrase + 1] - phrase_words_at_[phrase];
+  if (!may_be_within(words, count)) return 0;
   const int alike = measure_.similarity(
-      text_words_.size(), count, min_similarity_, [&](std::size_t i, std::size_t j, double most) {
-        if (text_word_numbers_[i] == words[j]) return 0.0;
-        return measure_.different_word_cost(text_words_[i], measured_words_[words[j]], most);
-      });
+      text_words_.size(), count, min_similarity_,
+      [&](std::size_t i, std::size_t j, double most) { return measure_.word_cost(text_words_[i], words[j], most); });
   // Equal folded texts are matched apart; only those of equal words can be.
-  return alike == 100 && phrase_texts_[phrase] == text_ ? 0 : alike;
+  return alike == 100 && folded_.compare(added_[phrase].at, added_[phrase].size, text_) == 0 ? 0 : alike;
 }
 
 }  // namespace tlumacz::engine

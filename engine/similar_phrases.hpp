@@ -13,10 +13,13 @@
 //
 // What makes it cheap: the phrases of each beginning are kept by their
 // number of words, and only those whose word count the least similarity
-// allows are met; words are numbered, so that equal ones cost nothing to
-// compare; the measure stops as soon as a phrase cannot reach the least
-// similarity; and a translated text met again (a phrase of several
-// documents) gets the phrases found for it the first time.
+// allows are met; each phrase's words are measured once (their letters);
+// what each word costs at least (its length and letters against the other's)
+// rules out most phrases before the measure, where the least similarity
+// leaves only the table's diagonal, or it with one word left out; the
+// measure stops as soon as a phrase cannot reach the least similarity; and a
+// translated text met again (a phrase of several documents) gets the
+// phrases found for it the first time.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/posting_index.hpp"
 #include "engine/similarity.hpp"
+#include "engine/text_hash.hpp"
 #include "engine/text_numbers.hpp"
 
 namespace tlumacz::engine {
@@ -48,12 +53,22 @@ class SimilarPhrases {
   // text.
   void add(std::string_view folded);
 
+  // Room for the texts that similar_to will be asked for (those of the
+  // language's files), met once each.
+  void expect_texts(std::size_t texts) {
+    if (wanted()) met_.reserve(texts);
+  }
+
   // Each phrase added whose similarity to the folded text is min_similarity
   // or more, except those whose folded text is the same, until a phrase has
   // been found kMostFound times: a phrase like very many others (numbered
   // ones, such as "Pozycja 03757") gets the first ones met, and costs no
   // more. Valid until the next call; no phrase may be added after the first.
-  std::span<const SimilarPhrase> similar_to(std::string_view folded);
+  // hash: hash_text(folded), where the caller has it already.
+  std::span<const SimilarPhrase> similar_to(std::string_view folded) {
+    return similar_to(folded, hash_text(folded));
+  }
+  std::span<const SimilarPhrase> similar_to(std::string_view folded, std::uint32_t hash);
 
   static constexpr std::uint32_t kMostFound = 32;
 
@@ -61,16 +76,6 @@ class SimilarPhrases {
   struct Added {
     std::uint32_t at;
     std::uint32_t size;
-  };
-  // A run of postings: the phrases of one beginning, by word count.
-  struct Beginning {
-    std::uint32_t key = 0;
-    std::uint32_t begin = 0;
-    std::uint32_t end = 0;  // begin == end: an empty slot
-  };
-  struct Posting {
-    std::uint32_t words;
-    std::uint32_t phrase;
   };
   struct Mark {
     std::uint32_t round = 0;
@@ -83,11 +88,14 @@ class SimilarPhrases {
   };
 
   void freeze();
-  void index_beginnings(const std::vector<std::vector<std::uint32_t>>& keys);
-  const Beginning* beginning(std::uint32_t key) const;
   // The phrases similar to a text not met before, appended to measured_.
   void measure(std::string_view folded);
-  void gather_candidates(std::size_t words);
+  void gather_candidates(std::size_t words, std::size_t needed);
+  void walk(std::span<const Posting> phrases, std::uint16_t needed);
+  // Whether the text and the phrase of these words may be alike enough, by
+  // what each word costs at least where few words may be left out.
+  bool may_be_within(const MeasuredWord* words, std::size_t count) const;
+  static double least_cost(const MeasuredWord& a, const MeasuredWord& b);
   int similarity_to(std::uint32_t phrase);
 
   int min_similarity_;
@@ -95,16 +103,11 @@ class SimilarPhrases {
   std::string folded_;
   std::vector<Added> added_;
 
-  // Filled by freeze: each phrase's text and words (numbers of words_, in
-  // one array, phrase_words_at_[p] to phrase_words_at_[p + 1]), the words,
-  // and the beginnings with their postings.
-  std::vector<std::string_view> phrase_texts_;
+  // Filled by freeze: each phrase's words (phrase_words_at_[p] to
+  // phrase_words_at_[p + 1]), and the phrases by each beginning.
   std::vector<std::uint32_t> phrase_words_at_;
-  std::vector<std::uint32_t> phrase_words_;
-  TextNumbers words_;
-  std::vector<MeasuredWord> measured_words_;
-  std::vector<Beginning> beginnings_;
-  std::vector<Posting> postings_;
+  std::vector<MeasuredWord> phrase_words_;
+  PostingIndex beginnings_;
   std::vector<Mark> marks_;
   std::uint32_t open_ = 0;  // phrases found fewer than kMostFound times
   std::uint32_t round_ = 0;
@@ -115,13 +118,21 @@ class SimilarPhrases {
   std::vector<SimilarPhrase> measured_;
   std::vector<SimilarPhrase> reported_;
 
-  // The text being measured.
+  // The text being measured: its least and most words that a phrase may
+  // have, its words and beginnings, and the phrases to measure.
   std::string_view text_;
+  std::size_t fewest_ = 0;
+  std::size_t most_ = 0;
   std::vector<std::string_view> words_of_text_;
   std::vector<MeasuredWord> text_words_;
-  std::vector<std::uint32_t> text_word_numbers_;
   std::vector<std::uint32_t> keys_;
+  std::vector<std::span<const Posting>> shared_;  // of its beginnings not too common
   std::vector<std::uint32_t> candidates_;
+  // The most distance (with a slack) from a phrase of as many words as the
+  // text, or of one more, that may still be alike enough.
+  double most_of_as_many_ = 0;
+  double most_of_one_more_ = 0;
+  mutable std::vector<double> after_;
   SimilarityMeasure measure_;
 };
 

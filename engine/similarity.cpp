@@ -4,17 +4,25 @@
 // time for longer ones.
 #include "engine/similarity.hpp"
 
-#include <bit>
 #include <cmath>
 #include <string>
 
 namespace tlumacz::engine {
 namespace {
 
-bool is_word_byte(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-}
+// Which bytes are of words, by a table: looked up for every byte of every
+// text measured.
+struct WordBytes {
+  bool of[256] = {};
+  constexpr WordBytes() {
+    for (int b = 0; b < 256; ++b) {
+      of[b] = b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    }
+  }
+};
+constexpr WordBytes kWordBytes;
+
+bool is_word_byte(char c) { return kWordBytes.of[static_cast<unsigned char>(c)]; }
 
 constexpr std::size_t kMachineWord = 64;
 
@@ -34,12 +42,6 @@ std::size_t table_distance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-// How many letters one word has that the other lacks, at least: each needs
-// an edit of its own.
-std::size_t letters_apart(std::uint64_t a, std::uint64_t b) {
-  return static_cast<std::size_t>(std::max(std::popcount(a & ~b), std::popcount(b & ~a)));
-}
-
 }  // namespace
 
 std::vector<std::string_view> folded_words(std::string_view folded) {
@@ -57,12 +59,6 @@ void folded_words(std::string_view folded, std::vector<std::string_view>& words)
     while (i < folded.size() && is_word_byte(folded[i])) ++i;
     if (i > start) words.push_back(folded.substr(start, i - start));
   }
-}
-
-MeasuredWord measured_word(std::string_view text) {
-  MeasuredWord word{text, 0};
-  for (char c : text) word.letters |= std::uint64_t{1} << (static_cast<unsigned char>(c) % 64);
-  return word;
 }
 
 int similarity(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b,
@@ -85,7 +81,7 @@ double SimilarityMeasure::different_word_cost(const MeasuredWord& a, const Measu
   const double within = most * static_cast<double>(longer) + 1e-9;
   if (within < static_cast<double>(longer)) {
     const auto edits = static_cast<std::size_t>(std::floor(within));
-    if (longer - shorter > edits || letters_apart(a.letters, b.letters) > edits) return kTooFar;
+    if (longer - shorter > edits || letters_apart(a, b) > edits) return kTooFar;
   }
   return static_cast<double>(character_distance(a.text, b.text)) / static_cast<double>(longer);
 }

@@ -47,7 +47,26 @@ struct MeasuredWord {
   std::string_view text;
   std::uint64_t letters = 0;
 };
-MeasuredWord measured_word(std::string_view text);
+inline MeasuredWord measured_word(std::string_view text) {
+  MeasuredWord word{text, 0};
+  for (char c : text) word.letters |= std::uint64_t{1} << (static_cast<unsigned char>(c) % 64);
+  return word;
+}
+
+// The bits set (as std::popcount, which a build for any x86 calls out of
+// line for).
+inline std::size_t bits_set(std::uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ull;
+  x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
+}
+
+// How many letters one word has that the other lacks, at least: each needs
+// an edit of its own.
+inline std::size_t letters_apart(const MeasuredWord& a, const MeasuredWord& b) {
+  return std::max(bits_set(a.letters & ~b.letters), bits_set(b.letters & ~a.letters));
+}
 
 // Whether texts of n and m words may be below per cent alike or more: each
 // word that one has more costs 1 at least.
@@ -64,7 +83,25 @@ class SimilarityMeasure {
   // What putting word b for word a costs (0 when they are equal); kTooFar
   // when that is certainly more than most.
   double word_cost(const MeasuredWord& a, const MeasuredWord& b, double most) {
-    return a.text == b.text ? 0 : different_word_cost(a, b, most);
+    return same_word(a, b) ? 0 : different_word_cost(a, b, most);
+  }
+  static bool same_word(const MeasuredWord& a, const MeasuredWord& b) {
+    return a.letters == b.letters && a.text == b.text;
+  }
+  // What putting word b for word a costs at least, cheaply: nothing when
+  // they are equal, else an edit for each character that one has more and
+  // each letter that one has and the other lacks, one at least.
+  static double least_word_cost(const MeasuredWord& a, const MeasuredWord& b) {
+    if (same_word(a, b)) return 0;
+    const std::size_t longer = std::max(a.text.size(), b.text.size());
+    const std::size_t edits =
+        std::max({std::size_t{1}, longer - std::min(a.text.size(), b.text.size()), letters_apart(a, b)});
+    return static_cast<double>(edits) / static_cast<double>(longer);
+  }
+  // The most distance of texts of so many words (the longer's) that may give
+  // below per cent, as the measure rounds, with a margin.
+  static double most_distance(std::size_t words, int below) {
+    return static_cast<double>(words) * (100.0 - below + 1e-9) / 100.0 + 1e-7;
   }
   // The same for words known to differ.
   double different_word_cost(const MeasuredWord& a, const MeasuredWord& b, double most);
@@ -93,11 +130,11 @@ template <typename Cost>
 int SimilarityMeasure::similarity(std::size_t n, std::size_t m, int below, Cost&& cost) {
   if (n == 0 || m == 0 || !word_counts_allow(n, m, below)) return 0;
   const std::size_t words = std::max(n, m);
-  // The most distance that may give below per cent (as per_cent rounds), with
-  // a margin, so that only what plainly exceeds it is cut short.
-  const double most = static_cast<double>(words) * (100.0 - below + 1e-9) / 100.0 + 1e-7;
-  if (n == m && most < 1) {
-    // No word may be left out: the table's diagonal alone, as it adds it up.
+  // (The margin: only what plainly exceeds it is cut short.)
+  const double most = most_distance(words, below);
+  if (n == m && most < 2) {
+    // No word may be left out and another put in: the table's diagonal
+    // alone, as it adds it up (any other path costs 2 at least).
     double distance = 0;
     for (std::size_t i = 0; i < n && distance <= most; ++i) distance += cost(i, i, most - distance);
     return distance > most ? 0 : per_cent(distance, words);

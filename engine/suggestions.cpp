@@ -99,9 +99,11 @@ class QueryIndex {
  public:
   QueryIndex(const host::IniFile* language_file, const host::IniFile* defaults, int min_similarity)
       : language_file_(language_file), defaults_(defaults), similar_(min_similarity) {
+    std::size_t keys = 0;
     for (const host::IniFile* file : {language_file, defaults}) {
-      if (file) add_names(*file);
+      if (file) keys += add_names(*file);
     }
+    similar_.expect_texts(keys);
   }
 
   // The number of the document among the files' documents; kNone when none
@@ -176,12 +178,16 @@ class QueryIndex {
     return sorted;
   }
 
-  void add_names(const host::IniFile& file) {
+  // The names of the file's documents; how many keys they hold.
+  std::size_t add_names(const host::IniFile& file) {
+    std::size_t keys = 0;
     for (const std::string& section : file.sections()) {
       if (!namesDocument(section)) continue;
+      keys += file.size(section);
       const auto number = static_cast<std::uint32_t>(names_.size());
       if (numbers_.try_emplace(section, number).second) names_.push_back(section);
     }
+    return keys;
   }
 
   // Hashes the folded stems. Queries are put in front of their chains from
@@ -224,12 +230,14 @@ class QueryIndex {
              std::vector<Match>& found) {
     const SplitPhrase phrase = split_phrase(key);
     if (phrase.stem.empty()) return;
-    translation = offered_part(phrase, translation);
-    if (host::is_empty(translation)) return;
     scratch_.clear();
     host::append_fold_for_search(scratch_, phrase.stem);
-    const Slot& slot = slot_of(scratch_, hash_text(scratch_));
-    const std::span<const SimilarPhrase> similar = similar_.similar_to(scratch_);
+    const std::uint32_t hash = hash_text(scratch_);
+    const Slot& slot = slot_of(scratch_, hash);
+    if (slot.first == kNone && !similar_.wanted()) return;
+    translation = offered_part(phrase, translation);
+    if (host::is_empty(translation)) return;
+    const std::span<const SimilarPhrase> similar = similar_.similar_to(scratch_, hash);
     if (slot.first == kNone && similar.empty()) return;
     // Looked up only for a key that some query wants.
     if (source.before && !host::is_empty(source.before->get(source.name, key))) return;

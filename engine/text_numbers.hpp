@@ -22,6 +22,14 @@ class TextNumbers {
     return std::string_view(bytes_).substr(texts_[number].at, texts_[number].size);
   }
 
+  // Room for so many texts, so that inserting them does not grow the table.
+  void reserve(std::size_t texts) {
+    std::size_t size = slots_.empty() ? 16 : slots_.size();
+    while (size < 2 * texts) size *= 2;
+    if (size > slots_.size()) rehash(size);
+    texts_.reserve(texts);
+  }
+
   // The number of the text; kNone when it has none.
   std::uint32_t find(std::string_view text) const {
     if (slots_.empty()) return kNone;
@@ -30,9 +38,10 @@ class TextNumbers {
 
   // The number of the text, the next one if it had none; second is whether
   // it is new. Views from text() do not outlive the next insert.
-  std::pair<std::uint32_t, bool> insert(std::string_view text) {
+  std::pair<std::uint32_t, bool> insert(std::string_view text) { return insert(text, hash_text(text)); }
+  // The same, given hash_text(text).
+  std::pair<std::uint32_t, bool> insert(std::string_view text, std::uint32_t hash) {
     if (2 * (texts_.size() + 1) > slots_.size()) grow();
-    const std::uint32_t hash = hash_text(text);
     Slot& slot = slots_[slot_of(text, hash)];
     if (slot.number != kNone) return {slot.number, false};
     slot = {hash, size()};
@@ -60,8 +69,9 @@ class TextNumbers {
     }
   }
 
-  void grow() {
-    std::vector<Slot> old(slots_.empty() ? 16 : 2 * slots_.size());
+  void grow() { rehash(slots_.empty() ? 16 : 2 * slots_.size()); }
+  void rehash(std::size_t size) {
+    std::vector<Slot> old(size);
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
+#include <random>
+#include <set>
 
 #include "engine/documents.hpp"
 #include "engine/similar_phrases.hpp"
@@ -236,6 +239,79 @@ TEST(SimilarPhrasesTest, ATextMetAgainFindsTheSameUntilAPhraseIsFoundItsMost) {
   }
   EXPECT_TRUE(found("kwota brutto").empty());
   EXPECT_EQ(found("kwota netto razy"), (std::vector<std::pair<std::uint32_t, int>>{{3, 86}}));  // "razy" for "razem": 2/5 over 3 words
+}
+
+// What the index finds is what measuring every phrase finds among those that
+// share the beginnings (four bytes of a word of three or more) of half the
+// text's words, those not shared by more than 256 phrases: texts of one to
+// a dozen words of few letters (so that beginnings and near words abound),
+// each the same as a phrase but for a word changed (or a letter of it), left
+// out or put in.
+TEST(SimilarPhrasesTest, FindsWhatMeasuringEveryPhraseFinds) {
+  std::mt19937 random(7);
+  const auto word = [&] {
+    std::string made(1 + random() % 8, 'a');
+    for (char& c : made) c = static_cast<char>('a' + random() % 4);
+    return made;
+  };
+  const auto words = [&](std::size_t count) {
+    std::vector<std::string> made(count);
+    for (std::string& w : made) w = word();
+    return made;
+  };
+  const auto join = [](const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : " ") + part;
+    return text;
+  };
+  const auto beginnings = [](std::string_view text) {
+    std::set<std::string> found;
+    for (std::string_view w : folded_words(text)) {
+      if (w.size() >= 3) found.emplace(w.substr(0, 4));
+    }
+    return found;
+  };
+  std::vector<std::vector<std::string>> phrases;
+  std::vector<std::string> joined;
+  std::vector<std::set<std::string>> phrase_beginnings;
+  std::map<std::string, int> phrases_of;
+  for (int i = 0; i < 400; ++i) {
+    phrases.push_back(words(1 + random() % 12));
+    joined.push_back(join(phrases.back()));
+    phrase_beginnings.push_back(beginnings(joined.back()));
+    for (const std::string& b : phrase_beginnings.back()) ++phrases_of[b];
+  }
+  std::size_t similar_found = 0;
+  for (int least : {40, 75, 90}) {
+    for (int t = 0; t < 150; ++t) {
+      std::vector<std::string> text = phrases[random() % phrases.size()];
+      const std::size_t at = random() % text.size();
+      switch (random() % 4) {
+        case 0: text[at] = word(); break;
+        case 1: text[at].back() = text[at].back() == 'a' ? 'b' : 'a'; break;
+        case 2: if (text.size() > 1) text.erase(text.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        default: text.insert(text.begin() + static_cast<std::ptrdiff_t>(at), word()); break;
+      }
+      const std::string folded = join(text);
+      const std::set<std::string> of_text = beginnings(folded);
+      const std::size_t needed = std::max<std::size_t>(1, (of_text.size() + 1) / 2);
+      std::vector<std::pair<std::uint32_t, int>> expected, found;
+      for (std::uint32_t p = 0; p < phrases.size(); ++p) {
+        std::size_t shared = 0;
+        for (const std::string& b : phrase_beginnings[p]) shared += of_text.contains(b) && phrases_of[b] <= 256;
+        if (joined[p] == folded || of_text.empty() || shared < needed) continue;
+        const int alike = similarity(folded_words(folded), folded_words(joined[p]), least);
+        if (alike >= least) expected.emplace_back(p, alike);
+      }
+      similar_found += expected.size();
+      SimilarPhrases similar(least);
+      for (const std::string& phrase : joined) similar.add(phrase);
+      for (const SimilarPhrase& phrase : similar.similar_to(folded)) found.emplace_back(phrase.phrase, phrase.similarity);
+      std::sort(found.begin(), found.end());
+      EXPECT_EQ(found, expected) << folded << " from " << least;
+    }
+  }
+  EXPECT_GT(similar_found, 300u);
 }
 
 class TranslationMemoryTest : public testing::StoreTest {

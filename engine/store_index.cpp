@@ -15,6 +15,19 @@ void write_index(const std::string& bytes, const host::FileStamp& stamp) {
   if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(stamp), bytes);
 }
 
+class StoreFileParts : public host::CacheFile {
+ public:
+  StoreFileParts(std::string_view path, std::uint64_t size) : path_(path), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    return host::file_system().read_range(path_, offset, size, out) && out.size() == size;
+  }
+
+ private:
+  std::string path_;
+  std::uint64_t size_;
+};
+
 // The seal of the index: its header, read whole.
 bool is_sealed(const host::IniIndex& index, const host::FileStamp& stamp) {
   const std::unique_ptr<host::CacheFile> seal = host::user_cache().read(host::IniIndex::seal_name(stamp));
@@ -66,16 +79,16 @@ void index_loaded_file(const host::IniFile& file, const host::FileStamp& loaded)
       !now.same_file_as(loaded) || !host::user_cache().writable()) {
     return;
   }
-  write_index(host::IniIndex::build(file, loaded), loaded);
+  write_index(host::IniIndex::build(file.loaded_bytes(), loaded), loaded);
 }
 
-void index_saved_file(std::string_view path, const host::IniFile& saved, std::string_view bytes) {
+void index_saved_file(std::string_view path, std::string_view bytes) {
   host::FileStamp stamp;
   if (bytes.size() < kIndexFrom || !host::user_cache().writable() ||
       !host::file_system().stamp_file(path, stamp) || stamp.size != bytes.size()) {
     return;
   }
-  const std::string index = host::IniIndex::build_saved(saved, stamp, bytes);
+  const std::string index = host::IniIndex::build(bytes, stamp);
   write_index(index, stamp);
   // Sealed here, off the path of the next printout, when the wait is short.
   if (!index.empty() && wait_until_settled(stamp)) {
@@ -83,14 +96,38 @@ void index_saved_file(std::string_view path, const host::IniFile& saved, std::st
   }
 }
 
+std::unique_ptr<host::CacheFile> store_file_parts(std::string_view path, const host::FileStamp& stamp) {
+  return std::make_unique<StoreFileParts>(path, stamp.size);
+}
+
 std::unique_ptr<host::IniIndex> open_trusted_index(std::string_view path, const host::FileStamp& stamp) {
   auto index = std::make_unique<host::IniIndex>();
-  if (!index->open(host::user_cache().read(host::IniIndex::cache_name(stamp)), stamp)) return nullptr;
+  if (!index->open(host::user_cache().read(host::IniIndex::cache_name(stamp)), store_file_parts(path, stamp),
+                   stamp)) {
+    return nullptr;
+  }
   if (index->stamp_vouches() || is_sealed(*index, stamp) ||
       has_indexed_bytes(path, index->content_hash(), index->seal(), stamp)) {
     return index;
   }
   return nullptr;
+}
+
+std::unique_ptr<host::IniIndex> index_unindexed_file(std::string_view path, const host::FileStamp& stamp) {
+  host::FileSystem& fs = host::file_system();
+  if (!host::user_cache().writable()) return nullptr;
+  std::string bytes;
+  host::FileStamp after;
+  if (!fs.read_file(path, bytes) || !fs.stamp_file(path, after) || !after.same_file_as(stamp)) return nullptr;
+  std::string index_bytes = host::IniIndex::build(bytes, stamp);
+  if (index_bytes.empty()) return nullptr;
+  write_index(index_bytes, stamp);
+  auto index = std::make_unique<host::IniIndex>();
+  if (!index->open(std::make_unique<host::MemoryCacheFile>(std::move(index_bytes)),
+                   std::make_unique<host::MemoryCacheFile>(std::move(bytes)), stamp)) {
+    return nullptr;
+  }
+  return index;
 }
 
 }  // namespace tlumacz::engine

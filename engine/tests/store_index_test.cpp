@@ -1,6 +1,7 @@
 // Lookups in a large store file through its index in the user's cache: made
-// by the process that loads the file, used by later ones without loading it,
-// and never when the file has changed since or the index is damaged.
+// by the process that first meets the file, used by later ones without
+// loading it (they read only the lines that their lookups find), and never
+// when the file has changed since or the index is damaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,7 +158,8 @@ TEST_F(StoreIndexTest, AnIndexOfAFileChangedLatelyIsCheckedThenSealed) {
   ASSERT_EQ(cache_files().size(), 2u) << "sealed";
   CountingFileSystem fs;
   EXPECT_EQ(translate_anew("Pozycja numer 3"), "Line 3");
-  EXPECT_EQ(fs.reads + fs.range_reads, 0);
+  EXPECT_EQ(fs.reads, 0);
+  EXPECT_LT(fs.range_bytes, 1024u) << "only the line found is read";
 }
 
 // The process that saves a large file writes its index at once, which the
@@ -174,7 +176,7 @@ TEST_F(StoreIndexTest, ASaveWritesTheIndexOfTheSavedFile) {
   EXPECT_EQ(translate_anew("Pozycja numer 17"), "Line 17");
   EXPECT_EQ(fs.reads, 0);
   if (sealed) {
-    EXPECT_EQ(fs.range_reads, 0);
+    EXPECT_LT(fs.range_bytes, 1024u) << "only the lines found are read";
   }
 }
 

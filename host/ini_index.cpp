@@ -62,9 +62,12 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a88
 // entry's tag.
 std::uint64_t key_hash(std::string_view key) { return hash_bytes(key, 0x452821e638d01377ULL); }
 
-// Of a line of the store file, without its line feed.
-std::uint32_t line_check(std::string_view line) {
-  return static_cast<std::uint32_t>(hash_bytes(line, 0xbe5466cf34e90c6cULL));
+// Of a key line of the store file, without its line feed, as reader read
+// it, whose key has the hash key_hash: a plain key begins the line, so the
+// hash of the key goes on over the rest.
+std::uint32_t line_check(std::string_view line, const IniLineReader& reader, std::uint64_t key_hash) {
+  return static_cast<std::uint32_t>(
+      hash_bytes(reader.key_decoded() ? line : line.substr(reader.key().size()), key_hash));
 }
 
 // Adds the 32-byte blocks of bytes to four lanes, which a multiplication
@@ -108,8 +111,9 @@ constexpr std::size_t kSectionWords = 4;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::size_t kFirstRead = 256;
 
-std::uint32_t bucket_in(std::uint32_t first, std::uint32_t count, std::uint64_t hash) {
-  return first + static_cast<std::uint32_t>(((hash >> 32) * count) >> 32);
+// high: the high half of the key's hash.
+std::uint32_t bucket_in(std::uint32_t first, std::uint32_t count, std::uint32_t high) {
+  return first + static_cast<std::uint32_t>((std::uint64_t{high} * count) >> 32);
 }
 
 // The line that begins at offset, without its line feed.
@@ -128,9 +132,7 @@ class Builder {
 
  private:
   struct KeyLine {
-    std::uint32_t section;
-    std::uint64_t hash;
-    std::uint32_t offset, check;
+    std::uint32_t section, high, tag, offset, check;
   };
   void read_lines();
   std::uint32_t section_number(std::string_view name);
@@ -177,8 +179,9 @@ void Builder::read_lines() {
         break;
       case IniLineReader::Kind::key:
         if (section != 0) {
-          keys_.push_back({section - 1, key_hash(reader_.key()), static_cast<std::uint32_t>(next - begin),
-                           line_check(line)});
+          const std::uint64_t hash = key_hash(reader_.key());
+          keys_.push_back({section - 1, static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash),
+                           static_cast<std::uint32_t>(next - begin), line_check(line, reader_, hash)});
         }
         break;
       default: break;
@@ -209,7 +212,7 @@ std::vector<Entry> Builder::spread() {
   }
   std::vector<std::uint32_t> starts(buckets + 1, 0);
   auto bucket_of = [&](const KeyLine& key) {
-    return bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.hash);
+    return bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.high);
   };
   for (const KeyLine& key : keys_) ++starts[bucket_of(key) + 1];
   for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) starts[bucket + 1] += starts[bucket];
@@ -217,7 +220,7 @@ std::vector<Entry> Builder::spread() {
   {
     std::vector<std::uint32_t> filled(starts.begin(), starts.end() - 1);
     for (const KeyLine& key : keys_) {
-      entries[filled[bucket_of(key)]++] = {static_cast<std::uint32_t>(key.hash), key.offset, key.check};
+      entries[filled[bucket_of(key)]++] = {key.tag, key.offset, key.check};
     }
   }
   keys_ = {};
@@ -472,7 +475,7 @@ bool IniIndex::table_bytes(std::uint64_t offset, std::size_t size, std::string& 
   return true;
 }
 
-bool IniIndex::store_line(std::uint32_t offset, std::uint32_t check, std::string& line) const {
+bool IniIndex::store_line(std::uint32_t offset, std::string& line) const {
   if (offset >= indexed_bytes_) return false;
   const std::uint64_t left = indexed_bytes_ - offset;
   for (std::uint64_t size = std::min<std::uint64_t>(kFirstRead, left);; size = std::min(size * 16, left)) {
@@ -480,7 +483,7 @@ bool IniIndex::store_line(std::uint32_t offset, std::uint32_t check, std::string
     const std::size_t line_feed = line.find('\n');
     if (line_feed != std::string::npos || size == left) {
       if (line_feed != std::string::npos) line.resize(line_feed);
-      return line_check(line) == check;
+      return true;
     }
   }
 }
@@ -492,7 +495,7 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
   const auto known = sections_.find(section);
   if (known == sections_.end() || known->second.count == 0) return Found::none;
   const std::uint64_t h = key_hash(key);
-  const std::uint32_t bucket = bucket_in(known->second.first, known->second.count, h);
+  const std::uint32_t bucket = bucket_in(known->second.first, known->second.count, static_cast<std::uint32_t>(h >> 32));
   std::string bytes;
   if (!table_bytes(std::uint64_t{bucket} * 4, 8, bytes)) return Found::damaged;
   const auto begin = read_at<std::uint32_t>(bytes, 0), end = read_at<std::uint32_t>(bytes, 4);
@@ -511,10 +514,9 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
       value = read->second.value;
       return Found::value;
     }
-    if (!store_line(entry.offset, entry.check, line) || reader.read(line) != IniLineReader::Kind::key) {
-      return Found::damaged;
-    }
+    if (!store_line(entry.offset, line) || reader.read(line) != IniLineReader::Kind::key) return Found::damaged;
     const bool same = reader.key() == key;
+    if (line_check(line, reader, same ? h : key_hash(reader.key())) != entry.check) return Found::damaged;
     const ReadLine& read =
         values_.emplace(entry.offset, ReadLine{std::string(reader.key()), std::string(reader.value())}).first->second;
     if (!same) continue;

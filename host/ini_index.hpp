@@ -121,8 +121,8 @@ class IniIndex {
   // The page of the table, read and checked on first use; null when damaged.
   const std::string* table_page(std::uint64_t page) const;
   // The line of the store file at offset (without its line feed), when it
-  // can be read and has the checksum.
-  bool store_line(std::uint32_t offset, std::uint32_t check, std::string& line) const;
+  // can be read.
+  bool store_line(std::uint32_t offset, std::string& line) const;
 
   std::unique_ptr<CacheFile> file_;
   std::unique_ptr<CacheFile> store_;

@@ -91,7 +91,6 @@ class IniLineReader {
   }
 
   bool read_key_line(std::string_view line) {
-    std::string_view value_field;
     if (const auto after = read_quoted(line, key_buffer_); after) {
       const std::string_view rest = skip_blanks(*after);
       if (!rest.empty() && rest.front() == '=') {

@@ -36,24 +36,36 @@ bool is_sealed(const host::IniIndex& index, const host::FileStamp& stamp) {
          bytes == index.seal();
 }
 
+// Gives visit the bytes of the file at path a part at a time, while they
+// are the file of stamp; false when they could not all be read or the file
+// changed meanwhile.
+template <class Visit>
+bool read_in_parts(std::string_view path, const host::FileStamp& stamp, Visit&& visit) {
+  constexpr std::uint64_t kPart = 1 << 20;
+  host::FileSystem& fs = host::file_system();
+  std::string part;
+  for (std::uint64_t at = 0; at < stamp.size; at += kPart) {
+    if (!fs.read_range(path, at, kPart, part) || part.size() != std::min(kPart, stamp.size - at)) return false;
+    visit(std::string_view(part));
+  }
+  host::FileStamp after;
+  return fs.stamp_file(path, after) && after.same_file_as(stamp);
+}
+
 // True when the file at path has the indexed bytes (whose hash is
 // content_hash) and still the stamp after they were read; a stamp settled
 // by then is sealed.
 bool has_indexed_bytes(std::string_view path, std::uint64_t content_hash, const std::string& seal,
                        const host::FileStamp& stamp) {
-  constexpr std::uint64_t kPart = 1 << 20;
-  host::FileSystem& fs = host::file_system();
   host::IniIndex::ContentHash hash;
-  std::string part;
-  for (std::uint64_t at = 0; at < stamp.size; at += kPart) {
-    if (!fs.read_range(path, at, kPart, part) || part.size() != std::min(kPart, stamp.size - at)) return false;
-    hash.add(part);
-  }
-  host::FileStamp after;
-  if (hash.value() != content_hash || !fs.stamp_file(path, after) || !after.same_file_as(stamp)) {
+  if (!read_in_parts(path, stamp, [&](std::string_view part) { hash.add(part); }) ||
+      hash.value() != content_hash) {
     return false;
   }
-  if (after.settled) (void)host::user_cache().write(host::IniIndex::seal_name(stamp), seal);
+  host::FileStamp after;
+  if (host::file_system().stamp_file(path, after) && after.same_file_as(stamp) && after.settled) {
+    (void)host::user_cache().write(host::IniIndex::seal_name(stamp), seal);
+  }
   return true;
 }
 
@@ -114,17 +126,15 @@ std::unique_ptr<host::IniIndex> open_trusted_index(std::string_view path, const 
 }
 
 std::unique_ptr<host::IniIndex> index_unindexed_file(std::string_view path, const host::FileStamp& stamp) {
-  host::FileSystem& fs = host::file_system();
   if (!host::user_cache().writable()) return nullptr;
-  std::string bytes;
-  host::FileStamp after;
-  if (!fs.read_file(path, bytes) || !fs.stamp_file(path, after) || !after.same_file_as(stamp)) return nullptr;
-  std::string index_bytes = host::IniIndex::build(bytes, stamp);
+  host::IniIndexMaker maker(stamp.size);
+  if (!read_in_parts(path, stamp, [&](std::string_view part) { maker.add(part); })) return nullptr;
+  std::string index_bytes = maker.finish(stamp);
   if (index_bytes.empty()) return nullptr;
   write_index(index_bytes, stamp);
   auto index = std::make_unique<host::IniIndex>();
-  if (!index->open(std::make_unique<host::MemoryCacheFile>(std::move(index_bytes)),
-                   std::make_unique<host::MemoryCacheFile>(std::move(bytes)), stamp)) {
+  if (!index->open(std::make_unique<host::MemoryCacheFile>(std::move(index_bytes)), store_file_parts(path, stamp),
+                   stamp)) {
     return nullptr;
   }
   return index;

@@ -39,10 +39,11 @@ std::unique_ptr<host::CacheFile> store_file_parts(std::string_view path, const h
 std::unique_ptr<host::IniIndex> open_trusted_index(std::string_view path, const host::FileStamp& stamp);
 
 // For a file of stamp (at path) that has no index to trust, when the cache
-// can be written: reads the file, writes its index and returns that index
-// over the bytes read, which answers as the file's object would, without
-// loading the object. Null when the cache cannot be written, or the file
-// cannot be read or changed while it was read.
+// can be written: reads the file a part at a time, writes its index and
+// returns that index, which answers as the file's object would, without
+// loading the object (so the file is never held whole). Null when the cache
+// cannot be written, or the file cannot be read or changed while it was
+// read.
 std::unique_ptr<host::IniIndex> index_unindexed_file(std::string_view path, const host::FileStamp& stamp);
 
 }  // namespace tlumacz::engine

@@ -116,44 +116,13 @@ std::uint32_t bucket_in(std::uint32_t first, std::uint32_t count, std::uint32_t 
   return first + static_cast<std::uint32_t>((std::uint64_t{high} * count) >> 32);
 }
 
-// The line that begins at offset, without its line feed.
-std::string_view line_at(std::string_view bytes, std::size_t offset) {
-  const std::string_view rest = bytes.substr(offset);
-  return rest.substr(0, rest.find('\n'));
+}  // namespace
+
+IniIndexMaker::IniIndexMaker(std::uint64_t expected_bytes) {
+  keys_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_bytes, 0x7FFFFFFF) / 48 + 16));
 }
 
-// Makes an index: one pass over the file's lines puts each key line's tag,
-// offset and checksum in a list; the list is then spread over the buckets.
-class Builder {
- public:
-  explicit Builder(std::string_view bytes) : bytes_(bytes) {}
-
-  std::string build(const FileStamp& stamp);
-
- private:
-  struct KeyLine {
-    std::uint32_t section, high, tag, offset, check;
-  };
-  void read_lines();
-  std::uint32_t section_number(std::string_view name);
-  // The keys in bucket order, each bucket's in the order of their lines,
-  // with only the last line of a key that comes again; directory_ gets where
-  // each bucket begins.
-  std::vector<Entry> spread();
-  bool same_key(const Entry& a, const Entry& b);
-  std::string section_table() const;
-
-  std::string_view bytes_;
-  std::vector<std::string> names_;
-  TextMap<std::uint32_t> numbers_;
-  std::vector<KeyLine> keys_;
-  std::uint32_t last_section_ = 0;  // + 1; 0 for none
-  std::vector<std::uint32_t> first_bucket_, bucket_count_;
-  std::vector<std::uint32_t> directory_;
-  IniLineReader reader_{false}, other_{false};
-};
-
-std::uint32_t Builder::section_number(std::string_view name) {
+std::uint32_t IniIndexMaker::section_number(std::string_view name) {
   const auto known = numbers_.find(name);
   if (known != numbers_.end()) return known->second;
   const auto number = static_cast<std::uint32_t>(names_.size());
@@ -162,44 +131,81 @@ std::uint32_t Builder::section_number(std::string_view name) {
   return number;
 }
 
-void Builder::read_lines() {
-  keys_.reserve(bytes_.size() / 48 + 16);
-  const std::size_t from = bytes_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-  const char* const begin = bytes_.data();
-  const char* const end = begin + bytes_.size();
-  std::uint32_t section = 0;  // + 1; 0 before the first section line
-  for (const char* next = begin + from; next < end;) {
-    const auto left = static_cast<std::size_t>(end - next);
-    const auto* line_feed = static_cast<const char*>(std::memchr(next, '\n', left));
-    const std::string_view line(next, line_feed ? static_cast<std::size_t>(line_feed - next) : left);
-    switch (reader_.read(line)) {
-      case IniLineReader::Kind::section:
-        section = section_number(reader_.section()) + 1;
-        last_section_ = section;
-        break;
-      case IniLineReader::Kind::key:
-        if (section != 0) {
-          const std::uint64_t hash = key_hash(reader_.key());
-          keys_.push_back({section - 1, static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash),
-                           static_cast<std::uint32_t>(next - begin), line_check(line, reader_, hash)});
-        }
-        break;
-      default: break;
+void IniIndexMaker::add_line(std::string_view line, std::uint64_t offset) {
+  switch (reader_.read(line)) {
+    case IniLineReader::Kind::section:
+      section_ = section_number(reader_.section()) + 1;
+      break;
+    case IniLineReader::Kind::key:
+      if (section_ != 0 && offset <= 0x7FFFFFFF) {
+        const std::uint64_t hash = key_hash(reader_.key());
+        keys_.push_back({section_ - 1, static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash),
+                         static_cast<std::uint32_t>(offset), line_check(line, reader_, hash)});
+      }
+      break;
+    default: break;
+  }
+}
+
+void IniIndexMaker::add(std::string_view part) {
+  content_.add(part);
+  end_.append(part.substr(part.size() - std::min<std::size_t>(part.size(), kEndWindow)));
+  if (end_.size() > kEndWindow) end_.erase(0, end_.size() - kEndWindow);
+  const std::uint64_t base = size_;
+  size_ += part.size();
+  if (started_) {
+    take(part, base);
+    return;
+  }
+  // The first bytes wait until there are enough to tell whether a UTF-8
+  // byte-order mark begins the file, which is not part of its first line.
+  if (head_.empty() && part.size() >= kByteOrderMark.size()) {
+    start(part);
+    return;
+  }
+  head_.append(part);
+  if (head_.size() >= kByteOrderMark.size()) start(std::string(std::move(head_)));
+}
+
+void IniIndexMaker::start(std::string_view head) {
+  started_ = true;
+  head_.clear();
+  const std::size_t from = head.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  line_at_ = from;
+  take(head.substr(from), from);
+}
+
+void IniIndexMaker::take(std::string_view bytes, std::uint64_t base) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+    if (!found) {
+      pending_.append(bytes.substr(at));
+      return;
     }
-    if (!line_feed) break;
-    next = line_feed + 1;
+    const auto line_feed = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    if (pending_.empty()) {
+      add_line(bytes.substr(at, line_feed - at), line_at_);
+    } else {
+      pending_.append(bytes.substr(at, line_feed - at));
+      add_line(pending_, line_at_);
+      pending_.clear();
+    }
+    at = line_feed + 1;
+    line_at_ = base + at;
   }
 }
 
-bool Builder::same_key(const Entry& a, const Entry& b) {
-  if (reader_.read(line_at(bytes_, a.offset)) != IniLineReader::Kind::key ||
-      other_.read(line_at(bytes_, b.offset)) != IniLineReader::Kind::key) {
-    return false;
+void IniIndexMaker::spread(const std::vector<std::uint32_t>& directory, char* entries_out) {
+  std::vector<std::uint32_t> filled(directory.begin(), directory.end() - 1);
+  for (const KeyLine& key : keys_) {
+    const Entry entry{key.tag, key.offset, key.check};
+    const std::uint32_t bucket = bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.high);
+    std::memcpy(entries_out + std::size_t{filled[bucket]++} * kEntryBytes, &entry, kEntryBytes);
   }
-  return reader_.key() == other_.key();
 }
 
-std::vector<Entry> Builder::spread() {
+std::vector<std::uint32_t> IniIndexMaker::directory() {
   std::vector<std::uint32_t> per_section(names_.size(), 0);
   for (const KeyLine& key : keys_) ++per_section[key.section];
   first_bucket_.resize(names_.size());
@@ -210,49 +216,15 @@ std::vector<Entry> Builder::spread() {
     bucket_count_[section] = (per_section[section] + kKeysPerBucket - 1) / kKeysPerBucket;
     buckets += bucket_count_[section];
   }
-  std::vector<std::uint32_t> starts(buckets + 1, 0);
-  auto bucket_of = [&](const KeyLine& key) {
-    return bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.high);
-  };
-  for (const KeyLine& key : keys_) ++starts[bucket_of(key) + 1];
+  std::vector<std::uint32_t> starts(std::size_t{buckets} + 1, 0);
+  for (const KeyLine& key : keys_) {
+    ++starts[bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.high) + 1];
+  }
   for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) starts[bucket + 1] += starts[bucket];
-  std::vector<Entry> entries(keys_.size());
-  {
-    std::vector<std::uint32_t> filled(starts.begin(), starts.end() - 1);
-    for (const KeyLine& key : keys_) {
-      entries[filled[bucket_of(key)]++] = {key.tag, key.offset, key.check};
-    }
-  }
-  keys_ = {};
-  // A key that comes again keeps the value of its last line: its earlier
-  // lines, which have the same tag in the same bucket, are left out.
-  directory_.assign(buckets + 1, 0);
-  std::size_t kept = 0;
-  for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) {
-    directory_[bucket] = static_cast<std::uint32_t>(kept);
-    const std::size_t first = kept;
-    for (std::uint32_t at = starts[bucket]; at < starts[bucket + 1]; ++at) {
-      const Entry entry = entries[at];
-      std::size_t earlier = first;
-      while (earlier < kept && !(entries[earlier].tag == entry.tag && same_key(entries[earlier], entry))) {
-        ++earlier;
-      }
-      if (earlier < kept) {
-        // Moved last, so that the bucket stays in the order of the lines.
-        std::copy(entries.begin() + static_cast<std::ptrdiff_t>(earlier) + 1,
-                  entries.begin() + static_cast<std::ptrdiff_t>(kept), entries.begin() + static_cast<std::ptrdiff_t>(earlier));
-        entries[kept - 1] = entry;
-      } else {
-        entries[kept++] = entry;
-      }
-    }
-  }
-  directory_[buckets] = static_cast<std::uint32_t>(kept);
-  entries.resize(kept);
-  return entries;
+  return starts;
 }
 
-std::string Builder::section_table() const {
+std::string IniIndexMaker::section_table() const {
   std::string table, names;
   for (std::size_t section = 0; section < names_.size(); ++section) {
     append<std::uint32_t>(table, static_cast<std::uint32_t>(names.size()));
@@ -265,44 +237,45 @@ std::string Builder::section_table() const {
   return table + names;
 }
 
-std::string Builder::build(const FileStamp& stamp) {
+std::string IniIndexMaker::finish(const FileStamp& stamp) {
   // Offsets of lines are 32-bit, and a file of more than 2 GiB does not load.
-  if (bytes_.size() > 0x7FFFFFFF) return {};
-  read_lines();
-  const std::vector<Entry> entries = spread();
+  if (size_ > 0x7FFFFFFF) return {};
+  if (!started_) start(std::string(std::move(head_)));
+  if (!pending_.empty()) add_line(pending_, line_at_);
+  const std::vector<std::uint32_t> directory = this->directory();
   const std::string sections = section_table();
   if (sections.empty() && !names_.empty()) return {};
-  const std::size_t directory_bytes = directory_.size() * 4;
-  const std::size_t table_size = directory_bytes + entries.size() * kEntryBytes;
+  const std::size_t directory_bytes = directory.size() * 4;
+  const std::size_t table_size = directory_bytes + keys_.size() * kEntryBytes;
   const std::size_t pages = (table_size + kPageBytes - 1) / kPageBytes;
   const std::size_t table_at = kHeaderBytes + pages * 8 + sections.size();
   std::string out(table_at + table_size, '\0');
   std::memcpy(out.data() + kHeaderBytes + pages * 8, sections.data(), sections.size());
-  std::memcpy(out.data() + table_at, directory_.data(), directory_bytes);
-  if (!entries.empty()) std::memcpy(out.data() + table_at + directory_bytes, entries.data(), entries.size() * kEntryBytes);
+  std::memcpy(out.data() + table_at, directory.data(), directory_bytes);
+  spread(directory, out.data() + table_at + directory_bytes);
+  const std::uint64_t entries = keys_.size();
+  keys_ = {};
   const std::string_view table = std::string_view(out).substr(table_at);
   for (std::size_t page = 0; page < pages; ++page) {
     const std::uint64_t check = hash_bytes(table.substr(page * kPageBytes, kPageBytes));
     std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
   }
-  IniIndex::ContentHash content;
-  content.add(bytes_);
   std::uint64_t words[kWords] = {};
   words[kDevice] = stamp.device;
   words[kInode] = stamp.inode;
   words[kSize] = stamp.size;
   words[kModified] = static_cast<std::uint64_t>(stamp.modified_ns);
   words[kChanged] = static_cast<std::uint64_t>(stamp.changed_ns);
-  words[kIndexedBytes] = bytes_.size();
-  words[kBucketCount] = directory_.size() - 1;
-  words[kEntryCount] = entries.size();
+  words[kIndexedBytes] = size_;
+  words[kBucketCount] = directory.size() - 1;
+  words[kEntryCount] = entries;
   words[kSectionCount] = names_.size();
   words[kSectionBytes] = sections.size();
-  words[kEndCheck] = hash_bytes(bytes_.substr(bytes_.size() - std::min<std::size_t>(bytes_.size(), kEndWindow)));
-  words[kEndsAtLine] = bytes_.empty() || bytes_.back() == '\n';
-  words[kLastSection] = last_section_;
+  words[kEndCheck] = hash_bytes(end_);
+  words[kEndsAtLine] = size_ == 0 || end_.back() == '\n';
+  words[kLastSection] = section_;
   words[kSettled] = stamp.settled;
-  words[kContentHash] = content.value();
+  words[kContentHash] = content_.value();
   const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
   const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
   words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
@@ -311,7 +284,6 @@ std::string Builder::build(const FileStamp& stamp) {
   return out;
 }
 
-}  // namespace
 
 std::string IniIndex::cache_name(const FileStamp& stamp) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -354,7 +326,9 @@ std::uint64_t IniIndex::ContentHash::value() const {
 }
 
 std::string IniIndex::build(std::string_view file_bytes, const FileStamp& stamp) {
-  return Builder(file_bytes).build(stamp);
+  IniIndexMaker maker(file_bytes.size());
+  maker.add(file_bytes);
+  return maker.finish(stamp);
 }
 
 bool IniIndex::open(std::unique_ptr<CacheFile> index, std::unique_ptr<CacheFile> store, const FileStamp& stamp) {
@@ -504,9 +478,11 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
   if (!table_bytes(entries_at + std::uint64_t{begin} * kEntryBytes, (end - begin) * kEntryBytes, bytes)) {
     return Found::damaged;
   }
+  // A bucket's entries are in the order of their lines, and a key that comes
+  // again has the value of its last line: the bucket is searched from its end.
   IniLineReader reader(false);
   std::string line;
-  for (std::uint32_t at = 0; at < end - begin; ++at) {
+  for (std::uint32_t at = end - begin; at-- > 0;) {
     const auto entry = read_at<Entry>(bytes, at * kEntryBytes);
     if (entry.tag != static_cast<std::uint32_t>(h)) continue;
     if (const auto read = values_.find(entry.offset); read != values_.end()) {

@@ -30,8 +30,9 @@
 // name and its run of buckets) and names, then the table: where each bucket's
 // entries begin, and the entries (a 32-bit tag of the key's hash, the offset
 // of its line, a checksum of the line), a section's keys spread over its
-// buckets by their hash, about four a bucket; a key that comes again has the
-// entry of its last line only. About 13 bytes a key.
+// buckets by their hash, about four a bucket, each bucket's in the order of
+// their lines (so that a lookup takes a key's last line, as a load does).
+// About 13 bytes a key line.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +44,7 @@
 #include <vector>
 
 #include "host/file_system.hpp"
+#include "host/ini_line.hpp"
 #include "host/text_map.hpp"
 #include "host/user_cache.hpp"
 
@@ -146,6 +148,50 @@ class IniIndex {
     std::string key, value;
   };
   mutable std::unordered_map<std::uint32_t, ReadLine> values_;
+};
+
+// Makes the index of a store file (IniIndex::build does it for bytes held
+// whole) from its bytes given in parts, in order, in one pass: each key line
+// gives its section, hash, offset and checksum, which finish() spreads over
+// the buckets. Holds 20 bytes a key line, never the file.
+class IniIndexMaker {
+ public:
+  // expected_bytes: about the file's size, to make room for its keys.
+  explicit IniIndexMaker(std::uint64_t expected_bytes);
+  void add(std::string_view part);
+  // The index's bytes, for the file of stamp; empty when it is too large.
+  std::string finish(const FileStamp& stamp);
+
+ private:
+  struct KeyLine {
+    std::uint32_t section, high, tag, offset, check;
+  };
+  void start(std::string_view head);
+  // The bytes of the file from offset base.
+  void take(std::string_view bytes, std::uint64_t base);
+  void add_line(std::string_view line, std::uint64_t offset);
+  std::uint32_t section_number(std::string_view name);
+  // Where each bucket's entries begin (and, last, their number); sets the
+  // sections' runs of buckets.
+  std::vector<std::uint32_t> directory();
+  // Writes the entries, bucket by bucket (directory: where each bucket's
+  // begin), each bucket's in the order of their lines.
+  void spread(const std::vector<std::uint32_t>& directory, char* entries_out);
+  std::string section_table() const;
+
+  std::vector<KeyLine> keys_;
+  std::vector<std::string> names_;
+  TextMap<std::uint32_t> numbers_;
+  std::vector<std::uint32_t> first_bucket_, bucket_count_;
+  IniLineReader reader_{false};
+  std::uint32_t section_ = 0;  // + 1; 0 before the first section line
+  bool started_ = false;
+  std::string head_;     // the first bytes, while fewer than a byte-order mark
+  std::string pending_;  // the line begun in an earlier part
+  std::uint64_t line_at_ = 0;  // where it begins
+  std::uint64_t size_ = 0;
+  IniIndex::ContentHash content_;
+  std::string end_;  // the last bytes, for covers_end
 };
 
 }  // namespace tlumacz::host

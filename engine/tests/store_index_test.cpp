@@ -67,12 +67,13 @@ TEST_F(AgedStoreIndexTest, LaterProcessesLookUpWithoutLoadingTheFile) {
   write_language("Total");
   CountingFileSystem fs;
   EXPECT_EQ(translate_anew("Razem"), "Total");
-  EXPECT_EQ(fs.reads, 1);
+  EXPECT_EQ(fs.reads, 0) << "read in parts for its index, not loaded";
   ASSERT_EQ(cache_files().size(), 1u) << "the index was made";
-  fs.reads = 0;
+  fs.range_bytes = 0;
   EXPECT_EQ(translate_anew("Razem"), "Total");
   EXPECT_EQ(translate_anew("Pozycja numer 9999"), "Line 9999");
   EXPECT_EQ(fs.reads, 0);
+  EXPECT_LT(fs.range_bytes, 1024u) << "only the lines found are read";
   // A phrase that the index lacks is recorded as missing, as ever.
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowa"), "Nowa");
   EXPECT_EQ(engine().aNotTranslated.phrases(), std::vector<std::string>{"Nowa"});

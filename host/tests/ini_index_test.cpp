@@ -69,11 +69,10 @@ std::vector<std::pair<std::string, std::string>> lookups_of(const IniFile& file)
   return lookups;
 }
 
-// Files by hand, with what the reader makes of blanks, quotes, escapes,
-// comments, sections that come again and keys that come again (the last
-// value counts): the index answers each lookup as the object does.
-TEST(IniIndexTest, AnswersAsTheObjectDoesOverTrickyFiles) {
-  const std::vector<std::string> files = {
+// Files by hand: blanks, quotes, escapes, comments, bad lines, a byte-order
+// mark, sections and keys that come again, line ends.
+const std::vector<std::string>& tricky_files() {
+  static const std::vector<std::string> files = {
       kSample,
       "[A]\nk=1\nk=2\n[B]\nk=3\n[A]\nk=4\nj= x \n",
       "\xEF\xBB\xBF[A]\r\nk=v\r\n",
@@ -84,11 +83,19 @@ TEST(IniIndexTest, AnswersAsTheObjectDoesOverTrickyFiles) {
       "[A]\nk=1\r\nk=last, no line feed",
       "[A]\nk=ends with a CR\r",
       "[A]\nk=one\r\n\r\n[A]\nk=two\n[B]\n[A]\nk=three\nk=four\n",
-      "[Dup]\n" + std::string("x=1\ny=2\n") + "x=3\n\"x\"=4\ny=5\n",
+      "[Dup]\nx=1\ny=2\nx=3\n\"x\"=4\ny=5\n",
       "",
       "no section at all\n",
+      "\xEF\xBB",
+      "\xEF\xBB\xBF",
   };
-  for (const std::string& text : files) {
+  return files;
+}
+
+// Over each of the tricky files, the index answers each lookup as the
+// object does (the last value of a key that comes again counts).
+TEST(IniIndexTest, AnswersAsTheObjectDoesOverTrickyFiles) {
+  for (const std::string& text : tricky_files()) {
     const IniFile file = loaded(text);
     IniIndex index;
     ASSERT_TRUE(open_over(index, IniIndex::build(text, stamp()), text)) << text;
@@ -101,6 +108,18 @@ TEST(IniIndexTest, AnswersAsTheObjectDoesOverTrickyFiles) {
     }
     EXPECT_EQ(index.sections(), file.sections()) << text;
     EXPECT_EQ(index.last_section(), file.last_loaded_section()) << text;
+  }
+}
+
+// The file's bytes given in parts of any size make the index that the bytes
+// whole make.
+TEST(IniIndexTest, IsTheSameMadeFromPartsOfTheFile) {
+  for (const std::string& text : tricky_files()) {
+    for (std::size_t part : {1, 2, 3, 4, 7, 64}) {
+      IniIndexMaker maker(text.size());
+      for (std::size_t at = 0; at < text.size(); at += part) maker.add(std::string_view(text).substr(at, part));
+      EXPECT_EQ(maker.finish(stamp()), IniIndex::build(text, stamp())) << part << "\n" << text;
+    }
   }
 }
 

@@ -15,18 +15,6 @@ void write_index(const std::string& bytes, const host::FileStamp& stamp) {
   if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(stamp), bytes);
 }
 
-class StoreFileParts : public host::CacheFile {
- public:
-  StoreFileParts(std::string_view path, std::uint64_t size) : path_(path), size_(size) {}
-  std::uint64_t size() const override { return size_; }
-  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
-    return host::file_system().read_range(path_, offset, size, out) && out.size() == size;
-  }
-
- private:
-  std::string path_;
-  std::uint64_t size_;
-};
 
 // The seal of the index: its header, read whole.
 bool is_sealed(const host::IniIndex& index, const host::FileStamp& stamp) {
@@ -109,7 +97,7 @@ void index_saved_file(std::string_view path, std::string_view bytes) {
 }
 
 std::unique_ptr<host::CacheFile> store_file_parts(std::string_view path, const host::FileStamp& stamp) {
-  return std::make_unique<StoreFileParts>(path, stamp.size);
+  return host::file_system().open_parts(path, stamp.size);
 }
 
 std::unique_ptr<host::IniIndex> open_trusted_index(std::string_view path, const host::FileStamp& stamp) {

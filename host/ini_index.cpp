@@ -353,7 +353,7 @@ bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, std::unique_ptr<Cac
   sections_.clear();
   section_names_.clear();
   table_pages_.clear();
-  values_.clear();
+  answers_.clear();
   std::string header;
   if (!file || !store || file->size() < kHeaderBytes || !file->read(0, kHeaderBytes, header) ||
       std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
@@ -395,7 +395,7 @@ bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, std::unique_ptr<Cac
     const std::size_t at = section * kSectionWords * 4;
     const auto offset = read_at<std::uint32_t>(sections, at);
     const auto name_size = read_at<std::uint32_t>(sections, at + 4);
-    const Buckets run{read_at<std::uint32_t>(sections, at + 8), read_at<std::uint32_t>(sections, at + 12)};
+    const Buckets run{section, read_at<std::uint32_t>(sections, at + 8), read_at<std::uint32_t>(sections, at + 12)};
     if (offset > names.size() || name_size > names.size() - offset || run.first > buckets ||
         run.count > buckets - run.first) {
       return false;
@@ -469,7 +469,32 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
   const auto known = sections_.find(section);
   if (known == sections_.end() || known->second.count == 0) return Found::none;
   const std::uint64_t h = key_hash(key);
-  const std::uint32_t bucket = bucket_in(known->second.first, known->second.count, static_cast<std::uint32_t>(h >> 32));
+  const std::uint64_t both = mix(h ^ (std::uint64_t{known->second.number} * 0x9e3779b97f4a7c15ULL));
+  if (const auto given = answers_.find(both); given != answers_.end()) {
+    const Answer& answer = given->second;
+    if (answer.section == known->second.number && answer.key == key) {
+      value = answer.value;
+      return answer.found;
+    }
+  }
+  std::string found_value;
+  const Found found = look_up(known->second, key, h, found_value);
+  if (found == Found::damaged) return found;
+  const auto [at, added] = answers_.try_emplace(both, Answer{known->second.number, std::string(key), found, {}});
+  if (!added) {
+    // Another key of the same 64-bit hash has the place; this one's value
+    // is kept apart.
+    value = uncached_values_.emplace_back(std::move(found_value));
+    return found;
+  }
+  at->second.value = std::move(found_value);
+  value = at->second.value;
+  return found;
+}
+
+IniIndex::Found IniIndex::look_up(const Buckets& section, std::string_view key, std::uint64_t h,
+                                  std::string& value) const {
+  const std::uint32_t bucket = bucket_in(section.first, section.count, static_cast<std::uint32_t>(h >> 32));
   std::string bytes;
   if (!table_bytes(std::uint64_t{bucket} * 4, 8, bytes)) return Found::damaged;
   const auto begin = read_at<std::uint32_t>(bytes, 0), end = read_at<std::uint32_t>(bytes, 4);
@@ -485,18 +510,11 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
   for (std::uint32_t at = end - begin; at-- > 0;) {
     const auto entry = read_at<Entry>(bytes, at * kEntryBytes);
     if (entry.tag != static_cast<std::uint32_t>(h)) continue;
-    if (const auto read = values_.find(entry.offset); read != values_.end()) {
-      if (read->second.key != key) continue;
-      value = read->second.value;
-      return Found::value;
-    }
     if (!store_line(entry.offset, line) || reader.read(line) != IniLineReader::Kind::key) return Found::damaged;
     const bool same = reader.key() == key;
     if (line_check(line, reader, same ? h : key_hash(reader.key())) != entry.check) return Found::damaged;
-    const ReadLine& read =
-        values_.emplace(entry.offset, ReadLine{std::string(reader.key()), std::string(reader.value())}).first->second;
     if (!same) continue;
-    value = read.value;
+    value.assign(reader.value());
     return Found::value;
   }
   return Found::none;

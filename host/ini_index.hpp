@@ -36,6 +36,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -137,17 +138,24 @@ class IniIndex {
   std::optional<std::string> last_section_;
   std::vector<std::string> section_names_;
   struct Buckets {
-    std::uint32_t first = 0, count = 0;
+    std::uint32_t number = 0, first = 0, count = 0;
   };
   TextMap<Buckets> sections_;
   std::uint64_t table_at_ = 0, table_size_ = 0, entry_count_ = 0, bucket_count_ = 0;
   std::string page_checks_;
   mutable std::vector<std::string> table_pages_;  // empty while not read
-  // The key lines read from the store file, by their offset.
-  struct ReadLine {
-    std::string key, value;
+  // The answers given, by the hash of their key and section, so that a key
+  // looked up again costs one hashed find.
+  struct Answer {
+    std::uint32_t section;
+    std::string key;
+    Found found;
+    std::string value;
   };
-  mutable std::unordered_map<std::uint32_t, ReadLine> values_;
+  mutable std::unordered_map<std::uint64_t, Answer> answers_;
+  mutable std::deque<std::string> uncached_values_;
+  // The answer of the index's table and the store file.
+  Found look_up(const Buckets& section, std::string_view key, std::uint64_t key_hash, std::string& value) const;
 };
 
 // Makes the index of a store file (IniIndex::build does it for bytes held

@@ -44,6 +44,21 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 32);
 }
 
+// The value of the last size bytes (fewer than 8) as a little-endian word,
+// read without a call: two loads that overlap, or the bytes one by one.
+std::uint64_t tail_word(const char* bytes, std::size_t size) {
+  auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(bytes[i])}; };
+  if (size >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + size - 4, 4);
+    return std::uint64_t{low} | (std::uint64_t{high} << ((size - 4) * 8));
+  }
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < size; ++i) word |= byte(i) << (i * 8);
+  return word;
+}
+
 // A hash of the bytes, eight at a time, from seed.
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a8885a308d3ULL) {
   std::uint64_t h = seed ^ (bytes.size() * 0x9e3779b97f4a7c15ULL);
@@ -53,9 +68,7 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a88
     std::memcpy(&word, bytes.data() + at, 8);
     h = (h ^ mix(word)) * 0x9e3779b97f4a7c15ULL;
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
-  return mix(h ^ mix(tail ^ 0xff));
+  return mix(h ^ mix(tail_word(bytes.data() + at, bytes.size() - at) ^ 0xff));
 }
 
 // Its high half picks the bucket among the section's, its low half is the
@@ -354,6 +367,7 @@ bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, std::unique_ptr<Cac
   section_names_.clear();
   table_pages_.clear();
   answers_.clear();
+  last_asked_ = nullptr;
   std::string header;
   if (!file || !store || file->size() < kHeaderBytes || !file->read(0, kHeaderBytes, header) ||
       std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
@@ -466,21 +480,27 @@ IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
                                std::string_view& value) const {
   value = {};
   if (!file_) return Found::damaged;
-  const auto known = sections_.find(section);
-  if (known == sections_.end() || known->second.count == 0) return Found::none;
+  // A printout asks for one section again and again.
+  if (!last_asked_ || last_asked_->first != section) {
+    const auto known = sections_.find(section);
+    if (known == sections_.end()) return Found::none;
+    last_asked_ = &*known;
+  }
+  const Buckets& buckets = last_asked_->second;
+  if (buckets.count == 0) return Found::none;
   const std::uint64_t h = key_hash(key);
-  const std::uint64_t both = mix(h ^ (std::uint64_t{known->second.number} * 0x9e3779b97f4a7c15ULL));
+  const std::uint64_t both = mix(h ^ (std::uint64_t{buckets.number} * 0x9e3779b97f4a7c15ULL));
   if (const auto given = answers_.find(both); given != answers_.end()) {
     const Answer& answer = given->second;
-    if (answer.section == known->second.number && answer.key == key) {
+    if (answer.section == buckets.number && answer.key == key) {
       value = answer.value;
       return answer.found;
     }
   }
   std::string found_value;
-  const Found found = look_up(known->second, key, h, found_value);
+  const Found found = look_up(buckets, key, h, found_value);
   if (found == Found::damaged) return found;
-  const auto [at, added] = answers_.try_emplace(both, Answer{known->second.number, std::string(key), found, {}});
+  const auto [at, added] = answers_.try_emplace(both, Answer{buckets.number, std::string(key), found, {}});
   if (!added) {
     // Another key of the same 64-bit hash has the place; this one's value
     // is kept apart.

@@ -141,6 +141,7 @@ class IniIndex {
     std::uint32_t number = 0, first = 0, count = 0;
   };
   TextMap<Buckets> sections_;
+  mutable const std::pair<const std::string, Buckets>* last_asked_ = nullptr;
   std::uint64_t table_at_ = 0, table_size_ = 0, entry_count_ = 0, bucket_count_ = 0;
   std::string page_checks_;
   mutable std::vector<std::string> table_pages_;  // empty while not read

@@ -122,6 +122,7 @@ constexpr std::uint32_t kKeysPerBucket = 4;
 // bucket and number of buckets.
 constexpr std::size_t kSectionWords = 4;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The first read of a line from the store file: most lines are shorter.
 constexpr std::size_t kFirstRead = 256;
 
 // high: the high half of the key's hash.

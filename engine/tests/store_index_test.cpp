@@ -123,6 +123,28 @@ TEST_F(AgedStoreIndexTest, AnIndexCutUnderALiveEngineIsNotTrusted) {
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Pozycja numer 12"), "Line 12");
 }
 
+// The store file written again in place (same file, offsets kept) under an
+// engine that reads it through the index: the line before a phrase becomes a
+// section line and the phrase's own line gets another text. The lookup gives
+// the indexed file's text or the file's as it is now (where the phrase is in
+// another document), never that line's new text.
+TEST_F(AgedStoreIndexTest, AFileChangedInPlaceNeverAnswersWithAnotherLinesText) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total") << "through the index";
+  std::string text = host::testing::read_native(store_file("angielski.ini"));
+  const std::string before = "Pozycja numer 4=Line 4\r\n", line = "Pozycja numer 5=Line 5\r\n";
+  const std::size_t at = text.find(before + line);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, before.size() + line.size(), "[Inny]                \r\nPozycja numer 5=Xine 5\r\n");
+  {
+    std::ofstream in_place(store_file("angielski.ini"), std::ios::binary | std::ios::in | std::ios::out);
+    in_place.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  const std::string got = engine().translate("angielski", "Faktura", "Pozycja numer 5");
+  EXPECT_TRUE(got == "Line 5" || got == "Pozycja numer 5") << got;
+}
+
 // On a file system with coarse times, a file copied with its old
 // modification time (cp -p) and then changed in place within the same tick
 // keeps its whole stamp: the index made of the first bytes is not trusted

@@ -7,7 +7,7 @@
 // it is opened), must answer each lookup as the object of the text does or
 // say that it is damaged, never crash. An input that starts as an index does
 // is also opened as it is, for the stamp its header names, over an empty
-// file.
+// file. The index made of the text given in parts must be the same.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +67,11 @@ void check_damaged_index(std::string_view input) {
   file.load_from_string(text);
   std::string bytes = IniIndex::build(text, fixed_stamp());
   if (bytes.empty()) return;
+  // The same index made from the text in parts.
+  tlumacz::host::IniIndexMaker maker(text.size());
+  const std::size_t part = input.size() % 7 + 1;
+  for (std::size_t at = 0; at < text.size(); at += part) maker.add(std::string_view(text).substr(at, part));
+  if (maker.finish(fixed_stamp()) != bytes) std::abort();
   std::string store = text;
   std::string_view patch = nul == std::string_view::npos ? std::string_view() : input.substr(nul + 1);
   for (; patch.size() >= 3; patch.remove_prefix(3)) {

@@ -1,5 +1,6 @@
-// IniFile: the line parser that fills the table from the loaded buffer, the
-// writer of the byte format, and the calls on the table.
+// IniFile: the parser that fills the table from the loaded buffer with the
+// line reader of ini_line.hpp, the writer of the byte format, and the calls
+// on the table.
 #include "host/ini_file.hpp"
 
 #include <algorithm>

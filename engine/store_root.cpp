@@ -47,7 +47,7 @@ host::IniFile& StoreRoot::structure(bool for_lookups) {
   // never of one that cannot be read whole, which no append may go on.
   if (for_lookups && structure_stamped_ && structure_stamp_.size >= kIndexFrom &&
       host::IniFile::unreadable_cause(oStructure.loaded_bytes()).empty() && host::user_cache().writable()) {
-    const std::string bytes = host::IniIndex::build(oStructure, structure_stamp_);
+    const std::string bytes = host::IniIndex::build(oStructure.loaded_bytes(), structure_stamp_);
     if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(structure_stamp_), bytes);
   }
   apply_changes(oStructure, unsaved_structure_);
@@ -70,7 +70,10 @@ void StoreRoot::openStructureIndex() {
   host::FileStamp before, after;
   if (!fs.stamp_file(path, before) || before.size < kIndexFrom) return;
   auto index = std::make_unique<host::IniIndex>();
-  if (!index->open_grown(host::user_cache().read(host::IniIndex::cache_name(before)), before)) return;
+  if (!index->open_grown(host::user_cache().read(host::IniIndex::cache_name(before)),
+                         store_file_parts(path, before), before)) {
+    return;
+  }
   const std::uint64_t covered = index->covered_size();
   if (before.size - covered > covered) return;
   const std::uint64_t from = covered - index->end_window();
@@ -215,7 +218,11 @@ StoreRoot::FileView StoreRoot::lookupFile(std::string_view language, const FileK
   if (path.empty()) return {};
   host::FileStamp stamp;
   if (fs.stamp_file(path, stamp) && stamp.size >= kIndexFrom) {
-    if (auto index = open_trusted_index(path, stamp)) {
+    // A file with no index to trust is read once for its index, which
+    // answers this process too, instead of loading it.
+    auto index = open_trusted_index(path, stamp);
+    if (!index) index = index_unindexed_file(path, stamp);
+    if (index) {
       if (!row) row = &aINIFiles.add(language);
       row->*kind.index = std::move(index);
       return {nullptr, (row->*kind.index).get()};

@@ -124,7 +124,7 @@ SaveOutcome save_merged(std::string_view path, const host::IniFile& loaded,
   options.shared_folder = true;
   const std::string text = current.save_to_string();
   host::Status saved = fs.write_file(path, text, options);
-  if (saved) index_saved_file(path, current, text);
+  if (saved) index_saved_file(path, text);
   if (saved && merged) *merged = std::move(current);
   return {saved};
 }

@@ -131,6 +131,28 @@ Status FileSystem::read_range(std::string_view path, std::uint64_t offset, std::
 
 bool FileSystem::stamp_file(std::string_view, FileStamp&) { return false; }
 
+namespace {
+
+// Reads through the file system in use at each read.
+class RangeReadParts : public FileParts {
+ public:
+  RangeReadParts(std::string_view path, std::uint64_t size) : path_(path), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    return file_system().read_range(path_, offset, size, out) && out.size() == size;
+  }
+
+ private:
+  std::string path_;
+  std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileParts> FileSystem::open_parts(std::string_view path, std::uint64_t size) {
+  return std::make_unique<RangeReadParts>(path, size);
+}
+
 bool mask_matches(std::string_view mask, std::string_view name) {
   return glob_matches(code_points(fold_case(mask)), code_points(fold_case(name)));
 }

@@ -99,6 +99,17 @@ inline bool is_settled(const FileStamp& stamp, std::int64_t now_ns) {
   return stamp.modified_ns < before && stamp.changed_ns < before;
 }
 
+// A file open for reading parts of it.
+class FileParts {
+ public:
+  virtual ~FileParts() = default;
+  // The file's size when it was opened.
+  virtual std::uint64_t size() const = 0;
+  // Puts the size bytes at offset into out; false when not all of them can
+  // be read (the file was cut since, or a read failed).
+  virtual bool read(std::uint64_t offset, std::size_t size, std::string& out) const = 0;
+};
+
 // A regular file kept open for appending.
 class FileAppender {
  public:
@@ -158,6 +169,11 @@ class FileSystem {
   // (fewer where the file ends). The default reads the whole file.
   virtual Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                             std::string& content);
+  // The regular file at path, of the size given, for reads of its parts.
+  // The default reads each part with read_range, from the file that the
+  // path names at that moment (on Windows, so that the file can be replaced
+  // meanwhile); POSIX keeps the file open and reads it with pread.
+  virtual std::unique_ptr<FileParts> open_parts(std::string_view path, std::uint64_t size);
   // Replaces the file atomically: afterwards it holds either its old content
   // or data, whole, also after a crash or a full disk; no temporary file is
   // left behind. A symbolic link is followed and its target replaced (unless

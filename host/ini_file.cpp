@@ -1,5 +1,6 @@
-// IniFile: the line parser that fills the table from the loaded buffer, the
-// writer of the byte format, and the calls on the table.
+// IniFile: the parser that fills the table from the loaded buffer with the
+// line reader of ini_line.hpp, the writer of the byte format, and the calls
+// on the table.
 #include "host/ini_file.hpp"
 
 #include <algorithm>
@@ -7,26 +8,16 @@
 #include <optional>
 #include <utility>
 
+#include "host/ini_line.hpp"
 #include "host/ini_table.hpp"
 
 namespace tlumacz::host {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view skip_blanks(std::string_view text) {
-  std::size_t start = 0;
-  while (start < text.size() && is_blank(text[start])) ++start;
-  return text.substr(start);
-}
-
-std::string_view drop_trailing_blanks(std::string_view text) {
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+bool is_blank(char c) { return IniLineReader::is_blank(c); }
 
 std::string_view trim_blanks(std::string_view text) {
-  return drop_trailing_blanks(skip_blanks(text));
+  return IniLineReader::drop_trailing_blanks(IniLineReader::skip_blanks(text));
 }
 
 // --- Writing -------------------------------------------------------------
@@ -83,36 +74,12 @@ void append_field(std::string& out, std::string_view text, bool quoted) {
 
 // --- Reading -------------------------------------------------------------
 
-// When field starts with a whole quoted text, puts the text into out and
-// returns what follows the closing quote; otherwise nothing.
-std::optional<std::string_view> read_quoted(std::string_view field, std::string& out) {
-  if (field.empty() || field.front() != '"') return std::nullopt;
-  out.clear();
-  for (std::size_t i = 1; i < field.size(); ++i) {
-    char c = field[i];
-    if (c == '"') return field.substr(i + 1);
-    if (c != '\\') {
-      out += c;
-      continue;
-    }
-    if (++i == field.size()) return std::nullopt;
-    switch (field[i]) {
-      case '\\': out += '\\'; break;
-      case '"': out += '"'; break;
-      case 'r': out += '\r'; break;
-      case 'n': out += '\n'; break;
-      default: return std::nullopt;
-    }
-  }
-  return std::nullopt;
-}
-
-// One pass over the table's loaded bytes, line by line; bad lines are
-// skipped, and the first one's number is kept. Plain texts stay views into
-// the bytes; decoded quoted ones are copied.
+// One pass over the table's loaded bytes, line by line (see IniLineReader);
+// bad lines are skipped, and the first one's number is kept. Plain texts stay
+// views into the bytes; decoded quoted ones are copied.
 class Parser {
  public:
-  Parser(IniTable& table, bool trim) : table_(table), trim_(trim) {}
+  Parser(IniTable& table, bool trim) : table_(table), reader_(trim) {}
 
   // from: where the text begins, after a byte-order mark. Returns the number
   // (from 1) of the first bad line, or 0.
@@ -124,8 +91,7 @@ class Parser {
     for (std::size_t number = 1; next < end; ++number) {
       auto left = static_cast<std::size_t>(end - next);
       const auto* line_feed = static_cast<const char*>(std::memchr(next, '\n', left));
-      std::string_view line(next, line_feed ? static_cast<std::size_t>(line_feed - next) : left);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      const std::string_view line(next, line_feed ? static_cast<std::size_t>(line_feed - next) : left);
       if (!parse_line(line) && first_bad == 0) first_bad = number;
       if (!line_feed) break;
       next = line_feed + 1;
@@ -138,73 +104,25 @@ class Parser {
  private:
   // False for a bad line.
   bool parse_line(std::string_view line) {
-    std::string_view content = skip_blanks(line);
-    if (content.empty()) return true;
-    switch (content.front()) {
-      case ';':
-      case '#': return true;
-      case '[': return parse_section(content.substr(1));
-      default:
-        return section_ != IniTable::kNone && parse_key_line(trim_ ? content : line);
+    switch (reader_.read(line)) {
+      case IniLineReader::Kind::nothing: return true;
+      case IniLineReader::Kind::bad: return false;
+      case IniLineReader::Kind::section: section_ = table_.add_section(reader_.section()); return true;
+      case IniLineReader::Kind::key: break;
     }
-  }
-
-  // rest: what follows the opening bracket.
-  bool parse_section(std::string_view rest) {
-    if (trim_) rest = skip_blanks(rest);
-    std::string_view name;
-    auto after = read_quoted(rest, key_buffer_);
-    if (after && skip_blanks(*after).starts_with(']')) {
-      name = key_buffer_;
-    } else {
-      std::size_t close = rest.find(']');
-      if (close == std::string_view::npos) return false;
-      name = rest.substr(0, close);
-      if (trim_) name = drop_trailing_blanks(name);
-    }
-    section_ = table_.add_section(name);
+    if (section_ == IniTable::kNone) return false;
+    const IniTable::Text key = text_of(reader_.key(), reader_.key_decoded());
+    table_.put_soon(section_, key, text_of(reader_.value(), reader_.value_decoded()));
     return true;
   }
 
-  bool parse_key_line(std::string_view line) {
-    IniTable::Text key;
-    std::string_view value_field;
-    if (!split_quoted_key(line, key, value_field)) {
-      const void* equals = std::memchr(line.data(), '=', line.size());
-      if (!equals) return false;
-      std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - line.data());
-      std::string_view plain = line.substr(0, at);
-      if (trim_) plain = drop_trailing_blanks(plain);
-      key = table_.loaded_text(plain);
-      value_field = line.substr(at + 1);
-    }
-    table_.put_soon(section_, key, read_value(value_field));
-    return true;
-  }
-
-  bool split_quoted_key(std::string_view line, IniTable::Text& key,
-                        std::string_view& value_field) {
-    auto after = read_quoted(line, key_buffer_);
-    if (!after) return false;
-    std::string_view rest = skip_blanks(*after);
-    if (rest.empty() || rest.front() != '=') return false;
-    key = table_.copied_text(key_buffer_);
-    value_field = rest.substr(1);
-    return true;
-  }
-
-  IniTable::Text read_value(std::string_view field) {
-    if (trim_) field = skip_blanks(field);
-    auto after = read_quoted(field, value_buffer_);
-    if (after && skip_blanks(*after).empty()) return table_.copied_text(value_buffer_);
-    return table_.loaded_text(trim_ ? drop_trailing_blanks(field) : field);
+  IniTable::Text text_of(std::string_view text, bool decoded) {
+    return decoded ? table_.copied_text(text) : table_.loaded_text(text);
   }
 
   IniTable& table_;
-  bool trim_;
+  IniLineReader reader_;
   std::uint32_t section_ = IniTable::kNone;
-  std::string key_buffer_;
-  std::string value_buffer_;
 };
 
 // The name as the trim setting has the calls take it.

@@ -1,14 +1,17 @@
-// The index file of a loaded IniFile: writing it, checking it, looking up.
+// The index file of a store file: making it in one pass over the file's
+// bytes, checking it, looking up.
 #include "host/ini_index.hpp"
 
 #include <algorithm>
 #include <cstring>
 
+#include "host/ini_line.hpp"
+
 namespace tlumacz::host {
 namespace {
 
-constexpr char kMagic[8] = {'T', 'L', 'Z', 'I', 'N', 'D', 'X', '2'};
-constexpr std::size_t kSlotsPerPage = 512;  // 4 KiB of slots
+constexpr char kMagic[8] = {'T', 'L', 'Z', 'I', 'N', 'D', 'X', '3'};
+constexpr std::size_t kPageBytes = 4096;  // of the table, each with its checksum
 
 // The header: words after the magic.
 enum Word : std::size_t {
@@ -17,10 +20,11 @@ enum Word : std::size_t {
   kSize,
   kModified,
   kChanged,
-  kSlotCount,
+  kIndexedBytes,  // of the file, which lines are read from
+  kBucketCount,
+  kEntryCount,
   kSectionCount,
   kSectionBytes,
-  kEntryBytes,
   kEndCheck,     // of the last kEndWindow bytes of the file (or all, when fewer)
   kEndsAtLine,   // the file was empty or ended with a line feed
   kLastSection,  // the number of the section of its last section line, + 1; 0 for none
@@ -40,6 +44,21 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 32);
 }
 
+// The value of the last size bytes (fewer than 8) as a little-endian word,
+// read without a call: two loads that overlap, or the bytes one by one.
+std::uint64_t tail_word(const char* bytes, std::size_t size) {
+  auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(bytes[i])}; };
+  if (size >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, bytes, 4);
+    std::memcpy(&high, bytes + size - 4, 4);
+    return std::uint64_t{low} | (std::uint64_t{high} << ((size - 4) * 8));
+  }
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < size; ++i) word |= byte(i) << (i * 8);
+  return word;
+}
+
 // A hash of the bytes, eight at a time, from seed.
 std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a8885a308d3ULL) {
   std::uint64_t h = seed ^ (bytes.size() * 0x9e3779b97f4a7c15ULL);
@@ -49,13 +68,19 @@ std::uint64_t hash_bytes(std::string_view bytes, std::uint64_t seed = 0x243f6a88
     std::memcpy(&word, bytes.data() + at, 8);
     h = (h ^ mix(word)) * 0x9e3779b97f4a7c15ULL;
   }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, bytes.data() + at, bytes.size() - at);
-  return mix(h ^ mix(tail ^ 0xff));
+  return mix(h ^ mix(tail_word(bytes.data() + at, bytes.size() - at) ^ 0xff));
 }
 
-std::uint64_t key_hash(std::uint32_t section, std::string_view key) {
-  return hash_bytes(key, 0x452821e638d01377ULL + section * 0x9e3779b97f4a7c15ULL);
+// Its high half picks the bucket among the section's, its low half is the
+// entry's tag.
+std::uint64_t key_hash(std::string_view key) { return hash_bytes(key, 0x452821e638d01377ULL); }
+
+// Of a key line of the store file, without its line feed, as reader read
+// it, whose key has the hash key_hash: a plain key begins the line, so the
+// hash of the key goes on over the rest.
+std::uint32_t line_check(std::string_view line, const IniLineReader& reader, std::uint64_t key_hash) {
+  return static_cast<std::uint32_t>(
+      hash_bytes(reader.key_decoded() ? line : line.substr(reader.key().size()), key_hash));
 }
 
 // Adds the 32-byte blocks of bytes to four lanes, which a multiplication
@@ -84,16 +109,195 @@ void append(std::string& out, T value) {
   out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// An entry: section, key size, value size, checksum; then key and value,
-// padded to four bytes.
-constexpr std::size_t kEntryHead = 16;
+// An entry of the table: the key's tag, where its line begins in the store
+// file, the line's checksum.
+struct Entry {
+  std::uint32_t tag, offset, check;
+};
+constexpr std::size_t kEntryBytes = sizeof(Entry);
+static_assert(kEntryBytes == 12);
+// A section's keys per bucket, about.
+constexpr std::uint32_t kKeysPerBucket = 4;
+// The per-section words of the section table: name offset and size, first
+// bucket and number of buckets.
+constexpr std::size_t kSectionWords = 4;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// The first read of a line from the store file: most lines are shorter.
+constexpr std::size_t kFirstRead = 256;
 
-// Of an entry whose key_hash is hash.
-std::uint32_t entry_check(std::uint64_t hash, std::string_view value) {
-  return static_cast<std::uint32_t>(hash_bytes(value, hash));
+// high: the high half of the key's hash.
+std::uint32_t bucket_in(std::uint32_t first, std::uint32_t count, std::uint32_t high) {
+  return first + static_cast<std::uint32_t>((std::uint64_t{high} * count) >> 32);
 }
 
 }  // namespace
+
+IniIndexMaker::IniIndexMaker(std::uint64_t expected_bytes) {
+  keys_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected_bytes, 0x7FFFFFFF) / 48 + 16));
+}
+
+std::uint32_t IniIndexMaker::section_number(std::string_view name) {
+  const auto known = numbers_.find(name);
+  if (known != numbers_.end()) return known->second;
+  const auto number = static_cast<std::uint32_t>(names_.size());
+  names_.emplace_back(name);
+  numbers_.emplace(names_.back(), number);
+  return number;
+}
+
+void IniIndexMaker::add_line(std::string_view line, std::uint64_t offset) {
+  switch (reader_.read(line)) {
+    case IniLineReader::Kind::section:
+      section_ = section_number(reader_.section()) + 1;
+      break;
+    case IniLineReader::Kind::key:
+      if (section_ != 0 && offset <= 0x7FFFFFFF) {
+        const std::uint64_t hash = key_hash(reader_.key());
+        keys_.push_back({section_ - 1, static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash),
+                         static_cast<std::uint32_t>(offset), line_check(line, reader_, hash)});
+      }
+      break;
+    default: break;
+  }
+}
+
+void IniIndexMaker::add(std::string_view part) {
+  content_.add(part);
+  end_.append(part.substr(part.size() - std::min<std::size_t>(part.size(), kEndWindow)));
+  if (end_.size() > kEndWindow) end_.erase(0, end_.size() - kEndWindow);
+  const std::uint64_t base = size_;
+  size_ += part.size();
+  if (started_) {
+    take(part, base);
+    return;
+  }
+  // The first bytes wait until there are enough to tell whether a UTF-8
+  // byte-order mark begins the file, which is not part of its first line.
+  if (head_.empty() && part.size() >= kByteOrderMark.size()) {
+    start(part);
+    return;
+  }
+  head_.append(part);
+  if (head_.size() >= kByteOrderMark.size()) start(std::string(std::move(head_)));
+}
+
+void IniIndexMaker::start(std::string_view head) {
+  started_ = true;
+  head_.clear();
+  const std::size_t from = head.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+  line_at_ = from;
+  take(head.substr(from), from);
+}
+
+void IniIndexMaker::take(std::string_view bytes, std::uint64_t base) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const void* found = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+    if (!found) {
+      pending_.append(bytes.substr(at));
+      return;
+    }
+    const auto line_feed = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+    if (pending_.empty()) {
+      add_line(bytes.substr(at, line_feed - at), line_at_);
+    } else {
+      pending_.append(bytes.substr(at, line_feed - at));
+      add_line(pending_, line_at_);
+      pending_.clear();
+    }
+    at = line_feed + 1;
+    line_at_ = base + at;
+  }
+}
+
+void IniIndexMaker::spread(const std::vector<std::uint32_t>& directory, char* entries_out) {
+  std::vector<std::uint32_t> filled(directory.begin(), directory.end() - 1);
+  for (const KeyLine& key : keys_) {
+    const Entry entry{key.tag, key.offset, key.check};
+    const std::uint32_t bucket = bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.high);
+    std::memcpy(entries_out + std::size_t{filled[bucket]++} * kEntryBytes, &entry, kEntryBytes);
+  }
+}
+
+std::vector<std::uint32_t> IniIndexMaker::directory() {
+  std::vector<std::uint32_t> per_section(names_.size(), 0);
+  for (const KeyLine& key : keys_) ++per_section[key.section];
+  first_bucket_.resize(names_.size());
+  bucket_count_.resize(names_.size());
+  std::uint32_t buckets = 0;
+  for (std::size_t section = 0; section < names_.size(); ++section) {
+    first_bucket_[section] = buckets;
+    bucket_count_[section] = (per_section[section] + kKeysPerBucket - 1) / kKeysPerBucket;
+    buckets += bucket_count_[section];
+  }
+  std::vector<std::uint32_t> starts(std::size_t{buckets} + 1, 0);
+  for (const KeyLine& key : keys_) {
+    ++starts[bucket_in(first_bucket_[key.section], bucket_count_[key.section], key.high) + 1];
+  }
+  for (std::uint32_t bucket = 0; bucket < buckets; ++bucket) starts[bucket + 1] += starts[bucket];
+  return starts;
+}
+
+std::string IniIndexMaker::section_table() const {
+  std::string table, names;
+  for (std::size_t section = 0; section < names_.size(); ++section) {
+    append<std::uint32_t>(table, static_cast<std::uint32_t>(names.size()));
+    append<std::uint32_t>(table, static_cast<std::uint32_t>(names_[section].size()));
+    append<std::uint32_t>(table, first_bucket_[section]);
+    append<std::uint32_t>(table, bucket_count_[section]);
+    names += names_[section];
+  }
+  if (names.size() > 0xFFFFFFFFu) return {};
+  return table + names;
+}
+
+std::string IniIndexMaker::finish(const FileStamp& stamp) {
+  // Offsets of lines are 32-bit, and a file of more than 2 GiB does not load.
+  if (size_ > 0x7FFFFFFF) return {};
+  if (!started_) start(std::string(std::move(head_)));
+  if (!pending_.empty()) add_line(pending_, line_at_);
+  const std::vector<std::uint32_t> directory = this->directory();
+  const std::string sections = section_table();
+  if (sections.empty() && !names_.empty()) return {};
+  const std::size_t directory_bytes = directory.size() * 4;
+  const std::size_t table_size = directory_bytes + keys_.size() * kEntryBytes;
+  const std::size_t pages = (table_size + kPageBytes - 1) / kPageBytes;
+  const std::size_t table_at = kHeaderBytes + pages * 8 + sections.size();
+  std::string out(table_at + table_size, '\0');
+  std::memcpy(out.data() + kHeaderBytes + pages * 8, sections.data(), sections.size());
+  std::memcpy(out.data() + table_at, directory.data(), directory_bytes);
+  spread(directory, out.data() + table_at + directory_bytes);
+  const std::uint64_t entries = keys_.size();
+  keys_ = {};
+  const std::string_view table = std::string_view(out).substr(table_at);
+  for (std::size_t page = 0; page < pages; ++page) {
+    const std::uint64_t check = hash_bytes(table.substr(page * kPageBytes, kPageBytes));
+    std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
+  }
+  std::uint64_t words[kWords] = {};
+  words[kDevice] = stamp.device;
+  words[kInode] = stamp.inode;
+  words[kSize] = stamp.size;
+  words[kModified] = static_cast<std::uint64_t>(stamp.modified_ns);
+  words[kChanged] = static_cast<std::uint64_t>(stamp.changed_ns);
+  words[kIndexedBytes] = size_;
+  words[kBucketCount] = directory.size() - 1;
+  words[kEntryCount] = entries;
+  words[kSectionCount] = names_.size();
+  words[kSectionBytes] = sections.size();
+  words[kEndCheck] = hash_bytes(end_);
+  words[kEndsAtLine] = size_ == 0 || end_.back() == '\n';
+  words[kLastSection] = section_;
+  words[kSettled] = stamp.settled;
+  words[kContentHash] = content_.value();
+  const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
+  const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
+  words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
+  std::memcpy(out.data(), kMagic, sizeof kMagic);
+  std::memcpy(out.data() + sizeof kMagic, words, sizeof words);
+  return out;
+}
+
 
 std::string IniIndex::cache_name(const FileStamp& stamp) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -135,110 +339,19 @@ std::uint64_t IniIndex::ContentHash::value() const {
   return h;
 }
 
-std::string IniIndex::build(const IniFile& file, const FileStamp& stamp) {
-  return build_of(file, stamp, file.loaded_bytes(), file.last_loaded_section());
+std::string IniIndex::build(std::string_view file_bytes, const FileStamp& stamp) {
+  IniIndexMaker maker(file_bytes.size());
+  maker.add(file_bytes);
+  return maker.finish(stamp);
 }
 
-std::string IniIndex::build_saved(const IniFile& file, const FileStamp& stamp, std::string_view file_bytes) {
-  const std::vector<std::string> names = file.sections();
-  return build_of(file, stamp, file_bytes,
-                  names.empty() ? std::nullopt : std::optional<std::string>(names.back()));
+bool IniIndex::open(std::unique_ptr<CacheFile> index, std::unique_ptr<CacheFile> store, const FileStamp& stamp) {
+  return open_checked(std::move(index), std::move(store), stamp, false);
 }
 
-std::string IniIndex::build_of(const IniFile& file, const FileStamp& stamp, std::string_view loaded,
-                               const std::optional<std::string>& last) {
-  const std::vector<std::string> names = file.sections();
-  std::size_t keys = 0;
-  for (const std::string& name : names) keys += file.size(name);
-  std::size_t slot_count = kSlotsPerPage;
-  while (slot_count < keys + keys / 2) slot_count *= 2;
-  const std::uint64_t mask = slot_count - 1;
-  const std::size_t pages = slot_count / kSlotsPerPage;
-
-  std::string sections, names_bytes;
-  for (const std::string& name : names) {
-    append<std::uint32_t>(sections, static_cast<std::uint32_t>(names_bytes.size()));
-    append<std::uint32_t>(sections, static_cast<std::uint32_t>(name.size()));
-    names_bytes += name;
-  }
-  if (names_bytes.size() > 0xFFFFFFFFu) return {};
-  sections += names_bytes;
-
-  // The index is made in place: the header, the page checks and the slots
-  // are filled in once the entries are written after them.
-  const std::size_t slots_at = kHeaderBytes + pages * 8 + sections.size();
-  const std::size_t entries_at = slots_at + slot_count * 8;
-  std::string out;
-  out.reserve(entries_at + static_cast<std::size_t>(stamp.size) + keys * (kEntryHead + 4));
-  out.resize(entries_at);
-  std::memcpy(out.data() + kHeaderBytes + pages * 8, sections.data(), sections.size());
-  std::vector<std::uint64_t> slots(slot_count, 0);
-  bool too_large = false;
-  for (std::uint32_t section = 0; section < names.size() && !too_large; ++section) {
-    file.for_each(names[section], [&](std::string_view key, std::string_view value) {
-      const std::size_t offset = out.size() - entries_at;
-      if (offset >= 0xF0000000u) {
-        too_large = true;
-        return;
-      }
-      const std::uint64_t h = key_hash(section, key);
-      std::uint64_t at = h & mask;
-      while (slots[at] != 0) at = (at + 1) & mask;
-      slots[at] = (h & 0xFFFFFFFF00000000ULL) | (offset + 1);
-      append<std::uint32_t>(out, section);
-      append<std::uint32_t>(out, static_cast<std::uint32_t>(key.size()));
-      append<std::uint32_t>(out, static_cast<std::uint32_t>(value.size()));
-      append<std::uint32_t>(out, entry_check(h, value));
-      out.append(key).append(value);
-      out.resize((out.size() + 3) & ~std::size_t{3});
-    });
-  }
-  if (too_large) return {};
-  const std::string_view slot_bytes(reinterpret_cast<const char*>(slots.data()), slot_count * 8);
-  std::memcpy(out.data() + slots_at, slot_bytes.data(), slot_bytes.size());
-  for (std::size_t page = 0; page < pages; ++page) {
-    const std::uint64_t check =
-        hash_bytes(slot_bytes.substr(page * kSlotsPerPage * 8, kSlotsPerPage * 8));
-    std::memcpy(out.data() + kHeaderBytes + page * 8, &check, 8);
-  }
-  const std::string_view end = loaded.substr(loaded.size() - std::min<std::size_t>(loaded.size(), kEndWindow));
-  std::uint64_t last_section = 0;
-  if (last) {
-    last_section = static_cast<std::uint64_t>(
-        std::find(names.begin(), names.end(), *last) - names.begin() + 1);
-  }
-  std::uint64_t words[kWords] = {stamp.device,
-                                 stamp.inode,
-                                 stamp.size,
-                                 static_cast<std::uint64_t>(stamp.modified_ns),
-                                 static_cast<std::uint64_t>(stamp.changed_ns),
-                                 slot_count,
-                                 names.size(),
-                                 sections.size(),
-                                 out.size() - entries_at,
-                                 hash_bytes(end),
-                                 loaded.empty() || loaded.back() == '\n',
-                                 last_section,
-                                 stamp.settled,
-                                 0,
-                                 0};
-  ContentHash content;
-  content.add(loaded);
-  words[kContentHash] = content.value();
-  const std::string_view header_words(reinterpret_cast<const char*>(words), kHeaderCheck * 8);
-  const std::string_view page_checks(out.data() + kHeaderBytes, pages * 8);
-  words[kHeaderCheck] = hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words)));
-  std::memcpy(out.data(), kMagic, sizeof kMagic);
-  std::memcpy(out.data() + sizeof kMagic, words, sizeof words);
-  return out;
-}
-
-bool IniIndex::open(std::unique_ptr<CacheFile> file, const FileStamp& stamp) {
-  return open_checked(std::move(file), stamp, false);
-}
-
-bool IniIndex::open_grown(std::unique_ptr<CacheFile> file, const FileStamp& stamp) {
-  return open_checked(std::move(file), stamp, true);
+bool IniIndex::open_grown(std::unique_ptr<CacheFile> index, std::unique_ptr<CacheFile> store,
+                          const FileStamp& stamp) {
+  return open_checked(std::move(index), std::move(store), stamp, true);
 }
 
 bool IniIndex::covers_end(std::string_view end_bytes) const {
@@ -247,14 +360,17 @@ bool IniIndex::covers_end(std::string_view end_bytes) const {
 
 std::uint64_t IniIndex::end_window() const { return std::min(covered_size_, kEndWindow); }
 
-bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, const FileStamp& stamp, bool grown) {
+bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, std::unique_ptr<CacheFile> store,
+                            const FileStamp& stamp, bool grown) {
   file_.reset();
+  store_.reset();
   sections_.clear();
   section_names_.clear();
-  slot_pages_.clear();
-  entries_read_.clear();
+  table_pages_.clear();
+  answers_.clear();
+  last_asked_ = nullptr;
   std::string header;
-  if (!file || file->size() < kHeaderBytes || !file->read(0, kHeaderBytes, header) ||
+  if (!file || !store || file->size() < kHeaderBytes || !file->read(0, kHeaderBytes, header) ||
       std::memcmp(header.data(), kMagic, sizeof kMagic) != 0) {
     return false;
   }
@@ -268,19 +384,17 @@ bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, const FileStamp& st
              words[kChanged] != static_cast<std::uint64_t>(stamp.changed_ns)) {
     return false;
   }
-  const std::uint64_t slot_count = words[kSlotCount];
-  if (slot_count < kSlotsPerPage || (slot_count & (slot_count - 1)) != 0 ||
-      slot_count > (std::uint64_t{1} << 40)) {
-    return false;
-  }
-  const std::uint64_t pages = slot_count / kSlotsPerPage;
-  const std::uint64_t section_count = words[kSectionCount];
   const std::uint64_t size = file->size();
-  if (section_count > 0xFFFFFFFFu || words[kSectionBytes] < section_count * 8) return false;
-  if (words[kSectionBytes] > size || words[kEntryBytes] > size ||
-      kHeaderBytes + pages * 8 + words[kSectionBytes] + slot_count * 8 + words[kEntryBytes] != size) {
+  const std::uint64_t buckets = words[kBucketCount], entries = words[kEntryCount];
+  const std::uint64_t section_count = words[kSectionCount];
+  if (buckets >= 0xFFFFFFFFu || entries > 0xFFFFFFFFu || section_count > 0xFFFFFFFFu ||
+      words[kSectionBytes] < section_count * kSectionWords * 4 || words[kSectionBytes] > size ||
+      words[kIndexedBytes] > 0x7FFFFFFF) {
     return false;
   }
+  const std::uint64_t table_size = (buckets + 1) * 4 + entries * kEntryBytes;
+  const std::uint64_t pages = (table_size + kPageBytes - 1) / kPageBytes;
+  if (table_size > size || kHeaderBytes + pages * 8 + words[kSectionBytes] + table_size != size) return false;
   std::string tables;
   if (!file->read(kHeaderBytes, static_cast<std::size_t>(pages * 8 + words[kSectionBytes]), tables)) {
     return false;
@@ -291,92 +405,138 @@ bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, const FileStamp& st
   if (hash_bytes(sections, hash_bytes(page_checks, hash_bytes(header_words))) != words[kHeaderCheck]) {
     return false;
   }
-  const std::string_view names = sections.substr(section_count * 8);
+  const std::string_view names = sections.substr(section_count * kSectionWords * 4);
   for (std::uint32_t section = 0; section < section_count; ++section) {
-    const auto offset = read_at<std::uint32_t>(sections, section * 8);
-    const auto name_size = read_at<std::uint32_t>(sections, section * 8 + 4);
-    if (offset > names.size() || name_size > names.size() - offset) return false;
-    sections_.emplace(std::string(names.substr(offset, name_size)), section);
+    const std::size_t at = section * kSectionWords * 4;
+    const auto offset = read_at<std::uint32_t>(sections, at);
+    const auto name_size = read_at<std::uint32_t>(sections, at + 4);
+    const Buckets run{section, read_at<std::uint32_t>(sections, at + 8), read_at<std::uint32_t>(sections, at + 12)};
+    if (offset > names.size() || name_size > names.size() - offset || run.first > buckets ||
+        run.count > buckets - run.first) {
+      return false;
+    }
+    sections_.emplace(std::string(names.substr(offset, name_size)), run);
     section_names_.emplace_back(names.substr(offset, name_size));
   }
-  if (words[kLastSection] > section_count) return false;
+  if (words[kLastSection] > section_count || words[kSettled] > 1) return false;
   last_section_ = words[kLastSection] == 0
                       ? std::nullopt
                       : std::optional<std::string>(section_names_[words[kLastSection] - 1]);
-  if (words[kSettled] > 1) return false;
   header_ = std::move(header);
   stamp_vouches_ = words[kSettled] == 1;
   content_hash_ = words[kContentHash];
   covered_size_ = words[kSize];
+  indexed_bytes_ = words[kIndexedBytes];
   end_check_ = words[kEndCheck];
   page_checks_.assign(page_checks);
-  slots_at_ = kHeaderBytes + pages * 8 + sections.size();
-  entries_at_ = slots_at_ + slot_count * 8;
-  entry_bytes_ = words[kEntryBytes];
-  slot_mask_ = slot_count - 1;
-  slot_pages_.assign(pages, std::string());
+  table_at_ = kHeaderBytes + pages * 8 + sections.size();
+  table_size_ = table_size;
+  entry_count_ = entries;
+  bucket_count_ = buckets;
+  table_pages_.assign(pages, std::string());
   file_ = std::move(file);
+  store_ = std::move(store);
   return true;
 }
 
-const std::string* IniIndex::slot_page(std::size_t page) const {
-  std::string& slots = slot_pages_[page];
-  if (!slots.empty()) return &slots;
-  constexpr std::size_t kPageBytes = kSlotsPerPage * 8;
-  if (!file_->read(slots_at_ + page * kPageBytes, kPageBytes, slots) ||
-      hash_bytes(slots) != read_at<std::uint64_t>(page_checks_, page * 8)) {
-    slots.clear();
+const std::string* IniIndex::table_page(std::uint64_t page) const {
+  std::string& bytes = table_pages_[page];
+  if (!bytes.empty()) return &bytes;
+  const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(kPageBytes, table_size_ - page * kPageBytes));
+  if (!file_->read(table_at_ + page * kPageBytes, size, bytes) ||
+      hash_bytes(bytes) != read_at<std::uint64_t>(page_checks_, page * 8)) {
+    bytes.clear();
     return nullptr;
   }
-  return &slots;
+  return &bytes;
 }
 
-const std::string* IniIndex::entry_at(std::uint64_t offset) const {
-  if (const auto known = entries_read_.find(offset); known != entries_read_.end()) return &known->second;
-  if (offset > entry_bytes_ || entry_bytes_ - offset < kEntryHead) return nullptr;
-  // One read for most entries: their head and texts are in the first bytes.
-  std::string entry;
-  const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(entry_bytes_ - offset, 256));
-  if (!file_->read(entries_at_ + offset, first, entry)) return nullptr;
-  const std::uint64_t texts = std::uint64_t{read_at<std::uint32_t>(entry, 4)} + read_at<std::uint32_t>(entry, 8);
-  if (texts > entry_bytes_ - offset - kEntryHead) return nullptr;
-  const auto whole = static_cast<std::size_t>(kEntryHead + texts);
-  if (whole <= entry.size()) {
-    entry.resize(whole);
-  } else if (!file_->read(entries_at_ + offset, whole, entry)) {
-    return nullptr;
+bool IniIndex::table_bytes(std::uint64_t offset, std::size_t size, std::string& out) const {
+  out.clear();
+  if (offset > table_size_ || size > table_size_ - offset) return false;
+  while (out.size() < size) {
+    const std::uint64_t at = offset + out.size();
+    const std::string* page = table_page(at / kPageBytes);
+    if (!page) return false;
+    const std::size_t in_page = static_cast<std::size_t>(at % kPageBytes);
+    out.append(*page, in_page, std::min(size - out.size(), page->size() - in_page));
   }
-  return &entries_read_.emplace(offset, std::move(entry)).first->second;
+  return true;
+}
+
+bool IniIndex::store_line(std::uint32_t offset, std::string& line) const {
+  if (offset >= indexed_bytes_) return false;
+  const std::uint64_t left = indexed_bytes_ - offset;
+  for (std::uint64_t size = std::min<std::uint64_t>(kFirstRead, left);; size = std::min(size * 16, left)) {
+    if (!store_->read(offset, static_cast<std::size_t>(size), line)) return false;
+    const std::size_t line_feed = line.find('\n');
+    if (line_feed != std::string::npos || size == left) {
+      if (line_feed != std::string::npos) line.resize(line_feed);
+      return true;
+    }
+  }
 }
 
 IniIndex::Found IniIndex::find(std::string_view section, std::string_view key,
                                std::string_view& value) const {
   value = {};
   if (!file_) return Found::damaged;
-  const auto known = sections_.find(section);
-  if (known == sections_.end()) return Found::none;
-  const std::uint32_t number = known->second;
-  const std::uint64_t h = key_hash(number, key);
-  const std::uint64_t tag = h & 0xFFFFFFFF00000000ULL;
-  for (std::uint64_t at = h & slot_mask_, probes = 0; probes <= slot_mask_;
-       at = (at + 1) & slot_mask_, ++probes) {
-    const std::string* slots = slot_page(at / kSlotsPerPage);
-    if (!slots) return Found::damaged;
-    const auto slot = read_at<std::uint64_t>(*slots, (at % kSlotsPerPage) * 8);
-    if (slot == 0) return Found::none;
-    if ((slot & 0xFFFFFFFF00000000ULL) != tag) continue;
-    const std::string* entry = entry_at((slot & 0xFFFFFFFFu) - 1);
-    if (!entry) return Found::damaged;
-    const auto entry_section = read_at<std::uint32_t>(*entry, 0);
-    const auto key_size = read_at<std::uint32_t>(*entry, 4);
-    const auto check = read_at<std::uint32_t>(*entry, 12);
-    const std::string_view entry_key = std::string_view(*entry).substr(kEntryHead, key_size);
-    const std::string_view entry_value = std::string_view(*entry).substr(kEntryHead + key_size);
-    if (entry_check(key_hash(entry_section, entry_key), entry_value) != check) return Found::damaged;
-    if (entry_section == number && entry_key == key) {
-      value = entry_value;
-      return Found::value;
+  // A printout asks for one section again and again.
+  if (!last_asked_ || last_asked_->first != section) {
+    const auto known = sections_.find(section);
+    if (known == sections_.end()) return Found::none;
+    last_asked_ = &*known;
+  }
+  const Buckets& buckets = last_asked_->second;
+  if (buckets.count == 0) return Found::none;
+  const std::uint64_t h = key_hash(key);
+  const std::uint64_t both = mix(h ^ (std::uint64_t{buckets.number} * 0x9e3779b97f4a7c15ULL));
+  if (const auto given = answers_.find(both); given != answers_.end()) {
+    const Answer& answer = given->second;
+    if (answer.section == buckets.number && answer.key == key) {
+      value = answer.value;
+      return answer.found;
     }
+  }
+  std::string found_value;
+  const Found found = look_up(buckets, key, h, found_value);
+  if (found == Found::damaged) return found;
+  const auto [at, added] = answers_.try_emplace(both, Answer{buckets.number, std::string(key), found, {}});
+  if (!added) {
+    // Another key of the same 64-bit hash has the place; this one's value
+    // is kept apart.
+    value = uncached_values_.emplace_back(std::move(found_value));
+    return found;
+  }
+  at->second.value = std::move(found_value);
+  value = at->second.value;
+  return found;
+}
+
+IniIndex::Found IniIndex::look_up(const Buckets& section, std::string_view key, std::uint64_t h,
+                                  std::string& value) const {
+  const std::uint32_t bucket = bucket_in(section.first, section.count, static_cast<std::uint32_t>(h >> 32));
+  std::string bytes;
+  if (!table_bytes(std::uint64_t{bucket} * 4, 8, bytes)) return Found::damaged;
+  const auto begin = read_at<std::uint32_t>(bytes, 0), end = read_at<std::uint32_t>(bytes, 4);
+  if (begin > end || end > entry_count_) return Found::damaged;
+  const std::uint64_t entries_at = (bucket_count_ + 1) * 4;
+  if (!table_bytes(entries_at + std::uint64_t{begin} * kEntryBytes, (end - begin) * kEntryBytes, bytes)) {
+    return Found::damaged;
+  }
+  // A bucket's entries are in the order of their lines, and a key that comes
+  // again has the value of its last line: the bucket is searched from its end.
+  IniLineReader reader(false);
+  std::string line;
+  for (std::uint32_t at = end - begin; at-- > 0;) {
+    const auto entry = read_at<Entry>(bytes, at * kEntryBytes);
+    if (entry.tag != static_cast<std::uint32_t>(h)) continue;
+    if (!store_line(entry.offset, line) || reader.read(line) != IniLineReader::Kind::key) return Found::damaged;
+    const bool same = reader.key() == key;
+    if (line_check(line, reader, same ? h : key_hash(reader.key())) != entry.check) return Found::damaged;
+    if (!same) continue;
+    value.assign(reader.value());
+    return Found::value;
   }
   return Found::none;
 }

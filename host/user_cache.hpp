@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_system.hpp"
 #include "host/status.hpp"
 
 namespace tlumacz::host {
@@ -42,16 +43,8 @@ struct UserFolder {
 // when no variable of the rule holds an absolute path.
 UserFolder user_folder(UserFolderKind kind);
 
-// A file of the user's cache, open for reading parts of it.
-class CacheFile {
- public:
-  virtual ~CacheFile() = default;
-  // The file's size when it was opened.
-  virtual std::uint64_t size() const = 0;
-  // Puts the size bytes at offset into out; false when not all of them can
-  // be read (the file was cut since, or a read failed).
-  virtual bool read(std::uint64_t offset, std::size_t size, std::string& out) const = 0;
-};
+// A file of the user's cache, open for reading parts of it (see FileParts).
+using CacheFile = FileParts;
 
 // A CacheFile over bytes held in memory (for tests and fuzzing).
 class MemoryCacheFile : public CacheFile {

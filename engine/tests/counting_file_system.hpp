@@ -34,7 +34,9 @@ class CountingFileSystem : public host::FileSystemWrapper {
   host::Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                           std::string& content) override {
     ++range_reads;
-    return FileSystemWrapper::read_range(path, offset, size, content);
+    host::Status read = FileSystemWrapper::read_range(path, offset, size, content);
+    range_bytes += content.size();
+    return read;
   }
 
   int probes = 0;       // full tests whether a file exists
@@ -42,6 +44,7 @@ class CountingFileSystem : public host::FileSystemWrapper {
   int reads = 0;        // whole reads of files
   int structure_reads = 0;  // of them, of the structure file
   int range_reads = 0;      // reads of a part of a file
+  std::size_t range_bytes = 0;  // the bytes they read
 
  private:
   host::FileSystem* previous_;

@@ -1,6 +1,7 @@
 // Lookups in a large store file through its index in the user's cache: made
-// by the process that loads the file, used by later ones without loading it,
-// and never when the file has changed since or the index is damaged.
+// by the process that first meets the file, used by later ones without
+// loading it (they read only the lines that their lookups find), and never
+// when the file has changed since or the index is damaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,12 +67,13 @@ TEST_F(AgedStoreIndexTest, LaterProcessesLookUpWithoutLoadingTheFile) {
   write_language("Total");
   CountingFileSystem fs;
   EXPECT_EQ(translate_anew("Razem"), "Total");
-  EXPECT_EQ(fs.reads, 1);
+  EXPECT_EQ(fs.reads, 0) << "read in parts for its index, not loaded";
   ASSERT_EQ(cache_files().size(), 1u) << "the index was made";
-  fs.reads = 0;
+  fs.range_bytes = 0;
   EXPECT_EQ(translate_anew("Razem"), "Total");
   EXPECT_EQ(translate_anew("Pozycja numer 9999"), "Line 9999");
   EXPECT_EQ(fs.reads, 0);
+  EXPECT_LT(fs.range_bytes, 1024u) << "only the lines found are read";
   // A phrase that the index lacks is recorded as missing, as ever.
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Nowa"), "Nowa");
   EXPECT_EQ(engine().aNotTranslated.phrases(), std::vector<std::string>{"Nowa"});
@@ -121,6 +123,28 @@ TEST_F(AgedStoreIndexTest, AnIndexCutUnderALiveEngineIsNotTrusted) {
   EXPECT_EQ(engine().translate("angielski", "Faktura", "Pozycja numer 12"), "Line 12");
 }
 
+// The store file written again in place (same file, offsets kept) under an
+// engine that reads it through the index: the line before a phrase becomes a
+// section line and the phrase's own line gets another text. The lookup gives
+// the indexed file's text or the file's as it is now (where the phrase is in
+// another document), never that line's new text.
+TEST_F(AgedStoreIndexTest, AFileChangedInPlaceNeverAnswersWithAnotherLinesText) {
+  write_language("Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total");
+  EXPECT_EQ(translate_anew("Razem"), "Total") << "through the index";
+  std::string text = host::testing::read_native(store_file("angielski.ini"));
+  const std::string before = "Pozycja numer 4=Line 4\r\n", line = "Pozycja numer 5=Line 5\r\n";
+  const std::size_t at = text.find(before + line);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, before.size() + line.size(), "[Inny]                \r\nPozycja numer 5=Xine 5\r\n");
+  {
+    std::ofstream in_place(store_file("angielski.ini"), std::ios::binary | std::ios::in | std::ios::out);
+    in_place.write(text.data(), static_cast<std::streamsize>(text.size()));
+  }
+  const std::string got = engine().translate("angielski", "Faktura", "Pozycja numer 5");
+  EXPECT_TRUE(got == "Line 5" || got == "Pozycja numer 5") << got;
+}
+
 // On a file system with coarse times, a file copied with its old
 // modification time (cp -p) and then changed in place within the same tick
 // keeps its whole stamp: the index made of the first bytes is not trusted
@@ -157,7 +181,8 @@ TEST_F(StoreIndexTest, AnIndexOfAFileChangedLatelyIsCheckedThenSealed) {
   ASSERT_EQ(cache_files().size(), 2u) << "sealed";
   CountingFileSystem fs;
   EXPECT_EQ(translate_anew("Pozycja numer 3"), "Line 3");
-  EXPECT_EQ(fs.reads + fs.range_reads, 0);
+  EXPECT_EQ(fs.reads, 0);
+  EXPECT_LT(fs.range_bytes, 1024u) << "only the line found is read";
 }
 
 // The process that saves a large file writes its index at once, which the
@@ -174,7 +199,7 @@ TEST_F(StoreIndexTest, ASaveWritesTheIndexOfTheSavedFile) {
   EXPECT_EQ(translate_anew("Pozycja numer 17"), "Line 17");
   EXPECT_EQ(fs.reads, 0);
   if (sealed) {
-    EXPECT_EQ(fs.range_reads, 0);
+    EXPECT_LT(fs.range_bytes, 1024u) << "only the lines found are read";
   }
 }
 

@@ -74,6 +74,7 @@ class PosixFileSystem : public FileSystem {
                    LockDeadline deadline) override;
   // Stamps and reads of a part: file_stamp.cpp.
   bool stamp_file(std::string_view path, FileStamp& stamp) override;
+  std::unique_ptr<FileParts> open_parts(std::string_view path, std::uint64_t size) override;
   Status read_range(std::string_view path, std::uint64_t offset, std::uint64_t size,
                     std::string& content) override;
   // write_file of a native path, used as it is.

@@ -310,6 +310,19 @@ TYPED_TEST_P(FileSystemCases, RangeGivesTheBytesAskedForUpToTheEnd) {
   EXPECT_FALSE(this->fs.read_range(this->host("brak.ini"), 0, 1, content));
 }
 
+// Parts of a file opened for them: the bytes asked for, and a failed read
+// once the file is cut short under it.
+TYPED_TEST_P(FileSystemCases, PartsAreReadUntilTheFileIsCut) {
+  const std::string native = this->dir.file("Struktura.ini");
+  write_native(native, "[Faktura]\r\nRazem=?\r\n");
+  const std::unique_ptr<FileParts> parts = this->fs.open_parts(this->host("STRUKTURA.ini"), 20);
+  std::string content;
+  ASSERT_TRUE(parts && parts->read(11, 5, content));
+  EXPECT_EQ(content, "Razem");
+  std::filesystem::resize_file(native, 12);
+  EXPECT_FALSE(parts->read(11, 5, content));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJustChanged, HostPathsReachTheNativeFile,
                             MissingFilesAndDirectoriesAreNoFiles,
                             WriteReplacesTheFileReachedInAnotherCase,
@@ -320,6 +333,6 @@ REGISTER_TYPED_TEST_SUITE_P(FileSystemCases, ABackdatedFileIsNotSettledWhileJust
                             TheNativeOneIsThePlatforms, AppendsGoToTheEndOfTheFileTheAppenderOpened,
                             FailedWriteLeavesTheOldFileWholeAndNoTemporaryFile,
                             ShortWritesStillWriteEverything, WithoutSyncNothingIsSynced,
-                            RangeGivesTheBytesAskedForUpToTheEnd);
+                            RangeGivesTheBytesAskedForUpToTheEnd, PartsAreReadUntilTheFileIsCut);
 
 }  // namespace tlumacz::host::cases

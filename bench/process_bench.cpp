@@ -309,15 +309,22 @@ BENCHMARK(BM_FirstTranslationFileSettled_Process)
     ->Arg(1'000)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The size of the largest index in the user's cache over the file's (0
-// where the file is too small to index).
-double index_ratio(const std::string& file) {
+// The largest index in the user's cache and the file it is measured
+// against, in MiB (an index of 0 where the file is too small to index).
+struct IndexSize {
+  double index_mib = 0;
+  double file_mib = 0;
+};
+
+IndexSize index_size(const std::string& file) {
   std::uintmax_t index_bytes = 0;
   std::error_code no_cache;
   for (const auto& entry : std::filesystem::directory_iterator(bench_home() + "/.cache/tlumacz", no_cache)) {
     if (entry.path().extension() == ".bin") index_bytes = std::max(index_bytes, entry.file_size());
   }
-  return static_cast<double>(index_bytes) / static_cast<double>(std::filesystem::file_size(file));
+  constexpr double kMiB = 1024.0 * 1024.0;
+  return {static_cast<double>(index_bytes) / kMiB,
+          static_cast<double>(std::filesystem::file_size(file)) / kMiB};
 }
 
 // The first translation after each change of the language file, made by
@@ -340,7 +347,10 @@ void first_translation_after(benchmark::State& state, const FirstTranslation& fi
   Pairs::report_memory(state, fixture.ours, fixture.peer);
   state.counters["change_s"] = median(changes);
   state.counters["keys"] = static_cast<double>(state.range(0));
-  state.counters["index_ratio"] = index_ratio(fixture.store.language_file());
+  const IndexSize size = index_size(fixture.store.language_file());
+  state.counters["index_ratio"] = size.index_mib / size.file_mib;
+  state.counters["index_mib"] = size.index_mib;
+  state.counters["file_mib"] = size.file_mib;
 }
 
 // The first translation after a translator's save: `tlumacz set` of another

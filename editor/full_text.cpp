@@ -16,7 +16,7 @@ using host::literal;
 using ui::Point;
 using ui::Size;
 
-// The window's drawing area: three texts of four lines over "Zamknij".
+// The window: three texts, each under its heading, over "Zamknij".
 constexpr Size kWindow{500, 360};
 constexpr double kTextWidth = 470;
 constexpr double kTextHeight = 70;

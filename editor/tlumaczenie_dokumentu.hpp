@@ -23,7 +23,8 @@
 // such as an applied suggestion; the status line says "Do przeglądu"), and
 // Ctrl+Enter confirms the current one; Ctrl+Shift+F switches the rows shown
 // (all, untranslated only, to review only, with a fault only), which the
-// status line names; the browser has the focus when the window opens. The window is
+// status line names; Shift+F4 shows the current row's texts whole in a
+// window of their own; the browser has the focus when the window opens. The window is
 // modeless: making it builds and shows it and returns at once; it lives in the
 // event loop until the user closes it. It keeps no copy of the language or the
 // dictionary: every operation asks the pickers when it runs. Used on the

@@ -262,6 +262,9 @@ bool TlumaczenieDokumentu::keyPressed(int key_code) {
     case ui::key::kCtrl | ui::key::character('Y'):
       ponow();
       return true;
+    case ui::key::kShift | ui::key::F(4):
+      pelnyTekst();
+      return true;
     default:
       return false;
   }

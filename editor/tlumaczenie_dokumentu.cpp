@@ -59,7 +59,10 @@ void TlumaczenieDokumentu::init(const Value& parent) {
                      literal("Domyślne") + "\r" + literal("tłumaczenie"), {}, {}, 3, "C");
   browser->create();
   browser->itemSelected = [this] { return zmienTlumaczenie(); };
-  browser->currentRowChanged = [this] { pokazStan(); };
+  browser->currentRowChanged = [this] {
+    pokazStan();
+    pokazPelnyTekst();
+  };
 
   close = [this] { destroy(); };
 

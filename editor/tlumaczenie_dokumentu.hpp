@@ -23,13 +23,15 @@
 // such as an applied suggestion; the status line says "Do przeglądu"), and
 // Ctrl+Enter confirms the current one; Ctrl+Shift+F switches the rows shown
 // (all, untranslated only, to review only, with a fault only), which the
-// status line names; the browser has the focus when the window opens. The window is
+// status line names; Shift+F4 shows the current row's texts whole in a
+// window of their own; the browser has the focus when the window opens. The window is
 // modeless: making it builds and shows it and returns at once; it lives in the
 // event loop until the user closes it. It keeps no copy of the language or the
 // dictionary: every operation asks the pickers when it runs. Used on the
 // user-interface thread only.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
@@ -60,6 +62,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   ui::Ramka* Zbiornik = nullptr;
   // The status line, a label in the button frame right of its buttons.
   ui::Napis* Stan = nullptr;
+  // The texts of the window "Pełny tekst" while it is open (else null).
+  std::array<ui::Ref<ui::PoleWielowierszowe>, 3> PelnyTekst;
   // The text last searched for (Ctrl+F), which F3 finds again.
   std::string Szukany;
   // The suggestions of each phrase of the rows that has any, best first,
@@ -199,12 +203,17 @@ class TlumaczenieDokumentu : public ui::Plan {
   // finds "żółw"), and the dialog shows the number of such rows; "Dalej"
   // (Enter, F3) finds the next one, "Zamknij" (Escape) closes it.
   void szukaj();
+  // Shift+F4: opens the window "Pełny tekst" with the current row's phrase,
+  // translation and default translation whole, each in a read-only text of
+  // several lines that wraps; it follows the current row (Up and Down in it
+  // move the row); "Zamknij" (Enter, Escape) closes it.
+  void pelnyTekst();
   // Finds the next row that holds the text last searched for (the find
   // dialog when nothing was searched for yet); a beep when none does.
   void szukajDalej();
 
   // The keys of the window: Ctrl+Down and F6, Ctrl+F, F3, Ctrl+Shift+Down,
-  // Ctrl+Enter, Ctrl+Shift+F, Ctrl+Z, Ctrl+Y.
+  // Ctrl+Enter, Ctrl+Shift+F, Ctrl+Z, Ctrl+Y, Shift+F4.
   bool keyPressed(int key_code) override;
   // Keeps the picker frame, the buttons with the status line and one row.
   ui::Size minimumSize() const override;
@@ -248,6 +257,8 @@ class TlumaczenieDokumentu : public ui::Plan {
   // The status line's part naming the candidate taken, "" when none is.
   std::string tekstKandydata() const;
   void pokazStan();
+  // Shows the current row's texts in the window "Pełny tekst", where it is open.
+  void pokazPelnyTekst();
   // Places the status line in the button frame, as wide as the frame lets it.
   void polozStan();
   // The first row from row `from` on (wrapping) that holds the text; 0 for

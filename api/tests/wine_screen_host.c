@@ -40,7 +40,10 @@
  *                                  program that runs it:
  *                                  "default CAPTION" for each push button
  *                                  drawn as the default (its caption as it
- *                                  shows, without the mnemonic's mark), "focus CLASS"
+ *                                  shows, without the mnemonic's mark),
+ *                                  "text TEXT" for each edit control of
+ *                                  several lines, "label TEXT" for each
+ *                                  label (its line breaks as " | "), "focus CLASS"
  *                                  for the control with the input focus,
  *                                  and for a list view "rows FIRST LAST
  *                                  current N", its rows in view and its
@@ -235,7 +238,7 @@ static BOOL CALLBACK find_titled(HWND window, LPARAM unused) {
 }
 
 static void print_utf8(const char* label, const wchar_t* text) {
-  char utf8[512];
+  char utf8[4096];
   WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
   printf("%s %s\n", label, utf8);
 }
@@ -260,6 +263,29 @@ static BOOL CALLBACK look_at_control(HWND control, LPARAM unused) {
       (GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
     GetWindowTextW(control, caption, 128);
     print_utf8("default", without_mnemonic(caption));
+  }
+  if (_wcsicmp(class_name, L"Edit") == 0 && (GetWindowLongW(control, GWL_STYLE) & ES_MULTILINE)) {
+    /* Another program's edit control keeps its text apart from its caption. */
+    wchar_t text[1024];
+    SendMessageW(control, WM_GETTEXT, 1024, (LPARAM)text);
+    print_utf8("text", text);
+  }
+  if (_wcsicmp(class_name, L"Static") == 0) {
+    /* A label's lines, each line break (CR LF) shown as " | ". */
+    wchar_t text[1024], lines[2048];
+    const wchar_t* from;
+    wchar_t* to = lines;
+    GetWindowTextW(control, text, 1024);
+    for (from = text; *from; ++from) {
+      if (*from == L'\r') continue;
+      if (*from == L'\n') {
+        *to++ = L' ', *to++ = L'|', *to++ = L' ';
+      } else {
+        *to++ = *from;
+      }
+    }
+    *to = 0;
+    print_utf8("label", lines);
   }
   if (_wcsicmp(class_name, L"SysListView32") == 0) {
     int top = (int)SendMessageW(control, 0x1027 /* LVM_GETTOPINDEX */, 0, 0);

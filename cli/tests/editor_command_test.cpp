@@ -743,6 +743,54 @@ TEST_F(EditorWorkTest, NewLanguageWindowTakesEnterAndEscape) {
   EXPECT_FALSE(std::filesystem::exists(core.file("Tlumaczenie/du\xf1ski.ini")));
 }
 
+// The texts of the window "Pełny tekst" in the answer, and whether the
+// editor's browser has the focus.
+std::vector<std::string> full_texts(const Json& answer) {
+  std::vector<std::string> texts;
+  for (const Json& window : answer["windows"]) {
+    if (window["title"] != "Pełny tekst") continue;
+    for (const Json& c : window["controls"]) {
+      if (c["kind"] == "PoleWielowierszowe") texts.push_back(c["text"]);
+    }
+  }
+  return texts;
+}
+bool browser_has_focus(const Json& answer) {
+  for (const Json& window : answer["windows"]) {
+    for (const Json& c : window["controls"]) {
+      if (c["kind"] == "Przegladarka" && window["class"] == "TlumaczenieDokumentu") return c["focus"] == true;
+    }
+  }
+  return false;
+}
+
+// Shift+F4 shows the current row's texts whole, however long, and follows
+// the row as Up and Down move it there; Escape gives the rows the focus back.
+TEST_F(EditorCommandTest, FullTextWindowShowsTheRowWholeAndFollowsIt) {
+  const std::string long_text =
+      "Total of every line of the invoice, with the tax of each rate and the discounts given, "
+      "in the currency of the document, rounded as the law of the seller's country asks";
+  write_store("angielski.ini", "[Ustawienia]\r\nJ\xa9zyk=angielski\r\n\r\n[Faktura]\r\nRazem=" + long_text +
+                                   "\r\nNabywca=Buyer\r\n");
+  Session session({"ui", "--script", "-", "editor", "--language", "angielski"}, environment(), io.file("err"));
+  Json answer = session.step(R"({"do": "key", "key": "Shift+F4"})");
+  ASSERT_TRUE(answer.is_object());
+  EXPECT_EQ(seen(answer).top, "Pełny tekst") << answer.dump();
+  EXPECT_EQ(full_texts(answer), (std::vector<std::string>{"Razem", long_text, "Sum"}));
+  answer = session.step(R"({"do": "key", "key": "Down"})");
+  EXPECT_EQ(full_texts(answer), (std::vector<std::string>{"Nabywca", "Buyer", ""}));
+  EXPECT_EQ(seen(answer).phrase, "Nabywca");
+  answer = session.step(R"({"do": "key", "key": "Up"})");
+  EXPECT_EQ(full_texts(answer)[0], "Razem");
+  answer = session.step(R"({"do": "key", "key": "Escape"})");
+  EXPECT_EQ(seen(answer).top, "Tłumaczenie słownika \"Faktura\" na język angielski");
+  EXPECT_TRUE(full_texts(answer).empty());
+  EXPECT_TRUE(browser_has_focus(answer)) << answer.dump();
+  EXPECT_EQ(seen(answer).phrase, "Razem");
+  session.step(R"({"do": "close"})");
+  EXPECT_EQ(session.finish(), 0) << host::testing::read_native(io.file("err"));
+}
+
 TEST_F(EditorCommandTest, OptionsMustNameAnEntryOfThePickers) {
   struct Case {
     std::vector<std::string> args;

@@ -72,6 +72,7 @@ class KindFields final : public ControlVisitor {
     out_["selection"] = {{"start", field.selection().start}, {"end", field.selection().end}};
     out_["scroll"] = field.scroll();
   }
+  void visit(PoleWielowierszowe& field) override { out_["text"] = text(field.text()); }
   void visit(PoleZwijane& list) override {
     out_["items"] = texts_json(list.items());
     out_["content"] = text(list.pobierzZawartosc());

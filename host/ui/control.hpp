@@ -24,6 +24,7 @@ class Ramka;
 class PrzyciskZIkona;
 class RamkaPrzyciskow;
 class PoleTekstowe;
+class PoleWielowierszowe;
 class PoleZwijane;
 class PrzyciskInfo;
 class Przegladarka;
@@ -43,6 +44,7 @@ class TLUMACZ_MODULE_VISIBLE ControlVisitor {
   virtual void visit(PrzyciskZIkona& button) = 0;
   virtual void visit(RamkaPrzyciskow& row) = 0;
   virtual void visit(PoleTekstowe& field) = 0;
+  virtual void visit(PoleWielowierszowe& text) = 0;
   virtual void visit(PoleZwijane& list) = 0;
   virtual void visit(PrzyciskInfo& info) = 0;
   virtual void visit(Przegladarka& browser) = 0;

@@ -1,5 +1,5 @@
-// Labels, frames, buttons, button rows, text fields, drop-down lists and
-// info buttons.
+// Labels, frames, buttons, button rows, text fields, read-only texts of
+// several lines, drop-down lists and info buttons.
 #include "host/ui/controls.hpp"
 
 #include <algorithm>
@@ -190,6 +190,17 @@ bool PoleTekstowe::keyPressed(int key_code) {
   selection_ = {extend ? selection_.start : to, to};
   changed();
   return true;
+}
+
+void PoleWielowierszowe::init(Control& parent, std::optional<Point> position,
+                              std::optional<Size> size) {
+  attach(parent, position, size);
+}
+
+void PoleWielowierszowe::setText(std::string_view text) {
+  if (text_ == text) return;
+  text_ = std::string(text);
+  changed();
 }
 
 void PoleZwijane::init(Control& parent, std::optional<Point> position, std::optional<Size> size) {

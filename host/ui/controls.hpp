@@ -1,5 +1,6 @@
 // The core library's controls: labels, frames, button rows, buttons, info
-// buttons, text fields, drop-down lists, the browser and the picker field.
+// buttons, text fields, read-only texts of several lines, drop-down lists,
+// the browser and the picker field.
 //
 // Every class is made through its class object (class_of<T>().new_(...),
 // see screen.hpp), whose new_ runs the class's initialiser with the creator's
@@ -182,6 +183,27 @@ class TLUMACZ_MODULE_VISIBLE PoleTekstowe : public Control {
   Selection selection_;
   std::size_t scroll_ = 0;
   bool required_ = false;
+};
+
+// A read-only text of several lines: wrapped at word boundaries at the
+// field's width, and scrolled where it is longer than the field holds. A
+// person can put the focus in it (to scroll it, or to select and copy), but
+// not change the text.
+class TLUMACZ_MODULE_VISIBLE PoleWielowierszowe : public Control {
+ public:
+  static constexpr std::string_view kClassName = "PoleWielowierszowe";
+  static void initClass() {}
+  std::string_view kind() const override { return "PoleWielowierszowe"; }
+  void accept(ControlVisitor& visitor) override { visitor.visit(*this); }
+  bool focusable() const override { return true; }
+  void init(Control& parent, std::optional<Point> position, std::optional<Size> size);
+  // Shows another text (host text; a carriage return or line feed begins a
+  // new line).
+  void setText(std::string_view text);
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
 };
 
 // A drop-down list.

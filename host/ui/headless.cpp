@@ -106,6 +106,7 @@ class Action final : public ControlVisitor {
     if (kind_ == Kind::kType && allowed(field)) done([&] { field.type(text_); });
     if (kind_ == Kind::kTypeAtCaret && allowed(field)) done([&] { field.typeAtCaret(text_); });
   }
+  void visit(PoleWielowierszowe&) override {}
   void visit(PoleZwijane& list) override {
     if (kind_ == Kind::kPick && allowed(list)) picked(list.pick(text_));
   }

@@ -1,7 +1,7 @@
 // What every on-screen backend does the same way at its edge: the model's
 // y-up positions with fractions become whole pixels of a y-down window, host
-// texts become readable UTF-8, a button's hint is written, a browser row's
-// tooltip is composed, and a loop that no input can reach any more closes
+// texts become readable UTF-8, a label's text is fitted to its lines, a
+// button's hint is written, a browser row's tooltip is composed, and a loop that no input can reach any more closes
 // the window on top as a person leaving would. Each on-screen backend builds
 // screen_edge.cpp into itself.
 #pragma once
@@ -61,6 +61,16 @@ std::string cell_text(std::string_view host_text);
 // without room cuts every text but "".
 std::string row_tip(const std::vector<std::string>& cells, const std::vector<int>& room,
                     const std::function<int(const std::string&)>& text_width);
+
+// A sized label's UTF-8 text in the lines it has room for, joined by line
+// feeds: each line broken at a blank before the word that would make it
+// wider than width (a word wider than a whole line is broken where it must
+// be), a line break of the text (CR, LF or CR LF) kept. Where the text needs more than
+// max_lines lines (at least one), the last line shown ends with "…" after
+// its last whole word that leaves room for it. text_width measures a text
+// in the units of width.
+std::string fit_lines(std::string_view utf8, int width, int max_lines,
+                      const std::function<int(const std::string&)>& text_width);
 
 // Offsets in a UTF-8 text: the byte offset of character n (cut to the
 // text), and the number of characters before byte offset b.

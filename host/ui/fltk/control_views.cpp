@@ -1,9 +1,11 @@
 // The views of labels, frames, button rows, buttons, info buttons, text
-// fields and drop-down lists, and the one place that picks a control's view.
+// fields, read-only texts of several lines and drop-down lists, and the one
+// place that picks a control's view.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/fl_ask.H>
@@ -51,7 +53,7 @@ class LabelView final : public ControlViewOf<Napis> {
     window.add(box_);
   }
   void show(Napis& label, const PixelRect& rect) override {
-    set_label(*box_, label_text(label.caption()));
+    set_label(*box_, label.size() ? fitted(label.caption(), rect) : label_text(label.caption()));
     PixelRect r = rect;
     // A sized label wraps its text from its top; an unsized one is one line.
     const Fl_Align align = label.size()
@@ -72,6 +74,15 @@ class LabelView final : public ControlViewOf<Napis> {
   Fl_Widget* widget() override { return box_; }
 
  private:
+  // The lines that a sized label has room for, broken at blanks (the
+  // toolkit draws a label inside a box 3 pixels in from each side). The
+  // last line may lose the lower half of its descent, which few letters reach.
+  std::string fitted(const std::string& caption, const PixelRect& rect) const {
+    fl_font(box_->labelfont(), box_->labelsize());
+    const int lines = fl_height() > 0 ? (rect.h + fl_descent() / 2) / fl_height() : 1;
+    const auto width = [](const std::string& utf8) { return static_cast<int>(fl_width(utf8.c_str())); };
+    return escaped_label(fit_lines(utf8_of(caption, true), rect.w - 6, lines, width));
+  }
   Fl_Box* box_;
 };
 
@@ -313,6 +324,65 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
   bool setting_ = false;
 };
 
+// A read-only text of several lines, wrapped at word boundaries, with a
+// scroll bar where it is longer than the widget. Enter, Escape, Tab, Up and
+// Down are left to the window (a dialog's buttons, the window's own keys).
+class TextOfLines final : public Fl_Text_Display {
+ public:
+  TextOfLines() : Fl_Text_Display(0, 0, 0, 0), text_(new Fl_Text_Buffer()) {
+    buffer(text_);
+    box(FL_DOWN_BOX);
+    textsize(kTextSize);
+    wrap_mode(WRAP_AT_BOUNDS, 0);
+  }
+  ~TextOfLines() override {
+    buffer(nullptr);
+    delete text_;
+  }
+  int handle(int event) override {
+    if (event == FL_KEYBOARD) {
+      switch (Fl::event_key()) {
+        case FL_Enter:
+        case FL_KP_Enter:
+        case FL_Escape:
+        case FL_Tab:
+        case FL_Up:
+        case FL_Down:
+          return 0;
+        default:
+          break;
+      }
+    }
+    return Fl_Text_Display::handle(event);
+  }
+  Fl_Text_Buffer* text_buffer() const { return text_; }
+
+ private:
+  Fl_Text_Buffer* text_;
+};
+
+class TextOfLinesView final : public ControlViewOf<PoleWielowierszowe> {
+ public:
+  TextOfLinesView(PoleWielowierszowe& model, WindowView& window)
+      : ControlViewOf(model), display_(new TextOfLines()) {
+    window.add(display_);
+  }
+  void show(PoleWielowierszowe& field, const PixelRect& rect) override {
+    const std::string text = utf8_of(field.text(), true);
+    if (text != shown_) {
+      shown_ = text;
+      display_->text_buffer()->text(text.c_str());
+    }
+    set_active(*display_, field.enabled());
+    place(*display_, rect);
+  }
+  Fl_Widget* focus_widget() override { return display_; }
+
+ private:
+  TextOfLines* display_;
+  std::string shown_;
+};
+
 // A drop-down list: a menu button that shows the content (which need not be
 // one of its entries) and opens its entries with a click, Space, Enter or Down.
 class DropDownButton final : public Fl_Menu_Button {
@@ -381,6 +451,7 @@ class ViewMaker final : public ControlVisitor {
   void visit(PrzyciskZIkona& button) override { made = std::make_unique<ButtonView>(button, window_); }
   void visit(PrzyciskInfo& info) override { made = std::make_unique<InfoButtonView>(info, window_); }
   void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
+  void visit(PoleWielowierszowe& text) override { made = std::make_unique<TextOfLinesView>(text, window_); }
   void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
   void visit(Przegladarka& browser) override { made = make_browser_view(browser, window_); }
   void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }

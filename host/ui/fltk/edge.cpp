@@ -26,14 +26,16 @@ std::string utf8_of(std::string_view host_text, bool multiline) {
   return out;
 }
 
-std::string label_text(std::string_view host_text) {
+std::string escaped_label(std::string_view utf8) {
   std::string out;
-  for (char c : utf8_of(host_text)) {
+  for (char c : utf8) {
     if (c == '@' || c == '&') out.push_back(c);
     out.push_back(c);
   }
   return out;
 }
+
+std::string label_text(std::string_view host_text) { return escaped_label(utf8_of(host_text)); }
 
 std::string menu_text(std::string_view host_text) {
   std::string out;

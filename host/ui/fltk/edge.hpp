@@ -25,6 +25,8 @@ std::string utf8_of(std::string_view host_text, bool multiline = false);
 // A label for a toolkit widget that draws '@' symbols and '&' shortcuts:
 // both kept as plain characters.
 std::string label_text(std::string_view host_text);
+// A UTF-8 text as such a label.
+std::string escaped_label(std::string_view utf8);
 // An entry of a toolkit menu: '/', '\\', '&' and '_' kept as plain characters.
 std::string menu_text(std::string_view host_text);
 // What a person typed, in the host character set; nothing when the host

@@ -148,6 +148,10 @@ int WindowView::handle(int event) {
   // Keys that no widget took go to the model (a dialog's Enter and Escape
   // among them).
   if (event == FL_SHORTCUT && give_key()) return 1;
+  // Up and Down that the focused widget left reach the window before the
+  // toolkit moves the focus with them, so that the window's own keys (and
+  // the model's) have them first.
+  if (event == FL_KEYBOARD && (Fl::event_key() == FL_Up || Fl::event_key() == FL_Down) && give_key()) return 1;
   return Fl_Double_Window::handle(event);
 }
 

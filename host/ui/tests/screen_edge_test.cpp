@@ -1,5 +1,6 @@
 // What both on-screen backends share at their edge and that needs no
-// display: the tooltip of a browser row. Built into each backend's tests.
+// display: the tooltip of a browser row, a label's lines, a button's hint.
+// Built into each backend's tests.
 #include <gtest/gtest.h>
 
 #include "host/charset.hpp"
@@ -38,6 +39,34 @@ TEST(ScreenEdge, ARowShowsItsTextsWholeOnlyWhereACellIsCut) {
   // A column with no room cuts every text but an empty one.
   EXPECT_EQ(row_tip({"a", "", "b"}, {50, -12, 50}, width), "");
   EXPECT_EQ(row_tip({"a", "b"}, {50}, width), "a\nb");
+}
+
+// A sized label's text breaks at blanks into the lines it has room for and,
+// where it needs more, ends its last line with "…" after a whole word.
+TEST(ScreenEdge, ALabelsTextIsFittedToItsLinesAtWordBoundaries) {
+  // Every byte is 10 wide ("…", three bytes, 30); a line has room for 100.
+  const auto width = [](const std::string& text) { return static_cast<int>(text.size()) * 10; };
+  const struct {
+    std::string text;
+    int lines;
+    std::string fitted;
+  } cases[] = {
+      {"5 fraz", 2, "5 fraz"},
+      {"6 fraz, 1 bez", 2, "6 fraz, 1\nbez"},
+      {"abcde fghij", 2, "abcde\nfghij"},       // "abcde fghij" is 110: one too wide
+      {"abcd efghi", 1, "abcd efghi"},          // exactly filling its line
+      {"one two three four five six", 2, "one two\nthree…"},
+      {"one two three four", 1, "one two…"},
+      {"aaaa bbbb cccccc dd", 2, "aaaa bbbb\ncccccc dd"},
+      {"aaaa bbbb cccccccc dd", 2, "aaaa bbbb\nccccccc…"},  // one word, cut as it must be
+      {"abcdefghijklmn", 2, "abcdefghij\nklmn"},           // a word wider than a line
+      {"a\r\nb\rc", 3, "a\nb\nc"},
+      {"żółw kot pies", 1, "żółw…"},  // "ż", "ó" and "ł" are two bytes wide
+      {"", 2, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fit_lines(c.text, 100, c.lines, width), c.fitted) << c.text;
+  // No room for a line still shows one.
+  EXPECT_EQ(fit_lines("one two", 100, 0, width), "one two");
 }
 
 // A button's hint says what it does: its text, or its help topic's, and its

@@ -1,6 +1,6 @@
 // The views of labels, frames, button rows, buttons, info buttons, text
-// fields and drop-down lists as native controls, and the one place that
-// picks a control's view.
+// fields, read-only texts of several lines and drop-down lists as native
+// controls, and the one place that picks a control's view.
 #include <windows.h>
 // after windows.h, which it needs
 #include <commctrl.h>
@@ -68,7 +68,8 @@ class LabelView final : public ControlViewOf<Napis> {
   LabelView(Napis& model, WindowView& window)
       : ControlViewOf(model), window_(window), static_(window.add(L"STATIC", SS_LEFT | SS_NOPREFIX)) {}
   void show(Napis& model, const PixelRect& rect) override {
-    const std::wstring text = wide_of(model.caption(), true);
+    // A sized label shows the lines it has room for, broken at blanks.
+    const std::wstring text = model.size() ? fitted(model.caption(), rect) : wide_of(model.caption(), true);
     set_text(static_, text);
     PixelRect r = rect;
     if (!model.size()) {
@@ -91,6 +92,27 @@ class LabelView final : public ControlViewOf<Napis> {
   HWND hwnd() const override { return static_; }
 
  private:
+  std::wstring fitted(const std::string& caption, const PixelRect& rect) const {
+    HDC dc = GetDC(static_);
+    HGDIOBJ kept = SelectObject(dc, window_.views().font());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const auto width = [dc](const std::string& utf8) {
+      const std::wstring wide = wide_of_utf8(utf8);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+      return static_cast<int>(size.cx);
+    };
+    const int lines = metrics.tmHeight > 0 ? rect.h / metrics.tmHeight : 1;
+    std::wstring text;
+    for (wchar_t c : wide_of_utf8(fit_lines(readable_utf8(caption), rect.w, lines, width))) {
+      if (c == L'\n') text.push_back(L'\r');
+      text.push_back(c);
+    }
+    SelectObject(dc, kept);
+    ReleaseDC(static_, dc);
+    return text;
+  }
   WindowView& window_;
   HWND static_;
 };
@@ -283,6 +305,26 @@ class InputView final : public ControlViewOf<PoleTekstowe> {
   bool applying_ = false;
 };
 
+// A read-only text of several lines: an edit control that wraps at word
+// boundaries, scrolls with its bar and takes the focus, so that a person can
+// read a text of any length and select and copy it, but not change it.
+class TextOfLinesView final : public ControlViewOf<PoleWielowierszowe> {
+ public:
+  TextOfLinesView(PoleWielowierszowe& model, WindowView& window)
+      : ControlViewOf(model),
+        edit_(window.add(L"EDIT", ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_TABSTOP,
+                         WS_EX_CLIENTEDGE)) {}
+  void show(PoleWielowierszowe& field, const PixelRect& rect) override {
+    place(edit_, rect);
+    set_text(edit_, wide_of(field.text(), true));
+    set_enabled(edit_, field.enabled());
+  }
+  HWND focus_hwnd() const override { return edit_; }
+
+ private:
+  HWND edit_;
+};
+
 // A drop-down list. Its native height holds the opened list, as the
 // model's does; a person sees its top line. Closed, it keeps the platform's
 // keys: Up, Down and a first letter change the choice, and Enter goes to the
@@ -353,6 +395,7 @@ class ViewMaker final : public ControlVisitor {
   void visit(PrzyciskZIkona& button) override { made = std::make_unique<ButtonView>(button, window_); }
   void visit(PrzyciskInfo& info) override { made = std::make_unique<InfoButtonView>(info, window_); }
   void visit(PoleTekstowe& field) override { made = std::make_unique<InputView>(field, window_); }
+  void visit(PoleWielowierszowe& text) override { made = std::make_unique<TextOfLinesView>(text, window_); }
   void visit(PoleZwijane& list) override { made = std::make_unique<DropDownView>(list, window_); }
   void visit(Przegladarka& browser) override { made = make_browser_view(browser, window_); }
   void visit(PolePrzegladarki& picker) override { made = make_picker_view(picker, window_); }

@@ -1,6 +1,8 @@
 // End to end on a virtual X server: real toolkit windows, a person's keys
 // and clicks sent by xdotool, the outcome read from the model and the
 // screen. Each test saves a screenshot of its window as an artifact.
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "host/messages.hpp"
@@ -9,6 +11,8 @@
 #include "host/ui/fltk/tests/on_screen_fixture.hpp"
 
 #include <FL/Fl_Table.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 
 namespace tlumacz::ui::fltk::testing {
 namespace {
@@ -216,6 +220,56 @@ TEST_F(OnScreen, LongTextInAFieldIsShownToItsEnd) {
   XSession::Image image;
   if (!XSession::capture(fl_xid(toolkit(*window)), image)) GTEST_SKIP() << "xwd or netpbm is not installed";
   EXPECT_GT(image.ink(shown->x() + 3, shown->y() + 3, shown->w() - 6, shown->h() - 6), 60);
+}
+
+// A read-only text of several lines holds a long text whole, wrapped onto
+// its lines; Up and Down with the focus in it reach the window's own keys.
+TEST_F(OnScreen, ReadOnlyTextOfLinesShowsALongTextWholeAndLeavesUpAndDownToTheWindow) {
+  OknoModalne* window = dialog("Pełny tekst", {400, 200});
+  auto* text = class_of<PoleWielowierszowe>().new_(*window->drawingArea, Point{10, 45}, Size{370, 140});
+  std::string long_text;
+  for (int i = 1; i <= 40; ++i) long_text += "słowo" + std::to_string(i) + " ";
+  text->setText(host_text(long_text));
+  int downs = 0;
+  window->keys = [&downs](int key_code) { return key_code == key::kDown && ++downs > 0; };
+  window->show();
+  text->setFocus();
+  const unsigned long id = on_screen(*window);
+  auto* shown = dynamic_cast<Fl_Text_Display*>(backend_->toolkit_widget(*text));
+  ASSERT_NE(shown, nullptr);
+  char* held = shown->buffer()->text();
+  EXPECT_EQ(std::string(held), long_text);
+  std::free(held);
+  // Wrapped: the text's one line takes several on screen.
+  EXPECT_GT(shown->count_lines(0, shown->buffer()->length(), true), 3);
+  screenshot(*window, "text_of_lines");
+  ASSERT_EQ(key_to(id, "Down"), 0);
+  EXPECT_TRUE(until([&] { return downs == 1; }));
+  EXPECT_TRUE(text->has_focus());
+}
+
+// A sized label too short for its text shows the lines it holds, the last
+// one ending with "…" after a whole word.
+TEST_F(OnScreen, SizedLabelEndsAtAWordWithAnEllipsis) {
+  OknoModalne* window = dialog("Stan", {300, 80});
+  auto* label = class_of<Napis>().new_(*window->drawingArea, Point{10, 10}, host_text(
+      "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon, Zamówienie, Oferta)"));
+  label->setSize(Size{200, 33});
+  window->show();
+  on_screen(*window);
+  const std::string shown = toolkit(*window)->child(0)->label();
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), 1) << shown;
+  ASSERT_GT(shown.size(), 3u);
+  EXPECT_EQ(shown.substr(shown.size() - 3), "…") << shown;
+  // Every word shown is a whole word of the text.
+  const std::string before = shown.substr(0, shown.size() - 3);
+  EXPECT_NE(before.back(), ' ');
+  const std::string whole = "6 fraz, 1 bez tłumaczenia, 1 tylko domyślne; Podpowiedź: Notes (Paragon, Zamówienie, Oferta)";
+  std::string flat = before;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  EXPECT_EQ(whole.substr(0, flat.size()), flat);
+  EXPECT_EQ(whole[flat.size()], ' ') << shown;
+  screenshot(*window, "label_ellipsis");
 }
 
 TEST_F(OnScreen, QuestionDialogTakesEnterForYesAndEscapeForNo) {

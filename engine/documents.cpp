@@ -23,16 +23,17 @@ class Documents {
   enum class Kind { structure_file, language_file };
 
   void add_sections(const host::IniFile& file, Kind kind) {
-    file.for_each_section([&](std::string_view section, std::size_t keys) {
-      const std::string_view name = host::trim(section);
-      if (host::is_empty(name)) return;
-      if (kind == Kind::language_file && !namesDocument(name)) return;
-      // The structure file lists phrases; a section left without any (its
-      // phrases forgotten) names no document.
-      if (kind == Kind::structure_file && keys == 0) return;
-      if (seen_.contains(name)) return;
-      seen_.insert(names_.emplace_back(name));
-    });
+    file.for_each_section([&](std::string_view section, std::size_t keys) { add(section, keys > 0, kind); });
+  }
+  void add(std::string_view section, bool holds_keys, Kind kind) {
+    const std::string_view name = host::trim(section);
+    if (host::is_empty(name)) return;
+    if (kind == Kind::language_file && !namesDocument(name)) return;
+    // The structure file lists phrases; a section left without any (its
+    // phrases forgotten) names no document.
+    if (kind == Kind::structure_file && !holds_keys) return;
+    if (seen_.contains(name)) return;
+    seen_.insert(names_.emplace_back(name));
   }
   std::vector<std::string> take() {
     seen_.clear();
@@ -76,10 +77,15 @@ std::vector<std::string> storeDocuments() {
 std::vector<std::string> languageDocuments(std::string_view language) {
   TxtEngine& engine = TXTENGINE();
   Documents documents;
-  for (const host::IniFile* file : {engine.translationFile(language), engine.defaultFile(language)}) {
-    if (file) documents.add_sections(*file, Documents::Kind::language_file);
+  const std::string_view name = host::trim(language);
+  for (const bool default_file : {false, true}) {
+    engine.forEachLanguageFileSection(name, default_file, [&](std::string_view section, bool holds_keys) {
+      documents.add(section, holds_keys, Documents::Kind::language_file);
+    });
   }
-  documents.add_sections(engine.structureFile(), Documents::Kind::structure_file);
+  engine.forEachStructureSection([&](std::string_view section, bool holds_keys) {
+    documents.add(section, holds_keys, Documents::Kind::structure_file);
+  });
   return documents.take();
 }
 

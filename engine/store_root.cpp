@@ -99,11 +99,42 @@ void StoreRoot::openStructureIndex() {
   structure_stamped_ = true;
 }
 
-bool StoreRoot::structureHas(std::string_view document, std::string_view phrase) {
+void StoreRoot::tryStructureIndex() {
   if (!structure_loaded_ && !structure_index_tried_) {
     structure_index_tried_ = true;
     openStructureIndex();
   }
+}
+
+void StoreRoot::forEachSection(std::string_view language, const FileKind& kind, const SectionVisit& visit) {
+  const CacheRow* row = aINIFiles.find(language);
+  const host::IniFile* file = row ? (row->*kind.file).get() : nullptr;
+  if (!file && row && row->*kind.index) {
+    for (const std::string& section : (row->*kind.index)->sections()) {
+      visit(section, (row->*kind.index)->holds_keys(section));
+    }
+    return;
+  }
+  if (!file) file = cachedFile(language, kind);
+  if (file) file->for_each_section([&](std::string_view section, std::size_t keys) { visit(section, keys > 0); });
+}
+
+void StoreRoot::forEachStructureSection(const SectionVisit& visit) {
+  tryStructureIndex();
+  if (structure_loaded_ || !structure_index_) {
+    structure().for_each_section([&](std::string_view section, std::size_t keys) { visit(section, keys > 0); });
+    return;
+  }
+  for (const std::string& section : structure_index_->sections()) {
+    visit(section, structure_index_->holds_keys(section) || structure_news_.size(section) > 0);
+  }
+  structure_news_.for_each_section([&](std::string_view section, std::size_t keys) {
+    if (!structure_index_->has_section(section)) visit(section, keys > 0);
+  });
+}
+
+bool StoreRoot::structureHas(std::string_view document, std::string_view phrase) {
+  tryStructureIndex();
   if (!structure_loaded_ && structure_index_) {
     if (structure_news_.contains(document, phrase)) {
       return !host::is_empty(structure_news_.get(document, phrase));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,18 @@ class StoreRoot {
   // the file loaded instead.
   std::string_view lookUp(FileView& view, std::string_view language, const FileKind& kind,
                           std::string_view document, std::string_view key);
+
+  // A section of a store file, as the list of documents takes it: its name
+  // and whether it holds a key.
+  using SectionVisit = std::function<void(std::string_view section, bool holds_keys)>;
+  // The sections of the language's file of kind as lookups read it: its
+  // object when loaded, else its index when lookups opened one, else the
+  // object loaded now; none when the file is missing.
+  void forEachSection(std::string_view language, const FileKind& kind, const SectionVisit& visit);
+  // The sections of the structure file as lookups read it: its object when
+  // loaded, else its index and the lines after what that covers (with this
+  // process's phrases), else the object loaded now; in the file's order.
+  void forEachStructureSection(const SectionVisit& visit);
 
   // The structure file's object, loaded on first use, with this process's
   // phrases not yet written; when for_lookups, a large file also gets an
@@ -138,6 +151,8 @@ class StoreRoot {
   // Opens the index of the structure file when it covers the file but for
   // a short tail appended since, and reads that tail.
   void openStructureIndex();
+  // openStructureIndex, once, while the structure file is not loaded.
+  void tryStructureIndex();
 
   std::string path_;
   bool usable_ = true;

@@ -196,6 +196,19 @@ class TxtEngine : public host::ClassObject {
     useStoreRoot();
     return getDefaultFile(language);
   }
+  // The sections of the language's language file or default file, and of
+  // the structure file, as lookups read them (through a file's index when
+  // lookups opened one, so that listing documents need not load the file;
+  // see StoreRoot).
+  void forEachLanguageFileSection(std::string_view language, bool default_file,
+                                  const StoreRoot::SectionVisit& visit) {
+    if (!useStoreRoot()) return;
+    root_->forEachSection(language, default_file ? StoreRoot::kDefaultFile : StoreRoot::kLanguageFile, visit);
+  }
+  void forEachStructureSection(const StoreRoot::SectionVisit& visit) {
+    useStoreRoot();
+    root_->forEachStructureSection(visit);
+  }
   // Loads the structure file when it is not loaded yet.
   const host::IniFile& structureFile() {
     useStoreRoot();

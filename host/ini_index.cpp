@@ -360,6 +360,11 @@ bool IniIndex::covers_end(std::string_view end_bytes) const {
 
 std::uint64_t IniIndex::end_window() const { return std::min(covered_size_, kEndWindow); }
 
+bool IniIndex::holds_keys(std::string_view section) const {
+  const auto known = sections_.find(section);
+  return known != sections_.end() && known->second.count > 0;
+}
+
 bool IniIndex::open_checked(std::unique_ptr<CacheFile> file, std::unique_ptr<CacheFile> store,
                             const FileStamp& stamp, bool grown) {
   file_.reset();

@@ -94,6 +94,9 @@ class IniIndex {
   // sections in their order.
   const std::optional<std::string>& last_section() const { return last_section_; }
   const std::vector<std::string>& sections() const { return section_names_; }
+  bool has_section(std::string_view section) const { return sections_.find(section) != sections_.end(); }
+  // True when the section (one of sections()) holds a key line.
+  bool holds_keys(std::string_view section) const;
 
   enum class Found { value, none, damaged };
   // True when the index was made of a file whose stamp was settled: no later

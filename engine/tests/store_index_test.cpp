@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "engine/documents.hpp"
 #include "engine/tests/counting_file_system.hpp"
 #include "engine/tests/stamp_file_systems.hpp"
 #include "engine/tests/store_fixture.hpp"
@@ -303,6 +304,39 @@ TEST_F(StructureIndexTest, LaterProcessesRecordWithoutReadingTheFileWhole) {
   // section line, "[Stary]" again for "Trzecia" and "Druga", and "Nowa",
   // whose section the file's tail ends with.
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 10'004 + 2 + 4 + 1);
+}
+
+// The documents of a language, listed before a printout (to warn of a
+// mistyped document), come from the indexes that its lookups opened, as
+// from the loaded files: sections in the files' order, a structure section
+// without phrases only once the lines after the index give it one, the
+// phrases of this process not yet written.
+TEST_F(StructureIndexTest, DocumentsOfALanguageAreListedFromTheIndexesAsFromTheFiles) {
+  std::string language = "[Ustawienia]\r\nJezyk=angielski\r\n[Faktura]\r\n";
+  for (int i = 0; i < 10'000; ++i) language += "Pozycja numer " + std::to_string(i) + "=Line\r\n";
+  write_store("angielski.ini", language + "[ Oferta ]\r\n");
+  std::filesystem::last_write_time(store_file("angielski.ini"),
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  write_store("Struktura.ini", read_store("Struktura.ini") + "[Pusty]\r\n[Stary]\r\nRazem=?\r\n");
+  print_anew({"Pierwsza"});
+  {
+    std::ofstream tail(store_file("Struktura.ini"), std::ios::binary | std::ios::app);
+    tail << "[Nowy]\r\nX=?\r\n[Pusty]\r\nY=?\r\n";
+  }
+  host::ClassRegistry::process().reset_for_testing();
+  engine().beginTranslation();
+  EXPECT_EQ(engine().translate("angielski", "Faktura", "Pozycja numer 7"), "Line");
+  (void)engine().translate("angielski", "Zlecenie", "Nowa fraza");
+  const std::vector<std::string> expected{"Faktura", "Oferta", "Stary", "Pusty", "Nowy", "Zlecenie"};
+  {
+    CountingFileSystem fs;
+    EXPECT_EQ(languageDocuments("angielski"), expected);
+    EXPECT_EQ(fs.reads, 0) << "no file read whole";
+  }
+  (void)engine().structureFile();
+  (void)engine().translationFile("angielski");
+  EXPECT_EQ(languageDocuments("angielski"), expected) << "the same from the loaded files";
+  engine().endTranslation();
 }
 
 // A store root without an index, named by KatalogOsnowy after one with an

@@ -122,7 +122,9 @@ void StoreRoot::forEachSection(std::string_view language, const FileKind& kind, 
 void StoreRoot::forEachStructureSection(const SectionVisit& visit) {
   tryStructureIndex();
   if (structure_loaded_ || !structure_index_) {
-    structure().for_each_section([&](std::string_view section, std::size_t keys) { visit(section, keys > 0); });
+    // Loaded as lookups load it (with an index for later processes): the
+    // documents are listed before a printout's lookups.
+    structure(true).for_each_section([&](std::string_view section, std::size_t keys) { visit(section, keys > 0); });
     return;
   }
   for (const std::string& section : structure_index_->sections()) {

@@ -75,7 +75,8 @@ class StoreRoot {
   void forEachSection(std::string_view language, const FileKind& kind, const SectionVisit& visit);
   // The sections of the structure file as lookups read it: its object when
   // loaded, else its index and the lines after what that covers (with this
-  // process's phrases), else the object loaded now; in the file's order.
+  // process's phrases), else the object loaded now as lookups load it; in
+  // the file's order.
   void forEachStructureSection(const SectionVisit& visit);
 
   // The structure file's object, loaded on first use, with this process's

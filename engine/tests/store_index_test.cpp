@@ -339,6 +339,19 @@ TEST_F(StructureIndexTest, DocumentsOfALanguageAreListedFromTheIndexesAsFromTheF
   engine().endTranslation();
 }
 
+// A printout that lists the documents first (no text of it was found)
+// loads the structure file as its lookups would, so that it leaves the
+// file's index for later processes.
+TEST_F(StructureIndexTest, ListingTheDocumentsFirstStillLeavesTheStructureIndex) {
+  host::ClassRegistry::process().reset_for_testing();
+  (void)languageDocuments("angielski");
+  print_again({"Pierwsza"});
+  ASSERT_EQ(cache_files().size(), 1u) << "the index was made";
+  CountingFileSystem fs;
+  print_anew({"Druga"});
+  EXPECT_EQ(fs.structure_reads, 0);
+}
+
 // A store root without an index, named by KatalogOsnowy after one with an
 // index: that index never answers for it.
 TEST_F(StructureIndexTest, AnotherStoreRootNeverUsesThisOnesIndex) {

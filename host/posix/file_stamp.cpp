@@ -24,29 +24,6 @@ std::string absolute(const std::string& path) {
   return posix::join(buffer, path);
 }
 
-// A regular file kept open, read with pread: a file that replaces it at its
-// path later is not read, and one cut makes a read fail.
-class OpenFileParts : public FileParts {
- public:
-  OpenFileParts(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  std::uint64_t size() const override { return size_; }
-  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
-    out.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t count = pread(fd_.get(), out.data() + done, size - done, static_cast<off_t>(offset + done));
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return false;
-      done += static_cast<std::size_t>(count);
-    }
-    return true;
-  }
-
- private:
-  posix::FileDescriptor fd_;
-  std::uint64_t size_;
-};
-
 }  // namespace
 
 std::unique_ptr<FileParts> PosixFileSystem::open_parts(std::string_view path, std::uint64_t size) {
@@ -59,7 +36,7 @@ std::unique_ptr<FileParts> PosixFileSystem::open_parts(std::string_view path, st
   if (!fd.valid() || fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return FileSystem::open_parts(path, size);
   const int kept = fd.get();
   fd.release();
-  return std::make_unique<OpenFileParts>(kept, size);
+  return posix::file_parts(kept, size);
 }
 
 bool PosixFileSystem::stamp_file(std::string_view path, FileStamp& stamp) {

@@ -206,4 +206,33 @@ Status missing_directory(const Resolved& resolved) {
   return failure("cannot open directory", resolved.missing_directory, ENOENT);
 }
 
+namespace {
+
+class OpenFileParts : public FileParts {
+ public:
+  OpenFileParts(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  std::uint64_t size() const override { return size_; }
+  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    out.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+      const ssize_t count = pread(fd_.get(), out.data() + done, size - done, static_cast<off_t>(offset + done));
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) return false;
+      done += static_cast<std::size_t>(count);
+    }
+    return true;
+  }
+
+ private:
+  FileDescriptor fd_;
+  std::uint64_t size_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileParts> file_parts(int fd, std::uint64_t size) {
+  return std::make_unique<OpenFileParts>(fd, size);
+}
+
 }  // namespace tlumacz::host::posix

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_system.hpp"
 #include "host/status.hpp"
 
 namespace tlumacz::host::posix {
@@ -65,6 +66,11 @@ struct Resolved {
 Status resolve(std::string_view host_path, Resolved& resolved);
 // The failure for a directory on the way that is missing.
 Status missing_directory(const Resolved& resolved);
+
+// The regular file open at fd (which it takes) of size bytes, read with
+// pread: a file that replaces it at its path later is not read, and one cut
+// makes a read fail.
+std::unique_ptr<FileParts> file_parts(int fd, std::uint64_t size);
 
 // An open file descriptor, closed when it goes.
 class FileDescriptor {

@@ -15,27 +15,6 @@
 namespace tlumacz::host {
 namespace {
 
-class OpenCacheFile : public CacheFile {
- public:
-  OpenCacheFile(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
-  std::uint64_t size() const override { return size_; }
-  bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
-    out.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t count = pread(fd_.get(), out.data() + done, size - done, static_cast<off_t>(offset + done));
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return false;
-      done += static_cast<std::size_t>(count);
-    }
-    return true;
-  }
-
- private:
-  posix::FileDescriptor fd_;
-  std::uint64_t size_;
-};
-
 // Makes the directory; ok when it is there already.
 Status make_directory(const std::string& path) {
   if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return posix::failure("cannot make", path, errno);
@@ -58,7 +37,7 @@ class PosixUserCache : public UserCache {
     }
     const int kept = fd.get();
     fd.release();
-    return std::make_unique<OpenCacheFile>(kept, static_cast<std::uint64_t>(info.st_size));
+    return posix::file_parts(kept, static_cast<std::uint64_t>(info.st_size));
   }
 
   // The folder, or the folders that write would make it in.

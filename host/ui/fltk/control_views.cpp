@@ -171,6 +171,22 @@ class InfoButtonView final : public PushView<PrzyciskInfo> {
   }
 };
 
+// Enter, Escape, Tab, Up and Down, which a text field leaves to its window
+// (a dialog's buttons, moving the focus, the window's own keys).
+bool left_to_the_window(int key) {
+  switch (key) {
+    case FL_Enter:
+    case FL_KP_Enter:
+    case FL_Escape:
+    case FL_Tab:
+    case FL_Up:
+    case FL_Down:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // A one-line text editor. The toolkit's own input field draws no more than
 // about a thousand characters of a line; this one scrolls to any length.
 // Enter, Escape, Tab, Up and Down are left to the window (a dialog's OK and
@@ -201,19 +217,7 @@ class LineEditor final : public Fl_Text_Editor {
     insert_position(at);
   }
   int handle(int event) override {
-    if (event == FL_KEYBOARD) {
-      switch (Fl::event_key()) {
-        case FL_Enter:
-        case FL_KP_Enter:
-        case FL_Escape:
-        case FL_Tab:
-        case FL_Up:
-        case FL_Down:
-          return 0;
-        default:
-          break;
-      }
-    }
+    if (event == FL_KEYBOARD && left_to_the_window(Fl::event_key())) return 0;
     const int taken = Fl_Text_Editor::handle(event);
     // What a person did to the text or the caret goes to the model.
     if (taken && after_input && (event == FL_KEYBOARD || event == FL_PUSH || event == FL_DRAG ||
@@ -340,19 +344,7 @@ class TextOfLines final : public Fl_Text_Display {
     delete text_;
   }
   int handle(int event) override {
-    if (event == FL_KEYBOARD) {
-      switch (Fl::event_key()) {
-        case FL_Enter:
-        case FL_KP_Enter:
-        case FL_Escape:
-        case FL_Tab:
-        case FL_Up:
-        case FL_Down:
-          return 0;
-        default:
-          break;
-      }
-    }
+    if (event == FL_KEYBOARD && left_to_the_window(Fl::event_key())) return 0;
     return Fl_Text_Display::handle(event);
   }
   Fl_Text_Buffer* text_buffer() const { return text_; }

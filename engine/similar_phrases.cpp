@@ -42,16 +42,28 @@ std::uint32_t beginning_key(std::string_view word) {
   return key;
 }
 
-// (An insertion sort where there are few, as most phrases have.)
+// (An insertion sort that leaves out repeats where there are few, as most
+// phrases have.)
 void sort_unique(std::vector<std::uint32_t>& keys) {
-  if (keys.size() > 16) std::sort(keys.begin(), keys.end());
+  if (keys.size() > 16) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return;
+  }
+  std::size_t kept = keys.empty() ? 0 : 1;
   for (std::size_t i = 1; i < keys.size(); ++i) {
     const std::uint32_t key = keys[i];
-    std::size_t at = i;
+    std::size_t at = kept;
     for (; at > 0 && keys[at - 1] > key; --at) keys[at] = keys[at - 1];
+    if (at > 0 && keys[at - 1] == key) {
+      // A repeat: the keys moved up go back.
+      for (; at < kept; ++at) keys[at] = keys[at + 1];
+      continue;
+    }
     keys[at] = key;
+    ++kept;
   }
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  keys.resize(kept);
 }
 
 }  // namespace
@@ -182,7 +194,7 @@ void SimilarPhrases::walk(std::span<const Posting> phrases, std::uint16_t needed
 
 // What putting word b for word a costs at least (as least_word_cost, by a
 // reciprocal where the longer word is short: off by far less than kSlack).
-double SimilarPhrases::least_cost(const MeasuredWord& a, const MeasuredWord& b) {
+inline double SimilarPhrases::least_cost(const MeasuredWord& a, const MeasuredWord& b) {
   if (SimilarityMeasure::same_word(a, b)) return 0;
   const std::size_t longer = std::max(a.text.size(), b.text.size());
   if (longer >= Reciprocals::kShort) return SimilarityMeasure::least_word_cost(a, b);

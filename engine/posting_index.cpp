@@ -8,19 +8,19 @@
 namespace tlumacz::engine {
 namespace {
 
-std::size_t key_hash(std::uint64_t key) {
+std::size_t key_hash(std::uint32_t key) {
   key ^= key >> 29;
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32);
 }
 
 }  // namespace
 
-void PostingIndex::build(std::span<const std::uint32_t> words, std::span<const std::uint64_t> keys,
+void PostingIndex::build(std::span<const std::uint32_t> words, std::span<const std::uint32_t> keys,
                          std::span<const std::uint32_t> at) {
   runs_.assign(16, Run{});
   used_ = 0;
   std::uint32_t most_words = 0;
-  for (std::uint64_t key : keys) ++added(key).end;
+  for (std::uint32_t key : keys) ++added(key).end;
   std::uint32_t placed = 0;
   for (Run& run : runs_) {
     const std::uint32_t phrases = run.end;
@@ -42,7 +42,7 @@ void PostingIndex::build(std::span<const std::uint32_t> words, std::span<const s
   }
 }
 
-std::span<const Posting> PostingIndex::find(std::uint64_t key) const {
+std::span<const Posting> PostingIndex::find(std::uint32_t key) const {
   if (runs_.empty()) return {};
   const Run& run = runs_[position(key)];
   if (run.key == 0) return {};
@@ -50,7 +50,7 @@ std::span<const Posting> PostingIndex::find(std::uint64_t key) const {
 }
 
 // The slot of the key's run, or the empty one where it would go.
-std::size_t PostingIndex::position(std::uint64_t key) const {
+std::size_t PostingIndex::position(std::uint32_t key) const {
   const std::size_t mask = runs_.size() - 1;
   std::size_t i = key_hash(key) & mask;
   while (runs_[i].key != 0 && runs_[i].key != key) i = (i + 1) & mask;
@@ -58,7 +58,7 @@ std::size_t PostingIndex::position(std::uint64_t key) const {
 }
 
 // The key's run, a new one where it had none.
-PostingIndex::Run& PostingIndex::added(std::uint64_t key) {
+PostingIndex::Run& PostingIndex::added(std::uint32_t key) {
   if (2 * (used_ + 1) > runs_.size()) grow();
   Run& run = runs_[position(key)];
   if (run.key == 0) {

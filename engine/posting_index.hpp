@@ -21,20 +21,20 @@ class PostingIndex {
  public:
   // The keys of phrase p are keys[at[p]] to keys[at[p + 1]], distinct; words[p]
   // is its word count. Replaces what the index held.
-  void build(std::span<const std::uint32_t> words, std::span<const std::uint64_t> keys,
+  void build(std::span<const std::uint32_t> words, std::span<const std::uint32_t> keys,
              std::span<const std::uint32_t> at);
 
   // The phrases that have the key, fewest words first; empty when none.
-  std::span<const Posting> find(std::uint64_t key) const;
+  std::span<const Posting> find(std::uint32_t key) const;
 
  private:
   struct Run {
-    std::uint64_t key = 0;  // 0: an empty slot
+    std::uint32_t key = 0;  // 0: an empty slot
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
   };
-  std::size_t position(std::uint64_t key) const;
-  Run& added(std::uint64_t key);
+  std::size_t position(std::uint32_t key) const;
+  Run& added(std::uint32_t key);
   void grow();
 
   std::vector<Run> runs_;

@@ -17,32 +17,53 @@ constexpr std::size_t kShortestWord = 3;
 constexpr double kSlack = 1e-9;
 constexpr std::size_t kShortRun = 32;
 
+// 1 / i for the lengths of short words.
 struct Reciprocals {
   static constexpr std::size_t kShort = 64;
   double of[kShort] = {};
-  Reciprocals() {
+  constexpr Reciprocals() {
     for (std::size_t i = 1; i < kShort; ++i) of[i] = 1.0 / static_cast<double>(i);
   }
 };
+constexpr Reciprocals kReciprocals;
 
 // The beginning of a word of kShortestWord bytes or more, its bytes in one
-// number: no byte of a word is 0, so that shorter beginnings differ too.
+// number (as they lie in memory): no byte of a word is 0, so that shorter
+// beginnings differ too. (Read in one load, not byte by byte.)
 std::uint32_t beginning_key(std::string_view word) {
   std::uint32_t key = 0;
-  std::memcpy(&key, word.data(), std::min(word.size(), kBeginning));
+  if (word.size() >= kBeginning) {
+    std::memcpy(&key, word.data(), kBeginning);
+    return key;
+  }
+  for (std::size_t i = word.size(); i-- > 0;) {
+    key = key << 8 | static_cast<unsigned char>(word[i]);
+  }
   return key;
 }
 
-// (An insertion sort where there are few, as most phrases have.)
+// (An insertion sort that leaves out repeats where there are few, as most
+// phrases have.)
 void sort_unique(std::vector<std::uint32_t>& keys) {
-  if (keys.size() > 16) std::sort(keys.begin(), keys.end());
+  if (keys.size() > 16) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    return;
+  }
+  std::size_t kept = keys.empty() ? 0 : 1;
   for (std::size_t i = 1; i < keys.size(); ++i) {
     const std::uint32_t key = keys[i];
-    std::size_t at = i;
+    std::size_t at = kept;
     for (; at > 0 && keys[at - 1] > key; --at) keys[at] = keys[at - 1];
+    if (at > 0 && keys[at - 1] == key) {
+      // A repeat: the keys moved up go back.
+      for (; at < kept; ++at) keys[at] = keys[at + 1];
+      continue;
+    }
     keys[at] = key;
+    ++kept;
   }
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  keys.resize(kept);
 }
 
 }  // namespace
@@ -60,7 +81,7 @@ void SimilarPhrases::freeze() {
   const auto count = static_cast<std::uint32_t>(added_.size());
   phrase_words_at_.resize(count + 1);
   std::vector<std::uint32_t> words(count), keys_at(count + 1);
-  std::vector<std::uint64_t> keys;
+  std::vector<std::uint32_t> keys;
   marks_.assign(count, Mark{});
   open_ = count;
   for (std::uint32_t phrase = 0; phrase < count; ++phrase) {
@@ -173,14 +194,13 @@ void SimilarPhrases::walk(std::span<const Posting> phrases, std::uint16_t needed
 
 // What putting word b for word a costs at least (as least_word_cost, by a
 // reciprocal where the longer word is short: off by far less than kSlack).
-double SimilarPhrases::least_cost(const MeasuredWord& a, const MeasuredWord& b) {
-  static const Reciprocals reciprocals;
+inline double SimilarPhrases::least_cost(const MeasuredWord& a, const MeasuredWord& b) {
   if (SimilarityMeasure::same_word(a, b)) return 0;
   const std::size_t longer = std::max(a.text.size(), b.text.size());
   if (longer >= Reciprocals::kShort) return SimilarityMeasure::least_word_cost(a, b);
   const std::size_t edits =
       std::max({std::size_t{1}, longer - std::min(a.text.size(), b.text.size()), letters_apart(a, b)});
-  return static_cast<double>(edits) * reciprocals.of[longer];
+  return static_cast<double>(edits) * kReciprocals.of[longer];
 }
 
 // What each word costs at least, in the order of the words: the least

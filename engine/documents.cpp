@@ -74,9 +74,16 @@ std::vector<std::string> storeDocuments() {
   return names;
 }
 
-std::vector<std::string> languageDocuments(std::string_view language) {
+std::vector<std::string> languageDocuments(std::string_view language, SectionsFrom from) {
   TxtEngine& engine = TXTENGINE();
   Documents documents;
+  if (from == SectionsFrom::loaded_files) {
+    for (const host::IniFile* file : {engine.translationFile(language), engine.defaultFile(language)}) {
+      if (file) documents.add_sections(*file, Documents::Kind::language_file);
+    }
+    documents.add_sections(engine.structureFile(), Documents::Kind::structure_file);
+    return documents.take();
+  }
   const std::string_view name = host::trim(language);
   for (const bool default_file : {false, true}) {
     engine.forEachLanguageFileSection(name, default_file, [&](std::string_view section, bool holds_keys) {

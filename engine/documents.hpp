@@ -23,11 +23,20 @@ bool namesDocument(std::string_view section);
 // is created first if it does not exist. Used from one thread at a time.
 std::vector<std::string> storeDocuments();
 
+// Where languageDocuments takes the sections of a file from: as lookups
+// read the file (through its index where lookups opened one, or the
+// structure file's index where it can be opened, so that a printout need
+// not load a file), or from the file's object, loaded if need be, for
+// callers that go on to read the files whole anyway.
+enum class SectionsFrom { lookups, loaded_files };
+
 // The documents of the language's language file, its default file and the
 // structure file, in that order and in each file's order. Read through the
 // engine's file cache (each file at most once per process, as lookups read
-// it), so the documents are those of the objects that the listing and
-// lookups use; missing files add none. Used from one thread at a time.
-std::vector<std::string> languageDocuments(std::string_view language);
+// it), so the documents are those of the objects or indexes that the
+// listing and lookups use; missing files add none. Used from one thread at
+// a time.
+std::vector<std::string> languageDocuments(std::string_view language,
+                                           SectionsFrom from = SectionsFrom::lookups);
 
 }  // namespace tlumacz::engine

@@ -40,7 +40,7 @@ void count_review_marks(std::string_view language, std::vector<DocumentStatus>& 
 std::vector<DocumentStatus> languageStatus(std::string_view language) {
   language = host::trim(language);
   std::vector<DocumentStatus> status;
-  const std::vector<std::string> documents = languageDocuments(language);
+  const std::vector<std::string> documents = languageDocuments(language, SectionsFrom::loaded_files);
   status.reserve(documents.size());
   for (const std::string& document : documents) status.push_back({document, {}, 0});
   if (host::is_empty(language) || !TXTENGINE().translationFile(language)) {

@@ -428,7 +428,7 @@ std::vector<PhraseSuggestions> suggestions(std::string_view language, std::strin
   document = host::trim(document);
   std::vector<std::string> documents;
   if (host::is_empty(document)) {
-    documents = languageDocuments(language);
+    documents = languageDocuments(language, SectionsFrom::loaded_files);
   } else {
     documents.emplace_back(document);
   }

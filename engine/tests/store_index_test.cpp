@@ -333,9 +333,8 @@ TEST_F(StructureIndexTest, DocumentsOfALanguageAreListedFromTheIndexesAsFromTheF
     EXPECT_EQ(languageDocuments("angielski"), expected);
     EXPECT_EQ(fs.reads, 0) << "no file read whole";
   }
-  (void)engine().structureFile();
-  (void)engine().translationFile("angielski");
-  EXPECT_EQ(languageDocuments("angielski"), expected) << "the same from the loaded files";
+  EXPECT_EQ(languageDocuments("angielski", SectionsFrom::loaded_files), expected);
+  EXPECT_EQ(languageDocuments("angielski"), expected) << "the same once the files are loaded";
   engine().endTranslation();
 }
 

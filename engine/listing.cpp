@@ -18,8 +18,8 @@ namespace {
 // one probe sequence instead of a search through the rows, and the table
 // one allocation whatever the number of rows. The table is made when a key
 // is first matched: a document whose structure keys are its language file's
-// in their order needs none. The views stay valid while the listing is made: nothing changes the
-// objects meanwhile.
+// in their order needs none. The views stay valid while the listing is
+// made: nothing changes the objects meanwhile.
 class Rows {
  public:
   std::vector<ListedPhrase> rows;

@@ -15,7 +15,6 @@ void write_index(const std::string& bytes, const host::FileStamp& stamp) {
   if (!bytes.empty()) (void)host::user_cache().write(host::IniIndex::cache_name(stamp), bytes);
 }
 
-
 // The seal of the index: its header, read whole.
 bool is_sealed(const host::IniIndex& index, const host::FileStamp& stamp) {
   const std::unique_ptr<host::CacheFile> seal = host::user_cache().read(host::IniIndex::seal_name(stamp));
@@ -26,9 +25,10 @@ bool is_sealed(const host::IniIndex& index, const host::FileStamp& stamp) {
 
 // Gives visit the bytes of the file at path a part at a time, while they
 // are the file of stamp; false when they could not all be read or the file
-// changed meanwhile.
+// changed meanwhile. after is the file's stamp once they were read.
 template <class Visit>
-bool read_in_parts(std::string_view path, const host::FileStamp& stamp, Visit&& visit) {
+bool read_in_parts(std::string_view path, const host::FileStamp& stamp, Visit&& visit,
+                   host::FileStamp& after) {
   constexpr std::uint64_t kPart = 1 << 20;
   host::FileSystem& fs = host::file_system();
   std::string part;
@@ -36,7 +36,6 @@ bool read_in_parts(std::string_view path, const host::FileStamp& stamp, Visit&& 
     if (!fs.read_range(path, at, kPart, part) || part.size() != std::min(kPart, stamp.size - at)) return false;
     visit(std::string_view(part));
   }
-  host::FileStamp after;
   return fs.stamp_file(path, after) && after.same_file_as(stamp);
 }
 
@@ -46,14 +45,12 @@ bool read_in_parts(std::string_view path, const host::FileStamp& stamp, Visit&& 
 bool has_indexed_bytes(std::string_view path, std::uint64_t content_hash, const std::string& seal,
                        const host::FileStamp& stamp) {
   host::IniIndex::ContentHash hash;
-  if (!read_in_parts(path, stamp, [&](std::string_view part) { hash.add(part); }) ||
+  host::FileStamp after;
+  if (!read_in_parts(path, stamp, [&](std::string_view part) { hash.add(part); }, after) ||
       hash.value() != content_hash) {
     return false;
   }
-  host::FileStamp after;
-  if (host::file_system().stamp_file(path, after) && after.same_file_as(stamp) && after.settled) {
-    (void)host::user_cache().write(host::IniIndex::seal_name(stamp), seal);
-  }
+  if (after.settled) (void)host::user_cache().write(host::IniIndex::seal_name(stamp), seal);
   return true;
 }
 
@@ -116,7 +113,8 @@ std::unique_ptr<host::IniIndex> open_trusted_index(std::string_view path, const 
 std::unique_ptr<host::IniIndex> index_unindexed_file(std::string_view path, const host::FileStamp& stamp) {
   if (!host::user_cache().writable()) return nullptr;
   host::IniIndexMaker maker(stamp.size);
-  if (!read_in_parts(path, stamp, [&](std::string_view part) { maker.add(part); })) return nullptr;
+  host::FileStamp after;
+  if (!read_in_parts(path, stamp, [&](std::string_view part) { maker.add(part); }, after)) return nullptr;
   std::string index_bytes = maker.finish(stamp);
   if (index_bytes.empty()) return nullptr;
   write_index(index_bytes, stamp);

@@ -74,18 +74,9 @@ Status PosixFileSystem::read_range(std::string_view path, std::uint64_t offset,
   }
   const auto file_size = static_cast<std::uint64_t>(info.st_size);
   if (offset >= file_size) return {};
-  content.resize(static_cast<std::size_t>(std::min(size, file_size - offset)));
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t count = pread(fd.get(), content.data() + done, content.size() - done,
-                                static_cast<off_t>(offset + done));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      content.clear();
-      return posix::failure("cannot read", resolved.path, count < 0 ? errno : EIO);
-    }
-    done += static_cast<std::size_t>(count);
-  }
+  const auto part = static_cast<std::size_t>(std::min(size, file_size - offset));
+  const int error = posix::read_at(fd.get(), offset, part, content);
+  if (error != 0) return posix::failure("cannot read", resolved.path, error);
   return {};
 }
 

@@ -213,15 +213,7 @@ class OpenFileParts : public FileParts {
   OpenFileParts(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
   std::uint64_t size() const override { return size_; }
   bool read(std::uint64_t offset, std::size_t size, std::string& out) const override {
-    out.resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-      const ssize_t count = pread(fd_.get(), out.data() + done, size - done, static_cast<off_t>(offset + done));
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) return false;
-      done += static_cast<std::size_t>(count);
-    }
-    return true;
+    return read_at(fd_.get(), offset, size, out) == 0;
   }
 
  private:
@@ -230,6 +222,21 @@ class OpenFileParts : public FileParts {
 };
 
 }  // namespace
+
+int read_at(int fd, std::uint64_t offset, std::size_t size, std::string& out) {
+  out.resize(size);
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t count = pread(fd, out.data() + done, size - done, static_cast<off_t>(offset + done));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      out.clear();
+      return count < 0 ? errno : EIO;
+    }
+    done += static_cast<std::size_t>(count);
+  }
+  return 0;
+}
 
 std::unique_ptr<FileParts> file_parts(int fd, std::uint64_t size) {
   return std::make_unique<OpenFileParts>(fd, size);

@@ -67,6 +67,10 @@ Status resolve(std::string_view host_path, Resolved& resolved);
 // The failure for a directory on the way that is missing.
 Status missing_directory(const Resolved& resolved);
 
+// Reads size bytes at offset of the file open at fd into out, going on
+// after interrupted or short reads: 0, or the error (EIO where the file
+// ends first), with out empty.
+int read_at(int fd, std::uint64_t offset, std::size_t size, std::string& out);
 // The regular file open at fd (which it takes) of size bytes, read with
 // pread: a file that replaces it at its path later is not read, and one cut
 // makes a read fail.

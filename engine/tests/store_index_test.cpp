@@ -157,7 +157,11 @@ TEST_F(StoreIndexTest, AFileChangedWithinATickOfCoarseTimesIsNeverAnsweredStale)
     write_language(total);
     std::filesystem::last_write_time(store_file("angielski.ini"), copied);
     EXPECT_EQ(translate_anew("Razem"), total);
-    EXPECT_EQ(cache_files().size(), 1u) << "indexed at once, with the hash of its bytes";
+    // A seal may follow at once too, where the two-second tick ends meanwhile.
+    const std::vector<std::string> files = cache_files();
+    const auto is_index = [](const std::string& name) { return !name.ends_with(".seal"); };
+    EXPECT_EQ(std::count_if(files.begin(), files.end(), is_index), 1)
+        << "indexed at once, with the hash of its bytes";
     EXPECT_EQ(translate_anew("Razem"), total);
   }
 }
